@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "solver/capacities.h"
+
+// One VELD structure as its structure file (*.iv) describes it, in SI units once read
+// (metres, hertz), with the values PrepareStructure derives from it.
+struct StructureDescription {
+  int basisCount = 0;          // basis functions of the aperture field of a discontinuity
+  int kernelCount = 0;         // modes of each section summed in the kernel; length of the mode-number list
+  int modeCount = 0;           // modes kept at every port and section
+  int discontinuityCount = 0;  // N: discontinuities the geometry describes (N + 1 sections, N offsets)
+  int cascadeCount = 0;        // Nc: discontinuities characterised and cascaded (sections 0 .. Nc)
+  int portOrder = 0;           // 2: analysed reversed (fed at its last section)
+  double guideHeight = 0.0;    // height b of every section (m)
+  double sectionWidth[kSectionCapacity] = {};   // width a_i of section i (m)
+  double sectionLength[kSectionCapacity] = {};  // length l_i of section i (m)
+  double offset[kSectionCapacity] = {};         // left wall of section d + 1 from that of section d (m)
+  double startFrequency = 0.0;  // Hz
+  double stopFrequency = 0.0;   // Hz
+  int intervalCount = 0;        // M: frequency intervals; the sweep has M + 1 points
+  int outputMode = 0;           // g: 1-based position of the reported mode in the mode set
+  double conductivity = 0.0;    // walls, in units of 1e7 S/m; <= 0 means lossless
+  double temperature = 0.0;     // degrees Celsius
+  double expansionCoefficient = 0.0;  // ppm per degree Celsius
+  double pressure = 0.0;              // mmHg
+  double relativeHumidity = 0.0;      // percent
+
+  double thermalFactor = 1.0;        // derived: 1 + expansion * 1e-6 * (temperature - 25)
+  double fillingPermittivity = 1.0;  // derived: relative permittivity of the humid air
+  int sectionCount = 0;              // derived: cascadeCount + 1
+};
+
+// Reads the structure file at path into structure. Returns false after showing a message
+// (file that cannot be opened, invalid offset code, a value that cannot be read, an over-long line).
+bool ReadStructureFile(const std::string& path, StructureDescription& structure);
+
+// Tests the counts against the solver's capacities and the consistency of the data as read.
+// Returns false after showing the one message of the first failure.
+bool CheckStructureLimits(const StructureDescription& structure);
+
+// Applies thermal expansion and the optional reversal, and derives fillingPermittivity and
+// sectionCount. Returns false after a message when a derived value is unusable.
+bool PrepareStructure(StructureDescription& structure);

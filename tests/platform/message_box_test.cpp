@@ -1,0 +1,36 @@
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace {
+
+TEST(MessageBox, LineFormatKeepsTheTextsOwnLineBreaks) {
+  std::ostringstream out;
+  WriteMessageBoxLine(out, "Error in the code to specify\nthe offset discontinuity", "VELD Analysis");
+  EXPECT_EQ(out.str(), "VELD Analysis: Error in the code to specify\nthe offset discontinuity\n");
+}
+
+TEST(MessageBox, DefaultWritesToStandardError) {
+  testing::internal::CaptureStderr();
+  ShowMessageBox("VELD Analysis", "Error");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: VELD Analysis\n");
+}
+
+TEST(MessageBox, InstalledHandlerReceivesEveryBoxAndIsRestored) {
+  {
+    testing_support::MessageRecorder recorder;
+    ShowMessageBox("first", "A");
+    ShowMessageBox("second", "B");
+    const std::vector<testing_support::ShownMessage> expected{{"first", "A"}, {"second", "B"}};
+    EXPECT_EQ(recorder.messages(), expected);
+  }
+  testing::internal::CaptureStderr();
+  ShowMessageBox("after", "C");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "C: after\n");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/drawing_context.h"
+#include "platform/message_box.h"
+
+namespace testing_support {
+
+// One message box as the code under test showed it.
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  bool operator==(const ShownMessage&) const = default;
+};
+
+// Records every message box shown while it exists, instead of writing it to standard error.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  const std::vector<ShownMessage>& messages() const { return messages_; }
+
+ private:
+  std::vector<ShownMessage> messages_;
+  MessageBoxHandler previous_;
+};
+
+// One text drawn on a drawing context.
+struct DrawnText {
+  int x;
+  int y;
+  std::string text;
+  bool operator==(const DrawnText&) const = default;
+};
+
+// A drawing context that records what is drawn on it.
+class RecordingDrawingContext : public DrawingContext {
+ public:
+  void DrawText(int x, int y, const std::string& text) override { drawn.push_back({x, y, text}); }
+  std::vector<DrawnText> drawn;
+};
+
+// A fresh empty folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Path of name inside the folder, as a string.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole content of a file (empty when it cannot be read); exists tells whether it could be opened.
+std::string ReadWholeFile(const std::string& path, bool* exists = nullptr);
+
+// Writes content to path, replacing the file.
+void WriteWholeFile(const std::string& path, const std::string& content);
+
+// Path of a fixture under tests/data.
+std::string TestDataPath(const std::string& relative);
+
+}  // namespace testing_support
