@@ -1,5 +1,151 @@
 #include "post/group_delay.h"
 
-// Not yet implemented.
-void ComputeGroupDelay(const std::string&, const std::string&) {}
-void WriteEmptyGroupDelayFile(const std::string&) {}
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "model/number_syntax.h"
+#include "platform/message_box.h"
+#include "solver/constants.h"
+
+namespace {
+
+constexpr std::size_t kMaxLineCharacters = 99;  // the longest text one header line read takes
+constexpr int kFieldWidth = 22;                 // width of every field of the group-delay file
+constexpr int kDecimals = 5;                    // digits after the decimal point of its numbers
+constexpr const char* kCaption = "VELD Analysis";
+
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
+  return pos;
+}
+
+// One line read of at most 99 characters from pos: it takes the characters up to the next line break
+// (LF, or CR LF) and the break itself. A longer line is taken only in part, its first 99 characters,
+// and the next read goes on from there.
+std::size_t SkipLine(std::string_view text, std::size_t pos) {
+  std::size_t taken = 0;
+  while (pos < text.size()) {
+    if (text[pos] == '\n') return pos + 1;
+    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return pos + 2;
+    if (taken == kMaxLineCharacters) return pos;
+    ++pos;
+    ++taken;
+  }
+  return pos;
+}
+
+// Reads one record of four reals (frequency GHz, |S11| dB, |S12| dB, phase rad) with free white space
+// before each. The record is usable only when at least one character follows its last number: a
+// record whose reading meets the end of the file, or text that is not a number, ends the reading.
+bool ReadRecord(std::string_view text, std::size_t& pos, double& frequency, double& phase) {
+  double scratch = 0.0;
+  double* const targets[4] = {&frequency, &scratch, &scratch, &phase};
+  for (double* target : targets) {
+    pos = SkipWhiteSpace(text, pos);
+    if (!ParseReal(text, pos, *target)) return false;
+  }
+  return pos < text.size();
+}
+
+// Writes text right-aligned in a field of 22 characters (in full when it is longer).
+void WriteField(std::ostream& out, std::string_view text) {
+  for (std::size_t fill = text.size(); fill < static_cast<std::size_t>(kFieldWidth); ++fill) out.put(' ');
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Writes value in fixed-point notation with 5 decimals, right-aligned in a field of 22 characters.
+void WriteNumberField(std::ostream& out, double value) {
+  char buffer[400];  // room for the longest fixed-point form of a double with 5 decimals
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
+  WriteField(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+void WriteInteger(std::ostream& out, int value) {
+  char buffer[16];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.write(buffer, result.ptr - buffer);
+}
+
+// Creates (or truncates) the group-delay file; reports a file that cannot be created.
+bool CreateGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
+  out.open(groupDelayPath, std::ios::binary | std::ios::trunc);
+  if (out.is_open()) return true;
+  ShowMessageBox("Cannot create the group delay file\n" + groupDelayPath, kCaption);
+  return false;
+}
+
+// Closes the group-delay file; reports a write that failed on the way or at the close.
+void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
+  out.close();
+  if (out.fail()) ShowMessageBox("Error writing the group delay file\n" + groupDelayPath, kCaption);
+}
+
+}  // namespace
+
+void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath) {
+  // The results file is read whole, in binary mode, so that LF and CR LF line breaks read alike.
+  std::string content;
+  bool readable = false;
+  {
+    std::ifstream in(resultsPath, std::ios::binary);
+    if (in.is_open()) {
+      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      readable = !in.bad();
+    }
+  }
+  const std::string_view text = content;
+
+  // Header: skip the title line, read the count, skip the rest of its line and the next three lines.
+  // Without a count there is nothing to report: the group-delay file stays empty.
+  std::size_t pos = SkipLine(text, 0);
+  pos = SkipWhiteSpace(text, pos);
+  int pointCount = 0;
+  if (!readable || !ParseInteger(text, pos, pointCount)) {
+    WriteEmptyGroupDelayFile(groupDelayPath);
+    return;
+  }
+  for (int line = 0; line < 4; ++line) pos = SkipLine(text, pos);
+
+  std::ofstream out;
+  if (!CreateGroupDelayFile(out, groupDelayPath)) return;
+
+  out.write("Number of frequency points :\n", 29);
+  WriteInteger(out, pointCount);
+  out.write("\n\n", 2);
+  WriteField(out, "Freq. (GHz)");
+  WriteField(out, "Group Delay (ns)");
+  out.write("\n\n", 2);
+
+  double previousFrequency = 0.0;
+  double previousPhase = 0.0;
+  double frequency = 0.0;
+  double phase = 0.0;
+  bool more = ReadRecord(text, pos, previousFrequency, previousPhase) && ReadRecord(text, pos, frequency, phase);
+  while (more && out) {
+    const double deltaF = (frequency - previousFrequency) * 1e9;
+    // Only a pair whose phases are non-zero and of one sign gives a line: a pair across the jump
+    // between +pi and -pi or across zero is skipped, and so is a pair without a frequency step.
+    if (previousPhase * phase > 0.0 && deltaF != 0.0) {
+      const double delay = std::fabs((phase - previousPhase) / (2.0 * kPi * deltaF));
+      WriteNumberField(out, frequency);
+      WriteNumberField(out, delay * 1e9);
+      out.put('\n');
+    }
+    previousFrequency = frequency;
+    previousPhase = phase;
+    more = ReadRecord(text, pos, frequency, phase);
+  }
+  CloseGroupDelayFile(out, groupDelayPath);
+}
+
+void WriteEmptyGroupDelayFile(const std::string& groupDelayPath) {
+  std::ofstream out;
+  if (CreateGroupDelayFile(out, groupDelayPath)) CloseGroupDelayFile(out, groupDelayPath);
+}
