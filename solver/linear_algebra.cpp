@@ -1,0 +1,123 @@
+#include "solver/linear_algebra.h"
+
+#include <cstdio>
+
+void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
+  *parity = 1.0;
+
+  // Implicit row scaling: each row is measured relative to its largest element (the first of
+  // equal magnitudes) through the complex reciprocal of that element. A row of zeros has no
+  // such element: it rings the bell, gets the finite scale factor zero and is marked so that
+  // it never wins the pivot search (the reciprocal of zero would make its merit NaN, which
+  // never compares greater-or-equal). A marked row is taken only when no unmarked row is left,
+  // and then its zero pivot becomes 1e-20 like any other, so the factors stay finite.
+  Complex scale[kModeCapacity];
+  bool zeroRow[kModeCapacity];
+  for (int i = 0; i < n; ++i) {
+    Complex candidate = kComplexZero;
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j) {
+      const double magnitude = Magnitude(a[i][j]);
+      if (magnitude > largest) {
+        largest = magnitude;
+        candidate = a[i][j];
+      }
+    }
+    zeroRow[i] = largest == 0.0;
+    if (zeroRow[i]) {
+      std::fputc('\a', stdout);
+      std::fflush(stdout);
+      scale[i] = kComplexZero;
+    } else {
+      scale[i] = Reciprocal(candidate);
+    }
+  }
+
+  for (int j = 0; j < n; ++j) {
+    // Upper part of column j.
+    for (int i = 0; i < j; ++i) {
+      Complex sum = a[i][j];
+      for (int k = 0; k < i; ++k) sum = sum - a[i][k] * a[k][j];
+      a[i][j] = sum;
+    }
+
+    // Diagonal and below, with the search for the largest scaled pivot (the last of equal merits).
+    double bestMerit = 0.0;
+    int p = j;
+    for (int i = j; i < n; ++i) {
+      Complex sum = a[i][j];
+      for (int k = 0; k < j; ++k) sum = sum - a[i][k] * a[k][j];
+      a[i][j] = sum;
+      if (zeroRow[i]) continue;
+      const double merit = Magnitude(scale[i] * sum);
+      if (merit >= bestMerit) {
+        bestMerit = merit;
+        p = i;
+      }
+    }
+
+    if (p != j) {
+      for (int k = 0; k < n; ++k) {
+        const Complex held = a[p][k];
+        a[p][k] = a[j][k];
+        a[j][k] = held;
+      }
+      *parity = -*parity;
+      // Row j's old contents now live in row p; its scale factor (and mark) go with them.
+      scale[p] = scale[j];
+      zeroRow[p] = zeroRow[j];
+    }
+    permutation[j] = p;
+
+    if (IsExactZero(a[j][j])) a[j][j] = Complex{1e-20, 0.0};
+
+    const Complex r = Reciprocal(a[j][j]);
+    for (int i = j + 1; i < n; ++i) a[i][j] = a[i][j] * r;
+  }
+}
+
+void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[]) {
+  // Forward substitution, undoing the row exchanges as it goes. The sums start at the first
+  // non-zero entry f of the permuted right-hand side, so leading zeros cost nothing.
+  int f = -1;
+  for (int i = 0; i < n; ++i) {
+    const int p = permutation[i];
+    Complex sum = b[p];
+    b[p] = b[i];
+    if (f >= 0) {
+      for (int k = f; k < i; ++k) sum = sum - a[i][k] * b[k];
+    } else if (!IsExactZero(sum)) {
+      f = i;
+    }
+    b[i] = sum;
+  }
+
+  // Back substitution.
+  for (int i = n - 1; i >= 0; --i) {
+    Complex sum = b[i];
+    for (int k = i + 1; k < n; ++k) sum = sum - a[i][k] * b[k];
+    b[i] = Divide(sum, a[i][i]);
+  }
+}
+
+void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta,
+                      ModeMatrixRow c[], int n) {
+  const bool betaZero = IsExactZero(beta);
+  const bool betaOne = beta.re == 1.0 && beta.im == 0.0;
+  for (int r = 0; r < n; ++r) {
+    // With beta zero the old row is not read at all, so non-finite leftovers cannot leak in.
+    if (betaZero) {
+      for (int s = 0; s < n; ++s) c[r][s] = kComplexZero;
+    } else if (!betaOne) {
+      for (int s = 0; s < n; ++s) c[r][s] = beta * c[r][s];
+    }
+
+    for (int s = 0; s < n; ++s) {
+      for (int k = 0; k < n; ++k) {
+        if (IsExactZero(a[r][k]) || IsExactZero(b[k][s])) continue;
+        const Complex t = alpha * a[r][k];
+        c[r][s] = c[r][s] + t * b[k][s];
+      }
+    }
+  }
+}
