@@ -41,5 +41,7 @@ bool ReadStructureFile(const std::string& path, StructureDescription& structure)
 bool CheckStructureLimits(const StructureDescription& structure);
 
 // Applies thermal expansion and the optional reversal, and derives fillingPermittivity and
-// sectionCount. Returns false after a message when a derived value is unusable.
+// sectionCount. Returns false after a message when a derived value is unusable (a thermal factor
+// <= 0, a permittivity that is not finite and positive). Requires a structure that passed
+// CheckStructureLimits (its counts index the arrays).
 bool PrepareStructure(StructureDescription& structure);

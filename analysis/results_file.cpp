@@ -1,0 +1,103 @@
+#include "analysis/results_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <string_view>
+
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int kFieldWidth = 20;
+constexpr int kDecimals = 12;
+
+// value right-aligned in a 20-character field, fixed-point with 12 decimals; a longer value is
+// appended in full.
+void AppendField(std::string& line, double value) {
+  char buffer[400];  // the largest double takes 309 digits before the point
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
+  const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
+  if (length < static_cast<std::size_t>(kFieldWidth)) line.append(kFieldWidth - length, ' ');
+  line.append(buffer, length);
+}
+
+void AppendTitle(std::string& line, std::string_view title) {
+  if (title.size() < static_cast<std::size_t>(kFieldWidth)) line.append(kFieldWidth - title.size(), ' ');
+  line.append(title);
+}
+
+// 20*log10 of a magnitude; an exact zero is taken as the smallest normal double, so that no
+// infinity is written.
+double Decibels(Complex value) {
+  double magnitude = Magnitude(value);
+  if (magnitude == 0.0) magnitude = std::numeric_limits<double>::min();
+  return 20.0 * std::log10(magnitude);
+}
+
+void Write(ResultsFile& file, const std::string& text) {
+  if (!file.stream.is_open()) return;
+  file.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!file.stream) file.writeFailed = true;
+}
+
+}  // namespace
+
+bool CreateResultsFile(ResultsFile& file, const std::string& path) {
+  file.path = path;
+  file.writeFailed = false;
+  if (file.stream.is_open()) file.stream.close();
+  file.stream.clear();
+  // Binary mode: every line ends with LF on every platform.
+  file.stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!file.stream.is_open()) {
+    ShowMessageBox("Cannot create the results file\n" + path, "VELD Analysis");
+    return false;
+  }
+  file.stream.imbue(std::locale::classic());
+  return true;
+}
+
+void WriteResultsHeader(ResultsFile& file, int intervalCount) {
+  char count[16];
+  const std::to_chars_result result = std::to_chars(count, count + sizeof count, intervalCount);
+  std::string header = "Number of frequency points :\n";
+  header.append(count, result.ptr);
+  header += "\n\n";
+  AppendTitle(header, "Freq. (GHz)");
+  AppendTitle(header, "|S11| (dB)");
+  AppendTitle(header, "|S12| (dB)");
+  AppendTitle(header, "Ph(S12)");
+  header += "\n\n";
+  Write(file, header);
+}
+
+void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission) {
+  Write(file, FormatResultsLine(frequency, reflection, transmission));
+}
+
+bool CloseResultsFile(ResultsFile& file) {
+  if (file.stream.is_open()) {
+    file.stream.close();  // flushes: a write that fails only now is found here
+    if (file.stream.fail()) file.writeFailed = true;
+  }
+  if (!file.writeFailed) return true;
+  ShowMessageBox("Error writing the results file\n" + file.path, "VELD Analysis");
+  return false;
+}
+
+std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission) {
+  const double phase = std::atan2(transmission.im, transmission.re);
+  const double reflectionDb = Decibels(reflection);
+  const double transmissionDb = Decibels(transmission);
+  std::string line;
+  line.reserve(4 * kFieldWidth + 1);
+  AppendField(line, frequency * 1e-9);
+  AppendField(line, reflectionDb);
+  AppendField(line, transmissionDb);
+  AppendField(line, phase);
+  line += '\n';
+  return line;
+}

@@ -1,0 +1,316 @@
+#include "model/structure.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "model/structure_text.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr const char* kCaption = "VELD Analysis";
+
+// A skip reads at most this many characters, its line break included: 99 up to and including the
+// last section line, 98 from the label after the section lines on.
+constexpr int kHeadSkipLimit = 99;
+constexpr int kTailSkipLimit = 98;
+
+std::string IntegerText(long long value) {
+  char buffer[32];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// A real for a message: up to 12 significant digits, locale-independent.
+std::string RealText(double value) {
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+  return std::string(buffer, result.ptr);
+}
+
+// A field in the words of the message: words, followed by index when index >= 0.
+struct FieldName {
+  const char* words;
+  long long index = -1;
+};
+
+std::string FieldText(FieldName field) {
+  std::string text = field.words;
+  if (field.index >= 0) text += " " + IntegerText(field.index);
+  return text;
+}
+
+// The structure file being read, with the skip limit of the part of the layout it stands in.
+struct StructureReader {
+  TextCursor cursor;
+  int skipLimit = kHeadSkipLimit;
+};
+
+bool ReportConversionError(const StructureReader& reader, FieldName field) {
+  bool atEnd = false;
+  const long long line = FailedReadLine(reader.cursor, atEnd);
+  std::string text = "Error in the structure file:\n" + FieldText(field) + " expected on line " + IntegerText(line);
+  if (atEnd) text += " (end of the file)";
+  ShowMessageBox(text, kCaption);
+  return false;
+}
+
+bool ReadInteger(StructureReader& reader, int& value, FieldName field) {
+  if (ReadIntegerAfterSpace(reader.cursor, value)) return true;
+  return ReportConversionError(reader, field);
+}
+
+bool ReadReal(StructureReader& reader, double& value, FieldName field) {
+  if (ReadRealAfterSpace(reader.cursor, value)) return true;
+  return ReportConversionError(reader, field);
+}
+
+bool Skip(StructureReader& reader) {
+  const long long line = reader.cursor.line;
+  if (SkipLine(reader.cursor, reader.skipLimit)) return true;
+  ShowMessageBox("Error in the structure file:\nline " + IntegerText(line) + " is longer than " +
+                     IntegerText(reader.skipLimit - 1) + " characters",
+                 kCaption);
+  return false;
+}
+
+// Steps 2 to 8: a value, the rest of its line, and the label line after it.
+bool ReadCountLine(StructureReader& reader, int& value, const char* words) {
+  return ReadInteger(reader, value, {words}) && Skip(reader) && Skip(reader);
+}
+
+// Steps 13 to 20: the label line, a value, and the rest of its line.
+bool ReadLabelledInteger(StructureReader& reader, int& value, const char* words) {
+  return Skip(reader) && ReadInteger(reader, value, {words}) && Skip(reader);
+}
+
+bool ReadLabelledReal(StructureReader& reader, double& value, const char* words) {
+  return Skip(reader) && ReadReal(reader, value, {words}) && Skip(reader);
+}
+
+// One offset line of discontinuity d: index (not used), code, value, rest of the line.
+bool ReadOffsetLine(StructureReader& reader, long long d, int& code, double& value) {
+  int index = 0;
+  return ReadInteger(reader, index, {"index of discontinuity", d}) &&
+         ReadInteger(reader, code, {"offset code of discontinuity", d}) &&
+         ReadReal(reader, value, {"offset of discontinuity", d}) && Skip(reader);
+}
+
+bool ReportOffsetCodeError() {
+  ShowMessageBox("Error in the code to specify\nthe offset discontinuity", kCaption);
+  return false;
+}
+
+// Offset of discontinuity d from a code 1 or 2 line; entries beyond the arrays are not stored.
+void StoreOffset(StructureDescription& structure, long long d, int code, double value) {
+  if (d >= kSectionCapacity) return;
+  if (code == 2) {
+    structure.offset[d] = value * 0.001;
+  } else if (d + 1 < kSectionCapacity) {
+    structure.offset[d] = (structure.sectionWidth[d] - structure.sectionWidth[d + 1]) * 0.5;
+  }
+}
+
+bool ReadGeometry(StructureReader& reader, StructureDescription& s) {
+  const long long n = s.discontinuityCount;  // wide, so that N + 1 cannot overflow
+  for (long long i = 0; i <= n; ++i) {
+    int index = 0;
+    double width = 0.0;
+    double length = 0.0;
+    if (!ReadInteger(reader, index, {"index of section", i}) || !ReadReal(reader, width, {"width of section", i}) ||
+        !ReadReal(reader, length, {"length of section", i}) || !Skip(reader)) {
+      return false;
+    }
+    if (i < kSectionCapacity) {
+      s.sectionWidth[i] = width * 0.001;
+      s.sectionLength[i] = length * 0.001;
+    }
+  }
+
+  reader.skipLimit = kTailSkipLimit;
+  if (!Skip(reader)) return false;
+
+  int code = 0;
+  double value = 0.0;
+  if (!ReadOffsetLine(reader, 0, code, value)) return false;
+  if (code == 0) {
+    // Every discontinuity centred; no further offset lines.
+    for (long long d = 0; d < n && d + 1 < kSectionCapacity; ++d) {
+      s.offset[d] = (s.sectionWidth[d] - s.sectionWidth[d + 1]) * 0.5;
+    }
+    return true;
+  }
+  if (code != 1 && code != 2) return ReportOffsetCodeError();
+  if (n > 0) StoreOffset(s, 0, code, value);
+  for (long long d = 1; d < n; ++d) {
+    if (!ReadOffsetLine(reader, d, code, value)) return false;
+    if (code != 1 && code != 2) return ReportOffsetCodeError();
+    StoreOffset(s, d, code, value);
+  }
+  return true;
+}
+
+bool ReadStructureText(StructureReader& reader, StructureDescription& s) {
+  if (!Skip(reader) || !Skip(reader) || !Skip(reader)) return false;  // title
+  if (!ReadCountLine(reader, s.basisCount, "number of basis functions") ||
+      !ReadCountLine(reader, s.kernelCount, "number of kernel elements") ||
+      !ReadCountLine(reader, s.modeCount, "number of modes") ||
+      !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities") ||
+      !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities") ||
+      !ReadCountLine(reader, s.portOrder, "port order")) {
+    return false;
+  }
+  double height = 0.0;
+  if (!ReadReal(reader, height, {"guide height"}) || !Skip(reader) || !Skip(reader)) return false;
+  s.guideHeight = height * 0.001;
+
+  if (!ReadGeometry(reader, s)) return false;
+
+  double start = 0.0;
+  double stop = 0.0;
+  if (!ReadLabelledReal(reader, start, "start frequency") || !ReadLabelledReal(reader, stop, "stop frequency")) {
+    return false;
+  }
+  s.startFrequency = start * 1e9;
+  s.stopFrequency = stop * 1e9;
+  // Nothing after the relative humidity is read, so its line is not skipped.
+  return ReadLabelledInteger(reader, s.intervalCount, "number of frequency intervals") &&
+         ReadLabelledInteger(reader, s.outputMode, "output mode") &&
+         ReadLabelledReal(reader, s.conductivity, "conductivity") &&
+         ReadLabelledReal(reader, s.temperature, "temperature") &&
+         ReadLabelledReal(reader, s.expansionCoefficient, "thermal expansion coefficient") &&
+         ReadLabelledReal(reader, s.pressure, "air pressure") && Skip(reader) &&
+         ReadReal(reader, s.relativeHumidity, {"relative humidity"});
+}
+
+bool ReportInconsistency(const std::string& what) {
+  ShowMessageBox("Inconsistent structure data:\n" + what, kCaption);
+  return false;
+}
+
+}  // namespace
+
+bool ReadStructureFile(const std::string& path, StructureDescription& structure) {
+  structure = StructureDescription{};
+  std::string text;
+  if (!ReadWholeTextFile(path, text)) {
+    ShowMessageBox("Cannot open the structure file\n" + path, kCaption);
+    return false;
+  }
+  StructureReader reader;
+  reader.cursor.text = text;
+  return ReadStructureText(reader, structure);
+}
+
+bool CheckStructureLimits(const StructureDescription& s) {
+  if (s.basisCount >= kBasisCapacity || s.modeCount >= kModeCapacity || s.kernelCount >= kKernelCapacity ||
+      s.discontinuityCount >= kDiscontinuityCapacity) {
+    ShowMessageBox("VELD Analysis", "Error");
+    return false;
+  }
+
+  if (s.modeCount < 1) {
+    return ReportInconsistency("number of modes = " + IntegerText(s.modeCount) + " (must be at least 1)");
+  }
+  if (s.basisCount < 1) {
+    return ReportInconsistency("number of basis functions = " + IntegerText(s.basisCount) + " (must be at least 1)");
+  }
+  if (s.kernelCount < 1) {
+    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) + " (must be at least 1)");
+  }
+  if (s.kernelCount < s.modeCount) {
+    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) +
+                               " (must be at least the number of modes, " + IntegerText(s.modeCount) + ")");
+  }
+  if (s.kernelCount < s.basisCount) {
+    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) +
+                               " (must be at least the number of basis functions, " + IntegerText(s.basisCount) +
+                               ")");
+  }
+  if (s.cascadeCount < 0 || s.cascadeCount > s.discontinuityCount) {
+    return ReportInconsistency("number of cascaded discontinuities = " + IntegerText(s.cascadeCount) +
+                               " (must be from 0 to the number of discontinuities, " +
+                               IntegerText(s.discontinuityCount) + ")");
+  }
+  if (s.outputMode < 1 || s.outputMode > s.modeCount) {
+    return ReportInconsistency("output mode = " + IntegerText(s.outputMode) +
+                               " (must be from 1 to the number of modes, " + IntegerText(s.modeCount) + ")");
+  }
+  // 0 <= Nc <= N < 29 holds here, so the sections 0 .. N are within the arrays.
+  for (int i = 0; i <= s.discontinuityCount; ++i) {
+    if (!(s.sectionWidth[i] > 0.0)) {
+      return ReportInconsistency("width of section " + IntegerText(i) + " = " +
+                                 RealText(s.sectionWidth[i] * 1000.0) + " mm (must be positive)");
+    }
+  }
+  for (int i = 0; i <= s.discontinuityCount; ++i) {
+    if (!(s.sectionLength[i] >= 0.0)) {
+      return ReportInconsistency("length of section " + IntegerText(i) + " = " +
+                                 RealText(s.sectionLength[i] * 1000.0) + " mm (must not be negative)");
+    }
+  }
+  // A frequency read as a huge number of gigahertz overflows to infinity in hertz: refused too.
+  if (!(s.startFrequency > 0.0) || !std::isfinite(s.startFrequency)) {
+    return ReportInconsistency("start frequency = " + RealText(s.startFrequency * 1e-9) +
+                               " GHz (must be positive and finite)");
+  }
+  if (!(s.stopFrequency > 0.0) || !std::isfinite(s.stopFrequency)) {
+    return ReportInconsistency("stop frequency = " + RealText(s.stopFrequency * 1e-9) +
+                               " GHz (must be positive and finite)");
+  }
+  return true;
+}
+
+bool PrepareStructure(StructureDescription& s) {
+  const int n = s.discontinuityCount;
+
+  const double factor = (s.temperature - 25.0) * (s.expansionCoefficient * 1e-6) + 1.0;
+  s.thermalFactor = factor;
+  if (!(factor > 0.0) || !std::isfinite(factor)) {
+    return ReportInconsistency("temperature = " + RealText(s.temperature) + " and thermal expansion coefficient = " +
+                               RealText(s.expansionCoefficient) + " give a thermal factor of " + RealText(factor) +
+                               " (must be positive)");
+  }
+  for (int i = 0; i <= n; ++i) {
+    s.sectionWidth[i] = s.sectionWidth[i] * factor;
+    s.sectionLength[i] = s.sectionLength[i] * factor;
+  }
+  for (int d = 0; d < n; ++d) s.offset[d] = s.offset[d] * factor;
+
+  if (s.portOrder == 2) {
+    for (int i = 0, j = n; i < j; ++i, --j) {
+      const double width = s.sectionWidth[i];
+      s.sectionWidth[i] = s.sectionWidth[j];
+      s.sectionWidth[j] = width;
+      const double length = s.sectionLength[i];
+      s.sectionLength[i] = s.sectionLength[j];
+      s.sectionLength[j] = length;
+    }
+    for (int d = 0, e = n - 1; d <= e; ++d, --e) {
+      const double offset = s.offset[d];
+      s.offset[d] = -s.offset[e];
+      s.offset[e] = -offset;  // for the middle entry (d == e) this writes the same negated value
+    }
+  }
+
+  const double tK = s.temperature + 273.15;
+  double pressure = s.pressure * 1012.0 * (1.0 / 760.0);
+  pressure = pressure * 0.7501;
+  const double h = 0.01 * s.relativeHumidity;
+  const double x = 7.911 - 1653.0 / (tK - 45.15);
+  const double es = std::pow(10.0, x);
+  const double delta = (4810.0 * es * h / tK + pressure) * (0.0001034 / tK);
+  const double permittivity = 1.0 / std::pow(1.0 - delta, 2);
+  s.fillingPermittivity = permittivity;
+  if (!(permittivity > 0.0) || !std::isfinite(permittivity)) {
+    return ReportInconsistency("temperature = " + RealText(s.temperature) + ", air pressure = " +
+                               RealText(s.pressure) + " and relative humidity = " + RealText(s.relativeHumidity) +
+                               " give a permittivity of the air of " +
+                               RealText(permittivity) + " (must be finite and positive)");
+  }
+
+  s.sectionCount = s.cascadeCount + 1;
+  return true;
+}

@@ -1,0 +1,150 @@
+#include "analysis/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "solver/constants.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::MessageRecorder;
+using testing_support::ShownMessage;
+
+const std::string kTitles =
+    "         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)";
+
+Complex Polar(double magnitude, double angle) { return {magnitude * std::cos(angle), magnitude * std::sin(angle)}; }
+
+TEST(ResultsFile, DataLinesByteForByte) {
+  struct Case {
+    double frequency;
+    Complex reflection;
+    Complex transmission;
+    std::string line;
+  };
+  const Case cases[] = {
+      {10.5e9, {0.1, 0.0}, Polar(1e-4, -1.5),
+       "     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n"},
+      // The floor of a mode that does not propagate, a unit transmission, -60 dB.
+      {9e9, {1e-4, 0.0}, {1.0, 0.0},
+       "      9.000000000000    -80.000000000000      0.000000000000      0.000000000000\n"},
+      {11e9, {0.0, 1e-3}, {0.0, -1.0},
+       "     11.000000000000    -60.000000000000      0.000000000000     -1.570796326795\n"},
+      // A value that fills its field leaves no space; a longer one is written in full.
+      {-1e14, {1.0, 0.0}, {-1.0, 0.0},
+       "-100000.000000000000      0.000000000000      0.000000000000      3.141592653590\n"},
+      {-1e15, {1.0, 0.0}, {1.0, 0.0},
+       "-1000000.000000000116      0.000000000000      0.000000000000      0.000000000000\n"},
+      // A magnitude of exactly zero is written as that of the smallest normal double.
+      {10e9, {0.0, 0.0}, {0.0, 0.0},
+       "     10.000000000000  -6153.053111371775  -6153.053111371775      0.000000000000\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatResultsLine(c.frequency, c.reflection, c.transmission), c.line);
+  }
+}
+
+TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.File("filter.spv");
+  testing_support::WriteWholeFile(path, "an older results file\n");
+  MessageRecorder recorder;
+  ResultsFile file;
+  ASSERT_TRUE(CreateResultsFile(file, path));
+  EXPECT_EQ(testing_support::ReadWholeFile(path), "");
+  WriteResultsHeader(file, 2);
+  WriteResultsLine(file, 9e9, {0.1, 0.0}, {0.0, -1.0});
+  WriteResultsLine(file, 10e9, {0.1, 0.0}, {0.0, -1.0});
+  EXPECT_TRUE(CloseResultsFile(file));
+  EXPECT_TRUE(recorder.messages().empty());
+  EXPECT_EQ(testing_support::ReadWholeFile(path),
+            "Number of frequency points :\n2\n\n" + kTitles + "\n\n" +
+                FormatResultsLine(9e9, {0.1, 0.0}, {0.0, -1.0}) + FormatResultsLine(10e9, {0.1, 0.0}, {0.0, -1.0}));
+
+  // The header of a run that stops at the limit check; a negative count keeps its sign.
+  ASSERT_TRUE(CreateResultsFile(file, path));
+  WriteResultsHeader(file, -3);
+  EXPECT_TRUE(CloseResultsFile(file));
+  EXPECT_EQ(testing_support::ReadWholeFile(path), "Number of frequency points :\n-3\n\n" + kTitles + "\n\n");
+}
+
+TEST(ResultsFile, FileThatCannotBeCreated) {
+  testing_support::TemporaryFolder folder;
+  for (const std::string& path : {folder.File("missing/filter.spv"), folder.path().string()}) {
+    MessageRecorder recorder;
+    ResultsFile file;
+    EXPECT_FALSE(CreateResultsFile(file, path));
+    EXPECT_EQ(recorder.messages(),
+              (std::vector<ShownMessage>{{"Cannot create the results file\n" + path, "VELD Analysis"}}));
+  }
+}
+
+TEST(ResultsFile, FailedWriteIsReportedAtClose) {
+  const std::string path = "/dev/full";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no /dev/full";
+  MessageRecorder recorder;
+  ResultsFile file;
+  ASSERT_TRUE(CreateResultsFile(file, path));
+  WriteResultsHeader(file, 2);
+  WriteResultsLine(file, 9e9, {0.1, 0.0}, {1.0, 0.0});
+  EXPECT_FALSE(CloseResultsFile(file));
+  EXPECT_EQ(recorder.messages(),
+            (std::vector<ShownMessage>{{"Error writing the results file\n" + path, "VELD Analysis"}}));
+}
+
+// Sets a process locale that writes the decimal comma, and restores the classic one afterwards.
+class CommaLocale {
+ public:
+  explicit CommaLocale(const std::locale& locale) { std::locale::global(locale); }
+  ~CommaLocale() {
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+  }
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+};
+
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+  char do_thousands_sep() const override { return '.'; }
+};
+
+std::string WrittenFile() {
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.File("filter.spv");
+  ResultsFile file;
+  if (!CreateResultsFile(file, path)) return {};
+  WriteResultsHeader(file, 12345);
+  WriteResultsLine(file, 10.5e9, {0.1, 0.0}, Polar(1e-4, -1.5));
+  CloseResultsFile(file);
+  return testing_support::ReadWholeFile(path);
+}
+
+TEST(ResultsFile, NumbersUnchangedUnderACommaDecimalLocale) {
+  const std::string expected = "Number of frequency points :\n12345\n\n" + kTitles +
+                               "\n\n     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n";
+  ASSERT_EQ(WrittenFile(), expected);
+  {
+    CommaLocale comma(std::locale(std::locale::classic(), new CommaDecimal));
+    EXPECT_EQ(WrittenFile(), expected);
+  }
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"};
+  for (const char* name : names) {
+    if (std::setlocale(LC_ALL, name) == nullptr) continue;
+    CommaLocale comma{std::locale(name)};
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    EXPECT_EQ(WrittenFile(), expected);
+    return;
+  }
+  GTEST_SKIP() << "no comma-decimal locale is installed";
+}
+
+}  // namespace
