@@ -1,0 +1,76 @@
+#include "solver/modal_constants.h"
+
+#include <cmath>
+
+namespace {
+
+// |beta| given to a mode exactly at cutoff, so that it counts as (barely) evanescent and the
+// wave impedance omega mu0 / gamma has a nonzero divisor.
+constexpr double kCutoffBeta = 1e-9;
+
+// Conductor attenuation (Np/m) of a propagating TE_m0 mode with beta^2 > 0:
+// Rs (1 + (2b/a)(fc/f)^2) / (eta b sqrt(1 - (fc/f)^2)), formed through p = (lambda/lambdaC)^2.
+double ConductorAttenuation(double width, double height, int modeNumber, double wavelength,
+                            double surfaceResistance, double mediumImpedance) {
+  const double cutoffWavelength = 2.0 * width / modeNumber;
+  const double p = wavelength * wavelength / cutoffWavelength / cutoffWavelength;
+  const double oneMinusP = 1.0 - p;
+  // Within an ulp of cutoff beta^2 can be positive while 1 - p is not: no loss term then.
+  if (oneMinusP <= 0.0) return 0.0;
+  const double q = std::sqrt(oneMinusP);
+  return (surfaceResistance / (mediumImpedance * height)) * ((2.0 * height / width + 1.0) * p / q + q);
+}
+
+}  // namespace
+
+double ModalBetaSquared(int section, int modeNumber, double wavenumber, const double width[]) {
+  const double a = width[section];
+  return wavenumber * wavenumber - static_cast<double>(modeNumber * modeNumber) * kPi * kPi / (a * a);
+}
+
+void ComputeModalConstants(const double width[], double height, double conductivity, ModalTableRow gamma[],
+                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[],
+                           double frequency, int sectionCount, int modeCount, const int modeNumbers[],
+                           double relativePermittivity) {
+  const double mu0 = kMu0;
+  const double epsilon = kEpsilon0 * relativePermittivity;
+  const double speed = 1.0 / std::sqrt(epsilon * mu0);
+  const double wavenumber = (2.0 * kPi * frequency) / speed;
+  const double wavelength = 2.0 * kPi / wavenumber;
+  const double mediumImpedance = std::sqrt(mu0 / epsilon);
+  // Skin-effect resistance sqrt(pi f mu0 / sigma) with sigma in units of 1e7 S/m; the constant is
+  // sqrt(pi mu0 c0 1e-7) to four figures, f taken as c0 / lambda.
+  const double surfaceResistance =
+      conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
+  const double omegaMu0 = 2.0 * kPi * frequency * mu0;
+  const bool lossy = height > 0.0 && conductivity > 0.0;
+
+  for (int i = 0; i < sectionCount; ++i) {
+    // Propagation constant: gamma = beta - j alpha when propagating, -j |beta| when evanescent.
+    for (int j = 0; j < modeCount; ++j) {
+      const int m = modeNumbers[j];
+      const double betaSquared = ModalBetaSquared(i, m, wavenumber, width);
+      Complex g;
+      if (betaSquared > 0.0) {
+        const double alpha = lossy ? ConductorAttenuation(width[i], height, m, wavelength, surfaceResistance,
+                                                          mediumImpedance)
+                                   : 0.0;
+        g = {std::sqrt(betaSquared), -alpha};
+      } else if (betaSquared == 0.0) {
+        g = {-0.0, -kCutoffBeta};
+      } else {
+        g = {-0.0, -std::sqrt(-betaSquared)};
+      }
+      gamma[j][i] = g;
+    }
+    // Asymptotic admittance kc / (j omega mu0), a polar quotient (its real part is a rounding residue).
+    for (int j = 0; j < modeCount; ++j) {
+      const double cutoffWavenumber = modeNumbers[j] * kPi / width[i];
+      asymptoticAdmittance[j][i] = Divide(Complex{cutoffWavenumber, 0.0}, Complex{0.0, omegaMu0});
+    }
+    // Wave impedance omega mu0 / gamma.
+    for (int j = 0; j < modeCount; ++j) {
+      waveImpedance[j][i] = Divide(Complex{omegaMu0, 0.0}, gamma[j][i]);
+    }
+  }
+}
