@@ -43,7 +43,7 @@ struct DrawnText {
 // A drawing context that records what is drawn on it.
 class RecordingDrawingContext : public DrawingContext {
  public:
-  void DrawText(int x, int y, const std::string& text) override { drawn.push_back({x, y, text}); }
+  void DrawText(int x, int y, std::string_view text) override { drawn.push_back({x, y, std::string(text)}); }
   std::vector<DrawnText> drawn;
 };
 

@@ -1,0 +1,177 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "platform/drawing_context.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr const char* kUsagePrefix = "korvane: ";
+
+// True when the two paths name the same file (or would, once created).
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
+      std::filesystem::equivalent(a, b, error)) {
+    return true;
+  }
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
+  return !error && ca == cb;
+}
+
+// The progress display: one line on standard error, fed by the analysis's progress texts
+// ("Frequency point: n / M") and redrawn in place.
+class TerminalProgress final : public DrawingContext {
+ public:
+  TerminalProgress(bool enabled, std::string file) : enabled_(enabled), file_(std::move(file)) {}
+  ~TerminalProgress() override { Clear(); }
+
+  void DrawText(int, int, std::string_view text) override {
+    if (!enabled_) return;
+    constexpr std::string_view prefix = "Frequency point: ";
+    if (text.substr(0, prefix.size()) != prefix) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - lastDrawn_ < std::chrono::milliseconds(50)) return;
+    lastDrawn_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    char seconds[32];
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, elapsed, std::chars_format::fixed, 1).ptr;
+    std::cerr << "\r\x1b[K" << file_ << ": point " << text.substr(prefix.size()) << ", "
+              << std::string_view(seconds, static_cast<std::size_t>(end - seconds)) << " s" << std::flush;
+    shown_ = true;
+  }
+
+  // Removes the line, so that a message or the next file starts on a clean line.
+  void Clear() {
+    if (!shown_) return;
+    std::cerr << "\r\x1b[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  bool enabled_;
+  std::string file_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+// Checks the request and works out the two output names of every input, or reports a usage error.
+bool PlanOutputs(const BatchRequest& request, std::vector<OutputNames>& outputs, std::ostream& err) {
+  const bool overridden = !request.resultsOverride.empty() || !request.groupDelayOverride.empty();
+  if (overridden && request.structureFiles.size() != 1) {
+    err << kUsagePrefix << "--spv and --gdv need exactly one structure file\n";
+    return false;
+  }
+  for (const std::string& input : request.structureFiles) {
+    if (input.size() <= 3) {
+      err << kUsagePrefix << "the structure file path '" << input
+          << "' is too short: the outputs are named by replacing its last three characters\n";
+      return false;
+    }
+    OutputNames names = DeriveOutputNames(input);
+    if (!request.resultsOverride.empty()) names.results = request.resultsOverride;
+    if (!request.groupDelayOverride.empty()) names.groupDelay = request.groupDelayOverride;
+    outputs.push_back(names);
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const std::string* written[] = {&outputs[i].results, &outputs[i].groupDelay};
+    if (SamePath(outputs[i].results, outputs[i].groupDelay)) {
+      err << kUsagePrefix << "the results file and the group-delay file are the same file: " << outputs[i].results
+          << "\n";
+      return false;
+    }
+    for (const std::string* output : written) {
+      for (const std::string& input : request.structureFiles) {
+        if (SamePath(*output, input)) {
+          err << kUsagePrefix << "the output file " << *output << " would overwrite the structure file " << input
+              << "\n";
+          return false;
+        }
+      }
+      for (std::size_t j = 0; j < i; ++j) {
+        if (SamePath(*output, outputs[j].results) || SamePath(*output, outputs[j].groupDelay)) {
+          err << kUsagePrefix << "two structure files would write the same output file " << *output << "\n";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream& out, std::ostream& err) {
+  CLI::App app{
+      "KORVANE analyses inductive (H-plane) waveguide filters described in structure files (*.iv).\n"
+      "For each structure file it writes, beside it, the S-parameter results file and the group-delay\n"
+      "file, named by replacing the last three characters of the path (\".iv\") with \".spv\" and \".gdv\".",
+      "korvane"};
+  bool version = false;
+  app.add_option("files", request.structureFiles, "Structure files to analyse, one after another")->required();
+  app.add_option("--spv", request.resultsOverride, "Results file to write (only with a single structure file)");
+  app.add_option("--gdv", request.groupDelayOverride,
+                 "Group-delay file to write (only with a single structure file)");
+  app.add_flag("-q,--quiet", request.quiet, "No progress display on the terminal");
+  app.add_flag("--version", version, "Print the version and exit");
+  app.footer(
+      "Messages of the analysis are written to standard error as \"caption: text\".\n"
+      "Exit status: 0 every analysis ran to its end without a message, 1 an analysis stopped or showed a\n"
+      "message (the other files are still analysed), 2 usage error.");
+
+  // --version needs no structure file.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      out << "korvane 1.0.0\n";
+      return kExitSuccess;
+    }
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitSuccess;
+  } catch (const CLI::ParseError& error) {
+    err << kUsagePrefix << error.what() << "\n" << kUsagePrefix << "run 'korvane --help' for the usage\n";
+    return kExitUsage;
+  }
+  if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
+  return -1;
+}
+
+int RunBatch(const BatchRequest& request) {
+  const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
+  TerminalProgress* activeProgress = nullptr;
+  int messageCount = 0;
+  const MessageBoxHandler previous =
+      SetMessageBoxHandler([&](const std::string& text, const std::string& caption) {
+        if (activeProgress != nullptr) activeProgress->Clear();
+        WriteMessageBoxLine(std::cerr, text, caption);
+        ++messageCount;
+      });
+
+  bool allComplete = true;
+  for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
+    TerminalProgress progress(showProgress, request.structureFiles[i]);
+    activeProgress = &progress;
+    // A 400 x 300 window: the analysis places its progress text from the rectangle only.
+    if (RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, 0, 0, 400, 300) != 1) allComplete = false;
+    progress.Clear();
+    activeProgress = nullptr;
+  }
+  SetMessageBoxHandler(previous);
+  return allComplete && messageCount == 0 ? kExitSuccess : kExitAnalysisFailed;
+}

@@ -1,0 +1,286 @@
+#include "analysis/analysis_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_job.h"
+#include "analysis/cascade.h"
+#include "solver/static_matrix.h"
+#include "structure_file_builder.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::DrawnText;
+using testing_support::MessageRecorder;
+using testing_support::ReadWholeFile;
+using testing_support::RecordingDrawingContext;
+using testing_support::StructureFileSpec;
+using testing_support::StructureFileText;
+using testing_support::TemporaryFolder;
+using testing_support::WriteWholeFile;
+
+// One data line of a results file.
+struct ResultsLine {
+  double frequencyGHz;
+  double reflectionDb;
+  double transmissionDb;
+  double phase;
+};
+
+// The data lines of a results file (the five header lines skipped).
+std::vector<ResultsLine> DataLines(const std::string& content) {
+  std::istringstream in(content);
+  in.imbue(std::locale::classic());
+  std::string line;
+  for (int i = 0; i < 5 && std::getline(in, line); ++i) {
+  }
+  std::vector<ResultsLine> lines;
+  ResultsLine value{};
+  while (in >> value.frequencyGHz >> value.reflectionDb >> value.transmissionDb >> value.phase) lines.push_back(value);
+  return lines;
+}
+
+std::string Header(int intervalCount) {
+  return "Number of frequency points :\n" + std::to_string(intervalCount) +
+         "\n\n         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)\n\n";
+}
+
+struct RunOutcome {
+  int result = -1;
+  std::string results;
+  std::vector<DrawnText> drawn;
+  std::vector<testing_support::ShownMessage> messages;
+};
+
+// Analyses the structure text in a temporary folder with a 400 x 300 window rectangle at (30, 40).
+RunOutcome Analyze(const std::string& structureText) {
+  TemporaryFolder folder;
+  WriteWholeFile(folder.File("s.iv"), structureText);
+  RecordingDrawingContext dc;
+  MessageRecorder recorder;
+  RunOutcome run;
+  run.result = AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), dc, 30, 40, 430, 340);
+  run.results = ReadWholeFile(folder.File("s.spv"));
+  run.drawn = dc.drawn;
+  run.messages = recorder.messages();
+  return run;
+}
+
+RunOutcome Analyze(const StructureFileSpec& spec) { return Analyze(StructureFileText(spec)); }
+
+TEST(AnalysisRun, GoldenStructuresMatchToTheLastDigits) {
+  for (const std::string name : {"filter3_sym", "asym_offset_irises", "lossy_filter3"}) {
+    SCOPED_TRACE(name);
+    TemporaryFolder folder;
+    const std::string structure = testing_support::TestDataPath("golden/" + name + ".iv");
+    const OutputNames outputs{folder.File("out.spv"), folder.File("out.gdv")};
+    NullDrawingContext dc;
+    ASSERT_EQ(RunAnalysisJob(structure, outputs, dc, 0, 0, 400, 300), 1);
+
+    const std::string expected = ReadWholeFile(testing_support::TestDataPath("golden/" + name + ".spv"));
+    const std::string actual = ReadWholeFile(outputs.results);
+    EXPECT_EQ(actual.substr(0, Header(40).size()), Header(40));
+    const std::vector<ResultsLine> want = DataLines(expected);
+    const std::vector<ResultsLine> got = DataLines(actual);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_EQ(got.size(), 41u);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].frequencyGHz, want[i].frequencyGHz, 1e-12) << "line " << i;
+      EXPECT_NEAR(got[i].reflectionDb, want[i].reflectionDb, 1e-9) << "line " << i;
+      EXPECT_NEAR(got[i].transmissionDb, want[i].transmissionDb, 1e-9) << "line " << i;
+      EXPECT_NEAR(got[i].phase, want[i].phase, 1e-9) << "line " << i;
+    }
+    EXPECT_EQ(ReadWholeFile(outputs.groupDelay),
+              ReadWholeFile(testing_support::TestDataPath("golden/" + name + ".gdv")));
+  }
+}
+
+TEST(AnalysisRun, SweepPointsAndProgressTexts) {
+  struct Case {
+    double start, stop;
+    int intervals;
+    std::vector<double> frequencies;
+  };
+  const Case cases[] = {
+      {10.0, 12.0, 0, {10.0}},
+      {10.0, 12.0, 4, {10.0, 10.5, 11.0, 11.5, 12.0}},
+      {11.0, 9.0, 2, {11.0, 10.0, 9.0}},
+      {10.0, 12.0, -3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.intervals);
+    StructureFileSpec spec;
+    spec.startGHz = c.start;
+    spec.stopGHz = c.stop;
+    spec.intervalCount = c.intervals;
+    const RunOutcome run = Analyze(spec);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.results.substr(0, Header(c.intervals).size()), Header(c.intervals));
+    const std::vector<ResultsLine> lines = DataLines(run.results);
+    ASSERT_EQ(lines.size(), c.frequencies.size());
+    ASSERT_EQ(run.drawn.size(), c.frequencies.size());
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      EXPECT_DOUBLE_EQ(lines[n].frequencyGHz, c.frequencies[n]);
+      // The window is 400 x 300: the text starts at (100, 150) whatever the window's position.
+      const DrawnText expected{100, 150, "Frequency point: " + std::to_string(n) + " / " + std::to_string(c.intervals)};
+      EXPECT_EQ(run.drawn[n], expected);
+    }
+  }
+}
+
+TEST(AnalysisRun, ModeNumbersFollowTheSymmetryOfTheGeometry) {
+  struct Case {
+    double shiftMm;  // the iris's offset from centred
+    int secondModeNumber;
+  };
+  for (const Case c : {Case{0.0, 3}, Case{1e-6, 2}, Case{1e-8, 3}}) {
+    SCOPED_TRACE(c.shiftMm);
+    StructureFileSpec spec;
+    spec.intervalCount = 0;
+    const double centred = (22.86 - 10.0) * 0.5;
+    spec.offsets = {{2, centred + c.shiftMm}, {1, 0.0}};
+    ASSERT_EQ(Analyze(spec).result, 1);
+    EXPECT_EQ(ModeNumbers[0], 1);
+    EXPECT_EQ(ModeNumbers[1], c.secondModeNumber);
+    EXPECT_EQ(ModeNumbers[spec.kernelCount - 1], c.secondModeNumber == 3 ? 2 * spec.kernelCount - 1 : spec.kernelCount);
+  }
+}
+
+TEST(AnalysisRun, EqualJunctionsTakeOverOneStaticMatrix) {
+  struct Case {
+    std::vector<double> widths;
+    std::vector<int> duplicateOf;
+  };
+  const Case cases[] = {
+      {{22.86, 10.0, 22.86}, {-1, 0}},                       // a symmetric iris
+      {{22.86, 10.0, 22.86, 10.0, 22.86}, {-1, 0, 1, 2}},    // two identical irises
+  };
+  for (const Case& c : cases) {
+    StructureFileSpec spec;
+    spec.sections.clear();
+    for (double width : c.widths) spec.sections.push_back({width, 5.0});
+    spec.intervalCount = 0;
+    ASSERT_EQ(Analyze(spec).result, 1);
+    EXPECT_EQ(StaticMatrixBuildCount, 1);
+    for (std::size_t d = 0; d < c.duplicateOf.size(); ++d) EXPECT_EQ(DuplicateOf[d], c.duplicateOf[d]) << d;
+  }
+}
+
+// A lateral jog of +3 mm and back: the offsets have the same magnitude, so the second junction is
+// matched with the first, but only the port-exchanged copy (offset negated) is the same junction.
+TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
+  StructureFileSpec spec;
+  spec.basisCount = 16;
+  spec.kernelCount = 200;
+  spec.modeCount = 8;
+  spec.sections = {{22.86, 10.0}, {22.86, 12.0}, {22.86, 10.0}};
+  spec.offsets = {{2, 3.0}, {2, -3.0}};
+  spec.startGHz = 9.0;
+  spec.intervalCount = 0;
+  const RunOutcome run = Analyze(spec);
+  ASSERT_EQ(run.result, 1);
+  EXPECT_EQ(DuplicateOf[1], 0);
+  EXPECT_EQ(StaticMatrixBuildCount, 1);
+
+  // The copy equals the matrix built for the second junction itself.
+  static StaticMatrixRow built[kStaticMatrixCapacity];
+  const double widths[] = {22.86e-3, 22.86e-3, 22.86e-3};
+  const double offsets[] = {3e-3, -3e-3};
+  ASSERT_EQ(BuildStaticMatrix(spec.modeCount, spec.basisCount, spec.kernelCount, widths, offsets, built, ModeNumbers, 1), 1);
+  for (int k = 0; k < 2 * spec.modeCount; ++k) {
+    for (int l = 0; l < 2 * spec.modeCount; ++l) {
+      EXPECT_NEAR(DiscontinuityTable[k][l][1], built[k][l], 1e-12 * std::fabs(built[0][0])) << k << " " << l;
+    }
+  }
+  // An independent mode-matching solution gives -35 dB; the unexchanged copy of the first
+  // junction would give about -27 dB.
+  const std::vector<ResultsLine> lines = DataLines(run.results);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].reflectionDb, -35.0, 0.5);
+}
+
+TEST(AnalysisRun, PlainGuideIsMatched) {
+  StructureFileSpec spec;
+  spec.sections = {{22.86, 25.0}};
+  spec.intervalCount = 2;
+  const RunOutcome run = Analyze(spec);
+  ASSERT_EQ(run.result, 1);
+  for (const ResultsLine& line : DataLines(run.results)) {
+    EXPECT_LT(line.reflectionDb, -100.0);
+    EXPECT_NEAR(line.transmissionDb, 0.0, 1e-9);
+  }
+}
+
+TEST(AnalysisRun, GeometryErrorStopsBeforeTheSweep) {
+  StructureFileSpec spec;
+  spec.sections = {{22.86, 10.0}, {10.0, 2.0}, {22.86, 10.0}, {10.0, 2.0}};
+  spec.offsets = {{1, 0.0}, {1, 0.0}, {2, 30.0}};  // discontinuity 2 starts beyond the wider guide
+  const RunOutcome run = Analyze(spec);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.results, Header(spec.intervalCount));
+  EXPECT_TRUE(run.drawn.empty());
+  const std::vector<testing_support::ShownMessage> expected{{"Error in the geometry. Check the input data", "VELD Analysis"}};
+  EXPECT_EQ(run.messages, expected);
+}
+
+TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
+  TemporaryFolder folder;
+  RecordingDrawingContext dc;
+  MessageRecorder recorder;
+  AnalysisReport report;
+  const std::string resultsPath = folder.File("missing/s.spv");
+  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, dc, 0, 0, 400,
+                             300, &report),
+            0);
+  EXPECT_FALSE(report.resultsFileCreated);
+  ASSERT_EQ(recorder.messages().size(), 1u);
+  EXPECT_EQ(recorder.messages()[0].text, "Cannot create the results file\n" + resultsPath);
+  EXPECT_TRUE(dc.drawn.empty());
+}
+
+TEST(AnalysisRun, ReversedSymmetricFilterGivesTheSameLines) {
+  StructureFileSpec spec;
+  spec.sections = {{22.86, 10.0}, {13.335, 2.0}, {22.86, 14.57325}, {9.525, 2.0}, {22.86, 14.57325}, {13.335, 2.0}, {22.86, 10.0}};
+  const std::string forward = Analyze(spec).results;
+  spec.portOrder = 2;
+  EXPECT_EQ(Analyze(spec).results, forward);
+}
+
+TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
+  StructureFileSpec spec;
+  spec.basisCount = 16;
+  spec.kernelCount = 200;
+  spec.modeCount = 8;
+  spec.sections = {{22.86, 10.0}, {12.447, 2.0}, {22.86, 15.356}, {8.836, 2.0}, {22.86, 17.113},
+                   {8.836, 2.0},  {22.86, 15.356}, {12.447, 2.0}, {22.86, 10.0}};
+  spec.startGHz = 9.5;
+  spec.stopGHz = 10.5;
+  spec.intervalCount = 100;
+  const std::vector<ResultsLine> lossless = DataLines(Analyze(spec).results);
+  ASSERT_EQ(lossless.size(), 101u);
+  int reflectionZeros = 0;
+  for (std::size_t n = 0; n < lossless.size(); ++n) {
+    const double r = std::pow(10.0, lossless[n].reflectionDb / 20.0);
+    const double t = std::pow(10.0, lossless[n].transmissionDb / 20.0);
+    EXPECT_NEAR(r * r + t * t, 1.0, 1e-9) << lossless[n].frequencyGHz;
+    const bool inBand = lossless[n].frequencyGHz > 9.7 && lossless[n].frequencyGHz < 10.3;
+    if (inBand && n > 0 && n + 1 < lossless.size() && lossless[n].reflectionDb < lossless[n - 1].reflectionDb &&
+        lossless[n].reflectionDb < lossless[n + 1].reflectionDb) {
+      ++reflectionZeros;
+    }
+  }
+  EXPECT_EQ(reflectionZeros, 3);
+
+  spec.conductivity = 5.8;
+  const std::vector<ResultsLine> lossy = DataLines(Analyze(spec).results);
+  ASSERT_EQ(lossy.size(), lossless.size());
+  for (std::size_t n = 0; n < lossy.size(); ++n) EXPECT_LT(lossy[n].transmissionDb, lossless[n].transmissionDb);
+}
+
+}  // namespace

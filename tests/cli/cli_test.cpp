@@ -1,0 +1,138 @@
+// Runs the built korvane executable as a process on small structure files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_job.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::ReadWholeFile;
+using testing_support::TemporaryFolder;
+using testing_support::WriteWholeFile;
+
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvane with the arguments, standard output and error captured in files of folder.
+ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string outPath = folder.File("stdout.txt");
+  const std::string errPath = folder.File("stderr.txt");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVANE_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProcessResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadWholeFile(outPath);
+  result.err = ReadWholeFile(errPath);
+  return result;
+}
+
+std::string Example(const TemporaryFolder& folder, const std::string& name) {
+  const std::string path = folder.File(name);
+  WriteWholeFile(path, ReadWholeFile(testing_support::TestDataPath("cli/small.iv")));
+  return path;
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST(CommandLine, WritesBothFilesBesideTheInputAsTheAnalysisJobDoes) {
+  TemporaryFolder folder;
+  const std::string input = Example(folder, "with space and a very long name, ünïcode.iv");
+  const ProcessResult run = RunKorvane(folder, {input});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // not a terminal: no progress display
+
+  const OutputNames expected{folder.File("direct.spv"), folder.File("direct.gdv")};
+  NullDrawingContext dc;
+  ASSERT_EQ(RunAnalysisJob(input, expected, dc, 0, 0, 400, 300), 1);
+  const OutputNames written = DeriveOutputNames(input);
+  EXPECT_EQ(ReadWholeFile(written.results), ReadWholeFile(expected.results));
+  EXPECT_EQ(ReadWholeFile(written.groupDelay), ReadWholeFile(expected.groupDelay));
+  EXPECT_FALSE(ReadWholeFile(written.groupDelay).empty());
+}
+
+TEST(CommandLine, OverridesNameTheOutputs) {
+  TemporaryFolder folder;
+  const std::string input = Example(folder, "f.iv");
+  const ProcessResult run = RunKorvane(folder, {"--spv", folder.File("a.txt"), input, "--gdv", folder.File("b.txt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Exists(folder.File("a.txt")));
+  EXPECT_TRUE(Exists(folder.File("b.txt")));
+  EXPECT_FALSE(Exists(folder.File("f.spv")));
+}
+
+TEST(CommandLine, ErrorFileReportsAndTheNextFileIsStillAnalysed) {
+  TemporaryFolder folder;
+  const std::string bad = folder.File("bad.iv");
+  WriteWholeFile(bad, ReadWholeFile(testing_support::TestDataPath("cli/geometry_error.iv")));
+  const std::string good = Example(folder, "good.iv");
+  const ProcessResult run = RunKorvane(folder, {bad, folder.File("missing.iv"), good});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "VELD Analysis: Error in the geometry. Check the input data\n"
+                     "VELD Analysis: Cannot open the structure file\n" + folder.File("missing.iv") + "\n");
+  const std::string header = ReadWholeFile(folder.File("bad.spv"));
+  EXPECT_EQ(header.find("Number of frequency points :\n"), 0u);
+  EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 5);
+  EXPECT_TRUE(Exists(folder.File("missing.gdv")));
+  EXPECT_GT(ReadWholeFile(folder.File("good.spv")).size(), header.size());
+}
+
+TEST(CommandLine, UsageErrorsWriteNothing) {
+  TemporaryFolder folder;
+  const std::string input = Example(folder, "f.iv");
+  const std::string other = Example(folder, "g.iv");
+  const std::vector<std::vector<std::string>> cases = {
+      {},                                              // no input file
+      {"--frobnicate", input},                         // unknown option
+      {".iv"},                                         // too short to name the outputs
+      {"--spv", input, input},                         // would overwrite the structure file
+      {"--spv", folder.File("x"), "--gdv", folder.File("x"), input},  // both outputs the same file
+      {"--spv", folder.File("x.spv"), input, other},   // an override with two inputs
+      {"--gdv", folder.File("./f.iv"), input},         // the same file under another spelling
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
+    const ProcessResult run = RunKorvane(folder, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("korvane: ", 0), 0u) << run.err;
+    EXPECT_FALSE(Exists(folder.File("f.spv")));
+    EXPECT_FALSE(Exists(folder.File("x")));
+    EXPECT_FALSE(Exists(folder.File("x.spv")));
+    EXPECT_EQ(ReadWholeFile(input), ReadWholeFile(testing_support::TestDataPath("cli/small.iv")));
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  TemporaryFolder folder;
+  const ProcessResult help = RunKorvane(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"--spv", "--gdv", "--quiet", "--version", ".spv", ".gdv", "last three characters"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const ProcessResult version = RunKorvane(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "korvane 1.0.0\n");
+}
+
+}  // namespace
