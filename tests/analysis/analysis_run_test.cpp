@@ -19,7 +19,7 @@ using testing_support::DrawnText;
 using testing_support::MessageRecorder;
 using testing_support::ReadWholeFile;
 using testing_support::RecordingDrawingContext;
-using testing_support::StructureFileSpec;
+using testing_support::StructureValues;
 using testing_support::StructureFileText;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
@@ -71,7 +71,7 @@ RunOutcome Analyze(const std::string& structureText) {
   return run;
 }
 
-RunOutcome Analyze(const StructureFileSpec& spec) { return Analyze(StructureFileText(spec)); }
+RunOutcome Analyze(const StructureValues& values) { return Analyze(StructureFileText(values)); }
 
 TEST(AnalysisRun, GoldenStructuresMatchToTheLastDigits) {
   for (const std::string name : {"filter3_sym", "asym_offset_irises", "lossy_filter3"}) {
@@ -114,11 +114,11 @@ TEST(AnalysisRun, SweepPointsAndProgressTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.intervals);
-    StructureFileSpec spec;
-    spec.startGHz = c.start;
-    spec.stopGHz = c.stop;
-    spec.intervalCount = c.intervals;
-    const RunOutcome run = Analyze(spec);
+    StructureValues values;
+    values.startGHz = c.start;
+    values.stopGHz = c.stop;
+    values.intervalCount = c.intervals;
+    const RunOutcome run = Analyze(values);
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ(run.results.substr(0, Header(c.intervals).size()), Header(c.intervals));
@@ -141,14 +141,14 @@ TEST(AnalysisRun, ModeNumbersFollowTheSymmetryOfTheGeometry) {
   };
   for (const Case c : {Case{0.0, 3}, Case{1e-6, 2}, Case{1e-8, 3}}) {
     SCOPED_TRACE(c.shiftMm);
-    StructureFileSpec spec;
-    spec.intervalCount = 0;
+    StructureValues values;
+    values.intervalCount = 0;
     const double centred = (22.86 - 10.0) * 0.5;
-    spec.offsets = {{2, centred + c.shiftMm}, {1, 0.0}};
-    ASSERT_EQ(Analyze(spec).result, 1);
+    values.offsets = {{2, centred + c.shiftMm}, {1, 0.0}};
+    ASSERT_EQ(Analyze(values).result, 1);
     EXPECT_EQ(ModeNumbers[0], 1);
     EXPECT_EQ(ModeNumbers[1], c.secondModeNumber);
-    EXPECT_EQ(ModeNumbers[spec.kernelCount - 1], c.secondModeNumber == 3 ? 2 * spec.kernelCount - 1 : spec.kernelCount);
+    EXPECT_EQ(ModeNumbers[values.kernelCount - 1], c.secondModeNumber == 3 ? 2 * values.kernelCount - 1 : values.kernelCount);
   }
 }
 
@@ -162,11 +162,11 @@ TEST(AnalysisRun, EqualJunctionsTakeOverOneStaticMatrix) {
       {{22.86, 10.0, 22.86, 10.0, 22.86}, {-1, 0, 1, 2}},    // two identical irises
   };
   for (const Case& c : cases) {
-    StructureFileSpec spec;
-    spec.sections.clear();
-    for (double width : c.widths) spec.sections.push_back({width, 5.0});
-    spec.intervalCount = 0;
-    ASSERT_EQ(Analyze(spec).result, 1);
+    StructureValues values;
+    values.sections.clear();
+    for (double width : c.widths) values.sections.push_back({width, 5.0});
+    values.intervalCount = 0;
+    ASSERT_EQ(Analyze(values).result, 1);
     EXPECT_EQ(StaticMatrixBuildCount, 1);
     for (std::size_t d = 0; d < c.duplicateOf.size(); ++d) EXPECT_EQ(DuplicateOf[d], c.duplicateOf[d]) << d;
   }
@@ -175,15 +175,15 @@ TEST(AnalysisRun, EqualJunctionsTakeOverOneStaticMatrix) {
 // A lateral jog of +3 mm and back: the offsets have the same magnitude, so the second junction is
 // matched with the first, but only the port-exchanged copy (offset negated) is the same junction.
 TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
-  StructureFileSpec spec;
-  spec.basisCount = 16;
-  spec.kernelCount = 200;
-  spec.modeCount = 8;
-  spec.sections = {{22.86, 10.0}, {22.86, 12.0}, {22.86, 10.0}};
-  spec.offsets = {{2, 3.0}, {2, -3.0}};
-  spec.startGHz = 9.0;
-  spec.intervalCount = 0;
-  const RunOutcome run = Analyze(spec);
+  StructureValues values;
+  values.basisCount = 16;
+  values.kernelCount = 200;
+  values.modeCount = 8;
+  values.sections = {{22.86, 10.0}, {22.86, 12.0}, {22.86, 10.0}};
+  values.offsets = {{2, 3.0}, {2, -3.0}};
+  values.startGHz = 9.0;
+  values.intervalCount = 0;
+  const RunOutcome run = Analyze(values);
   ASSERT_EQ(run.result, 1);
   EXPECT_EQ(DuplicateOf[1], 0);
   EXPECT_EQ(StaticMatrixBuildCount, 1);
@@ -192,9 +192,9 @@ TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
   static StaticMatrixRow built[kStaticMatrixCapacity];
   const double widths[] = {22.86e-3, 22.86e-3, 22.86e-3};
   const double offsets[] = {3e-3, -3e-3};
-  ASSERT_EQ(BuildStaticMatrix(spec.modeCount, spec.basisCount, spec.kernelCount, widths, offsets, built, ModeNumbers, 1), 1);
-  for (int k = 0; k < 2 * spec.modeCount; ++k) {
-    for (int l = 0; l < 2 * spec.modeCount; ++l) {
+  ASSERT_EQ(BuildStaticMatrix(values.modeCount, values.basisCount, values.kernelCount, widths, offsets, built, ModeNumbers, 1), 1);
+  for (int k = 0; k < 2 * values.modeCount; ++k) {
+    for (int l = 0; l < 2 * values.modeCount; ++l) {
       EXPECT_NEAR(DiscontinuityTable[k][l][1], built[k][l], 1e-12 * std::fabs(built[0][0])) << k << " " << l;
     }
   }
@@ -206,10 +206,10 @@ TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
 }
 
 TEST(AnalysisRun, PlainGuideIsMatched) {
-  StructureFileSpec spec;
-  spec.sections = {{22.86, 25.0}};
-  spec.intervalCount = 2;
-  const RunOutcome run = Analyze(spec);
+  StructureValues values;
+  values.sections = {{22.86, 25.0}};
+  values.intervalCount = 2;
+  const RunOutcome run = Analyze(values);
   ASSERT_EQ(run.result, 1);
   for (const ResultsLine& line : DataLines(run.results)) {
     EXPECT_LT(line.reflectionDb, -100.0);
@@ -218,12 +218,12 @@ TEST(AnalysisRun, PlainGuideIsMatched) {
 }
 
 TEST(AnalysisRun, GeometryErrorStopsBeforeTheSweep) {
-  StructureFileSpec spec;
-  spec.sections = {{22.86, 10.0}, {10.0, 2.0}, {22.86, 10.0}, {10.0, 2.0}};
-  spec.offsets = {{1, 0.0}, {1, 0.0}, {2, 30.0}};  // discontinuity 2 starts beyond the wider guide
-  const RunOutcome run = Analyze(spec);
+  StructureValues values;
+  values.sections = {{22.86, 10.0}, {10.0, 2.0}, {22.86, 10.0}, {10.0, 2.0}};
+  values.offsets = {{1, 0.0}, {1, 0.0}, {2, 30.0}};  // discontinuity 2 starts beyond the wider guide
+  const RunOutcome run = Analyze(values);
   EXPECT_EQ(run.result, 0);
-  EXPECT_EQ(run.results, Header(spec.intervalCount));
+  EXPECT_EQ(run.results, Header(values.intervalCount));
   EXPECT_TRUE(run.drawn.empty());
   const std::vector<testing_support::ShownMessage> expected{{"Error in the geometry. Check the input data", "VELD Analysis"}};
   EXPECT_EQ(run.messages, expected);
@@ -245,24 +245,24 @@ TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
 }
 
 TEST(AnalysisRun, ReversedSymmetricFilterGivesTheSameLines) {
-  StructureFileSpec spec;
-  spec.sections = {{22.86, 10.0}, {13.335, 2.0}, {22.86, 14.57325}, {9.525, 2.0}, {22.86, 14.57325}, {13.335, 2.0}, {22.86, 10.0}};
-  const std::string forward = Analyze(spec).results;
-  spec.portOrder = 2;
-  EXPECT_EQ(Analyze(spec).results, forward);
+  StructureValues values;
+  values.sections = {{22.86, 10.0}, {13.335, 2.0}, {22.86, 14.57325}, {9.525, 2.0}, {22.86, 14.57325}, {13.335, 2.0}, {22.86, 10.0}};
+  const std::string forward = Analyze(values).results;
+  values.portOrder = 2;
+  EXPECT_EQ(Analyze(values).results, forward);
 }
 
 TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
-  StructureFileSpec spec;
-  spec.basisCount = 16;
-  spec.kernelCount = 200;
-  spec.modeCount = 8;
-  spec.sections = {{22.86, 10.0}, {12.447, 2.0}, {22.86, 15.356}, {8.836, 2.0}, {22.86, 17.113},
+  StructureValues values;
+  values.basisCount = 16;
+  values.kernelCount = 200;
+  values.modeCount = 8;
+  values.sections = {{22.86, 10.0}, {12.447, 2.0}, {22.86, 15.356}, {8.836, 2.0}, {22.86, 17.113},
                    {8.836, 2.0},  {22.86, 15.356}, {12.447, 2.0}, {22.86, 10.0}};
-  spec.startGHz = 9.5;
-  spec.stopGHz = 10.5;
-  spec.intervalCount = 100;
-  const std::vector<ResultsLine> lossless = DataLines(Analyze(spec).results);
+  values.startGHz = 9.5;
+  values.stopGHz = 10.5;
+  values.intervalCount = 100;
+  const std::vector<ResultsLine> lossless = DataLines(Analyze(values).results);
   ASSERT_EQ(lossless.size(), 101u);
   int reflectionZeros = 0;
   for (std::size_t n = 0; n < lossless.size(); ++n) {
@@ -277,8 +277,8 @@ TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
   }
   EXPECT_EQ(reflectionZeros, 3);
 
-  spec.conductivity = 5.8;
-  const std::vector<ResultsLine> lossy = DataLines(Analyze(spec).results);
+  values.conductivity = 5.8;
+  const std::vector<ResultsLine> lossy = DataLines(Analyze(values).results);
   ASSERT_EQ(lossy.size(), lossless.size());
   for (std::size_t n = 0; n < lossy.size(); ++n) EXPECT_LT(lossy[n].transmissionDb, lossless[n].transmissionDb);
 }

@@ -4,32 +4,32 @@
 
 namespace testing_support {
 
-std::string StructureFileText(const StructureFileSpec& spec) {
+std::string StructureFileText(const StructureValues& values) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out.precision(17);
-  const int n = static_cast<int>(spec.sections.size()) - 1;
+  const int n = static_cast<int>(values.sections.size()) - 1;
   out << "Test structure\nwritten by the test suite\n\n";
-  out << spec.basisCount << "\nbasis functions\n";
-  out << spec.kernelCount << "\nkernel elements\n";
-  out << spec.modeCount << "\nmodes\n";
+  out << values.basisCount << "\nbasis functions\n";
+  out << values.kernelCount << "\nkernel elements\n";
+  out << values.modeCount << "\nmodes\n";
   out << n << "\ndiscontinuities\n";
-  out << (spec.cascadeCount < 0 ? n : spec.cascadeCount) << "\ncascaded\n";
-  out << spec.portOrder << "\nport order\n";
-  out << spec.guideHeight << "\nsections: index width length\n";
-  for (int i = 0; i <= n; ++i) out << i << " " << spec.sections[i].width << " " << spec.sections[i].length << "\n";
+  out << (values.cascadeCount < 0 ? n : values.cascadeCount) << "\ncascaded\n";
+  out << values.portOrder << "\nport order\n";
+  out << values.guideHeight << "\nsections: index width length\n";
+  for (int i = 0; i <= n; ++i) out << i << " " << values.sections[i].width << " " << values.sections[i].length << "\n";
   out << "offsets: index code value\n";
-  if (spec.offsets.empty()) {
+  if (values.offsets.empty()) {
     out << "0 0 0\n";
   } else {
-    for (std::size_t d = 0; d < spec.offsets.size(); ++d) {
-      out << d << " " << spec.offsets[d].code << " " << spec.offsets[d].value << "\n";
+    for (std::size_t d = 0; d < values.offsets.size(); ++d) {
+      out << d << " " << values.offsets[d].code << " " << values.offsets[d].value << "\n";
     }
   }
-  out << "start\n" << spec.startGHz << "\nstop\n" << spec.stopGHz << "\nintervals\n" << spec.intervalCount;
-  out << "\nreported mode\n" << spec.outputMode << "\nconductivity\n" << spec.conductivity;
-  out << "\ntemperature\n" << spec.temperature << "\nexpansion\n" << spec.expansion;
-  out << "\npressure\n" << spec.pressure << "\nhumidity\n" << spec.humidity << "\n";
+  out << "start\n" << values.startGHz << "\nstop\n" << values.stopGHz << "\nintervals\n" << values.intervalCount;
+  out << "\nreported mode\n" << values.outputMode << "\nconductivity\n" << values.conductivity;
+  out << "\ntemperature\n" << values.temperature << "\nexpansion\n" << values.expansion;
+  out << "\npressure\n" << values.pressure << "\nhumidity\n" << values.humidity << "\n";
   return out.str();
 }
 

@@ -6,7 +6,7 @@
 namespace testing_support {
 
 // A structure file written from its values, for tests that vary one thing at a time.
-struct StructureFileSpec {
+struct StructureValues {
   int basisCount = 12;
   int kernelCount = 120;
   int modeCount = 6;
@@ -35,7 +35,7 @@ struct StructureFileSpec {
   double humidity = 0.0;
 };
 
-// The text of a structure file with the values of spec, one value per line with its label line.
-std::string StructureFileText(const StructureFileSpec& spec);
+// The text of a structure file with the values of values, one value per line with its label line.
+std::string StructureFileText(const StructureValues& values);
 
 }  // namespace testing_support
