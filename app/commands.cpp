@@ -1,0 +1,26 @@
+#include "app/commands.h"
+
+namespace {
+
+struct HintEntry {
+  int id;
+  const char* text;
+};
+
+// The string table of the hints, one string per command id.
+constexpr HintEntry kHintTable[] = {
+    {kCmAnalyze, "Analyzes a VELD structure"},
+    {kCmExit, "Exits the application"},
+    {kCmAbout, "Gives information about the application"},
+};
+
+}  // namespace
+
+QString HintString(int id) {
+  for (const HintEntry& entry : kHintTable) {
+    if (entry.id == id) {
+      return QString::fromLatin1(entry.text).left(kMaxHintLength);
+    }
+  }
+  return QString();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Command ids of the desktop program. Each is also the id of its status-bar hint string and,
+// for the commands on the tool bar, of its glyph.
+inline constexpr int kCmAnalyze = 202;  // File > Analyze, first tool bar button
+inline constexpr int kCmExit = 203;     // File > Exit (no glyph)
+inline constexpr int kCmAbout = 205;    // Help > About, second tool bar button
+
+// Id of the About box.
+inline constexpr int kAboutDialogId = 211;
+
+// Longest hint shown: the string is loaded into a buffer of 128 characters, terminator included.
+inline constexpr int kMaxHintLength = 127;
+
+// The hint string whose id is id, cut to kMaxHintLength characters; empty when there is none.
+QString HintString(int id);

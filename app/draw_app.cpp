@@ -1,0 +1,39 @@
+#include "app/draw_app.h"
+
+#include <QFont>
+
+#include "app/decorated_frame.h"
+#include "app/draw_window.h"
+#include "app/shell_resources.h"
+
+TDrawApp::TDrawApp(int& argc, char** argv) : QApplication(argc, argv) {
+  InitShellResources();
+  // The program's face in menus and dialogs: Liberation Sans, the metric relative of the
+  // classic sans-serif dialog fonts.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPointSize(9);
+  setFont(font);
+}
+
+TDrawApp::~TDrawApp() { delete mainFrame_.data(); }
+
+void TDrawApp::InitMainWindow() {
+  delete mainFrame_.data();
+  auto* client = new TDrawWindow(nullptr);
+  auto* frame = new TMyDecoratedFrame(nullptr, QString::fromLatin1(kMainWindowTitle), client,
+                                      /*trackMenuSelection=*/true);
+  frame->InsertStatusBar();
+  frame->InsertToolBar();
+  mainFrame_ = frame;
+  frame->AssignMenu();
+  frame->setWindowIcon(ApplicationIcon());
+  frame->EnableCommands();
+}
+
+int TDrawApp::Run() {
+  InitMainWindow();
+  mainFrame_->show();
+  return exec();
+}
+
+TMyDecoratedFrame* TDrawApp::MainFrame() const { return mainFrame_.data(); }

@@ -1,0 +1,64 @@
+#include "app/draw_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QPalette>
+
+#include "app/about_dialog.h"
+#include "app/commands.h"
+#include "app/decorated_frame.h"
+
+TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
+  // The default window background of the platform: the Base colour, white.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+  // A client window closed by Exit is destroyed; the frame then closes itself.
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+TDrawWindow::~TDrawWindow() = default;
+
+bool TDrawWindow::CanClose() const { return Closable != 0; }
+
+bool TDrawWindow::HandlesCommand(int id) {
+  return id == kCmAnalyze || id == kCmExit || id == kCmAbout;
+}
+
+bool TDrawWindow::ProcessCommand(int id) {
+  switch (id) {
+    case kCmAnalyze:
+      CmAnalyze();
+      return true;
+    case kCmExit:
+      CmExit();
+      return true;
+    case kCmAbout:
+      CmAbout();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDrawWindow::SetCommandEnabled(int id, bool enabled) {
+  if (auto* frame = qobject_cast<TMyDecoratedFrame*>(window())) {
+    if (QAction* action = frame->Action(id)) {
+      action->setEnabled(enabled);
+    }
+  }
+}
+
+void TDrawWindow::CmExit() { close(); }
+
+void TDrawWindow::CmAbout() {
+  TAboutDialog dialog(this);
+  dialog.exec();
+}
+
+void TDrawWindow::closeEvent(QCloseEvent* event) {
+  if (CanClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
