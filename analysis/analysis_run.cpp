@@ -1,5 +1,6 @@
 #include "analysis/analysis_run.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -89,13 +90,11 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure) {
 // Writes "Frequency point: n / M" into buffer (64 characters are ample) and returns it.
 std::string_view ProgressText(char (&buffer)[64], long long point, int intervalCount) {
   constexpr std::string_view prefix = "Frequency point: ";
-  prefix.copy(buffer, prefix.size());
-  char* cursor = buffer + prefix.size();
+  constexpr std::string_view separator = " / ";
   char* const end = buffer + sizeof buffer;
+  char* cursor = std::copy(prefix.begin(), prefix.end(), buffer);
   cursor = std::to_chars(cursor, end, point).ptr;
-  *cursor++ = ' ';
-  *cursor++ = '/';
-  *cursor++ = ' ';
+  cursor = std::copy(separator.begin(), separator.end(), cursor);
   cursor = std::to_chars(cursor, end, intervalCount).ptr;
   return std::string_view(buffer, static_cast<std::size_t>(cursor - buffer));
 }

@@ -38,7 +38,10 @@ struct FieldName {
 
 std::string FieldText(FieldName field) {
   std::string text = field.words;
-  if (field.index >= 0) text += " " + IntegerText(field.index);
+  if (field.index >= 0) {
+    text += ' ';
+    text += IntegerText(field.index);
+  }
   return text;
 }
 
