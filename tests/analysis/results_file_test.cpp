@@ -99,23 +99,6 @@ TEST(ResultsFile, FailedWriteIsReportedAtClose) {
             (std::vector<ShownMessage>{{"Error writing the results file\n" + path, "VELD Analysis"}}));
 }
 
-// Sets a process locale that writes the decimal comma, and restores the classic one afterwards.
-class CommaLocale {
- public:
-  explicit CommaLocale(const std::locale& locale) { std::locale::global(locale); }
-  ~CommaLocale() {
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
-  CommaLocale(const CommaLocale&) = delete;
-  CommaLocale& operator=(const CommaLocale&) = delete;
-};
-
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
-  char do_thousands_sep() const override { return '.'; }
-};
 
 std::string WrittenFile() {
   testing_support::TemporaryFolder folder;
@@ -132,19 +115,8 @@ TEST(ResultsFile, NumbersUnchangedUnderACommaDecimalLocale) {
   const std::string expected = "Number of frequency points :\n12345\n\n" + kTitles +
                                "\n\n     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n";
   ASSERT_EQ(WrittenFile(), expected);
-  {
-    CommaLocale comma(std::locale(std::locale::classic(), new CommaDecimal));
-    EXPECT_EQ(WrittenFile(), expected);
-  }
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"};
-  for (const char* name : names) {
-    if (std::setlocale(LC_ALL, name) == nullptr) continue;
-    CommaLocale comma{std::locale(name)};
-    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
-    EXPECT_EQ(WrittenFile(), expected);
-    return;
-  }
-  GTEST_SKIP() << "no comma-decimal locale is installed";
+  const int systemLocales = testing_support::ForEachCommaDecimalLocale([&] { EXPECT_EQ(WrittenFile(), expected); });
+  if (systemLocales == 0) GTEST_SKIP() << "only the built-in comma locale was tried: none is installed";
 }
 
 }  // namespace

@@ -383,42 +383,16 @@ TEST(StructureFile, PathThatCannotBeOpened) {
   }
 }
 
-// Sets a process locale that writes the decimal comma, and restores the classic one afterwards.
-class CommaLocale {
- public:
-  explicit CommaLocale(const std::locale& locale) { std::locale::global(locale); }
-  ~CommaLocale() {
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
-  CommaLocale(const CommaLocale&) = delete;
-  CommaLocale& operator=(const CommaLocale&) = delete;
-};
-
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
 
 TEST(StructureFile, NumbersReadTheSameUnderACommaDecimalLocale) {
   const ReadOutcome classic = ReadText(Join(BaseLines()));
   ASSERT_TRUE(classic.ok);
-  {
-    CommaLocale comma(std::locale(std::locale::classic(), new CommaDecimal));
+  const int systemLocales = testing_support::ForEachCommaDecimalLocale([&] {
     const ReadOutcome outcome = ReadText(Join(BaseLines()));
     ASSERT_TRUE(outcome.ok);
     ExpectSameStructure(outcome.structure, classic.structure);
-  }
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"};
-  for (const char* name : names) {
-    if (std::setlocale(LC_ALL, name) == nullptr) continue;
-    CommaLocale comma{std::locale(name)};
-    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
-    const ReadOutcome outcome = ReadText(Join(BaseLines()));
-    ASSERT_TRUE(outcome.ok);
-    ExpectSameStructure(outcome.structure, classic.structure);
-    return;
-  }
-  GTEST_SKIP() << "no comma-decimal locale is installed";
+  });
+  if (systemLocales == 0) GTEST_SKIP() << "only the built-in comma locale was tried: none is installed";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <clocale>
 #include <fstream>
+#include <locale>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -50,6 +52,39 @@ void WriteWholeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+namespace {
+
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+  char do_thousands_sep() const override { return '.'; }
+};
+
+void RestoreClassicLocale() {
+  std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+
+int ForEachCommaDecimalLocale(const std::function<void()>& body) {
+  std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  body();
+  RestoreClassicLocale();
+  int tried = 0;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name) == nullptr || *std::localeconv()->decimal_point != ',') {
+      RestoreClassicLocale();
+      continue;
+    }
+    std::locale::global(std::locale(name));
+    body();
+    RestoreClassicLocale();
+    ++tried;
+  }
+  return tried;
 }
 
 std::string TestDataPath(const std::string& relative) { return std::string(KORVANE_TEST_DATA_DIR) + "/" + relative; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,11 @@ std::string ReadWholeFile(const std::string& path, bool* exists = nullptr);
 
 // Writes content to path, replacing the file.
 void WriteWholeFile(const std::string& path, const std::string& content);
+
+// Runs body under every comma-decimal locale at hand: a C++ locale with a comma numpunct, and each
+// installed system locale (C and C++ at once) that writes the decimal comma. Restores the classic
+// locale afterwards. Returns how many system locales were tried.
+int ForEachCommaDecimalLocale(const std::function<void()>& body);
 
 // Path of a fixture under tests/data.
 std::string TestDataPath(const std::string& relative);
