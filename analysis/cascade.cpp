@@ -19,7 +19,6 @@ ModeMatrixRow X1[kModeCapacity];
 ModeMatrixRow X2[kModeCapacity];
 ModeMatrixRow X3[kModeCapacity];
 ModeMatrixRow X4[kModeCapacity];
-Complex UnitColumn[kModeCapacity];
 int Pivots[kModeCapacity];
 
 constexpr Complex kFloor{1e-4, 0.0};
@@ -53,15 +52,51 @@ void CopyMatrix(ModeMatrixRow to[], const ModeMatrixRow from[], int w) {
   }
 }
 
-// inverse = x^-1, column by column from the LU factors (x is overwritten by them).
+// inverse = x^-1 from the LU factors of x (x is overwritten by them). Column c of the inverse is
+// the solution for the unit column c, formed term for term as LuSolve forms it: the forward pass
+// starts each column's sums at its first non-zero entry, the back pass divides by the pivots in
+// polar form. The w solutions are carried along together, so each pivot's polar form is made
+// once and the columns' independent chains of quotients overlap.
 void Invert(ModeMatrixRow x[], ModeMatrixRow inverse[], int w) {
   double parity = 1.0;
   LuDecompose(x, w, Pivots, &parity);
-  for (int c = 0; c < w; ++c) {
-    for (int k = 0; k < w; ++k) UnitColumn[k] = kComplexZero;
-    UnitColumn[c] = kComplexOne;
-    LuSolve(x, Pivots, w, UnitColumn);
-    for (int k = 0; k < w; ++k) inverse[k][c] = UnitColumn[k];
+
+  // Entry k of right-hand side c lives in inverse[k][c]; the sides start as the unit columns.
+  for (int k = 0; k < w; ++k) {
+    for (int c = 0; c < w; ++c) inverse[k][c] = kComplexZero;
+    inverse[k][k] = kComplexOne;
+  }
+  int start[kModeCapacity];
+  for (int c = 0; c < w; ++c) start[c] = -1;
+  Complex sums[kModeCapacity];
+
+  // Forward substitution with the row exchanges undone on the fly.
+  for (int i = 0; i < w; ++i) {
+    const int p = Pivots[i];
+    for (int c = 0; c < w; ++c) {
+      sums[c] = inverse[p][c];
+      inverse[p][c] = inverse[i][c];
+    }
+    for (int c = 0; c < w; ++c) {
+      Complex sum = sums[c];
+      if (start[c] >= 0) {
+        for (int k = start[c]; k < i; ++k) sum = sum - x[i][k] * inverse[k][c];
+      } else if (!IsExactZero(sum)) {
+        start[c] = i;
+      }
+      inverse[i][c] = sum;
+    }
+  }
+
+  // Back substitution.
+  for (int i = w - 1; i >= 0; --i) {
+    for (int c = 0; c < w; ++c) sums[c] = inverse[i][c];
+    for (int k = i + 1; k < w; ++k) {
+      const Complex factor = x[i][k];
+      for (int c = 0; c < w; ++c) sums[c] = sums[c] - factor * inverse[k][c];
+    }
+    const PolarDivisor pivot = ToPolarDivisor(x[i][i]);
+    for (int c = 0; c < w; ++c) inverse[i][c] = Divide(sums[c], pivot);
   }
 }
 

@@ -64,3 +64,19 @@ inline Complex Divide(Complex u, Complex v) {
 
 // (1 + j0) / v in polar form.
 inline Complex Reciprocal(Complex v) { return Divide(kComplexOne, v); }
+
+// (1 + j0) / v for v in polar form: the value of Divide(kComplexOne, v), whose dividend has the
+// magnitude sqrt(1) = 1 and the angle atan2(0, 1) = 0 exactly, so neither is formed.
+inline Complex Reciprocal(PolarDivisor v) {
+  const double magnitude = 1.0 / v.magnitude;
+  const double angle = 0.0 - v.angle;
+  return {magnitude * std::cos(angle), magnitude * std::sin(angle)};
+}
+
+// u / v with both in polar form (u non-zero): the value of Divide(u, v) when u's magnitude and
+// angle are those of a dividend shared by many quotients.
+inline Complex Divide(PolarDivisor u, PolarDivisor v) {
+  const double magnitude = u.magnitude / v.magnitude;
+  const double angle = u.angle - v.angle;
+  return {magnitude * std::cos(angle), magnitude * std::sin(angle)};
+}

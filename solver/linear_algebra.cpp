@@ -29,7 +29,7 @@ void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
       std::fflush(stdout);
       scale[i] = kComplexZero;
     } else {
-      scale[i] = Reciprocal(candidate);
+      scale[i] = Reciprocal(ToPolarDivisor(candidate));
     }
   }
 
@@ -71,7 +71,7 @@ void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
 
     if (IsExactZero(a[j][j])) a[j][j] = Complex{1e-20, 0.0};
 
-    const Complex r = Reciprocal(a[j][j]);
+    const Complex r = Reciprocal(ToPolarDivisor(a[j][j]));
     for (int i = j + 1; i < n; ++i) a[i][j] = a[i][j] * r;
   }
 }
@@ -102,21 +102,45 @@ void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[
 
 void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta,
                       ModeMatrixRow c[], int n) {
+  // The columns of the non-zero elements of each row of b: the terms of exact zeros are skipped,
+  // which leaves one term per row for the diagonal matrices of the sections.
+  int nonZeroColumns[kModeCapacity][kModeCapacity];
+  int nonZeroCount[kModeCapacity];
+  for (int k = 0; k < n; ++k) {
+    int count = 0;
+    for (int s = 0; s < n; ++s) {
+      if (!IsExactZero(b[k][s])) nonZeroColumns[k][count++] = s;
+    }
+    nonZeroCount[k] = count;
+  }
+
   const bool betaZero = IsExactZero(beta);
   const bool betaOne = beta.re == 1.0 && beta.im == 0.0;
   for (int r = 0; r < n; ++r) {
     // With beta zero the old row is not read at all, so non-finite leftovers cannot leak in.
+    Complex* row = c[r];
     if (betaZero) {
-      for (int s = 0; s < n; ++s) c[r][s] = kComplexZero;
+      for (int s = 0; s < n; ++s) row[s] = kComplexZero;
     } else if (!betaOne) {
-      for (int s = 0; s < n; ++s) c[r][s] = beta * c[r][s];
+      for (int s = 0; s < n; ++s) row[s] = beta * row[s];
     }
 
-    for (int s = 0; s < n; ++s) {
-      for (int k = 0; k < n; ++k) {
-        if (IsExactZero(a[r][k]) || IsExactZero(b[k][s])) continue;
-        const Complex t = alpha * a[r][k];
-        c[r][s] = c[r][s] + t * b[k][s];
+    // Each C(r, s) receives its terms t * B(k, s), t = alpha * A(r, k), in ascending k; running
+    // over k outside and s inside keeps that order while t is formed once per (r, k) and the
+    // inner loop runs along a row of B.
+    for (int k = 0; k < n; ++k) {
+      if (IsExactZero(a[r][k])) continue;
+      const Complex t = alpha * a[r][k];
+      const Complex* bRow = b[k];
+      const int count = nonZeroCount[k];
+      if (count == n) {
+        for (int s = 0; s < n; ++s) row[s] = row[s] + t * bRow[s];
+      } else {
+        const int* columns = nonZeroColumns[k];
+        for (int m = 0; m < count; ++m) {
+          const int s = columns[m];
+          row[s] = row[s] + t * bRow[s];
+        }
       }
     }
   }

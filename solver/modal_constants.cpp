@@ -44,6 +44,11 @@ void ComputeModalConstants(const double width[], double height, double conductiv
       conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
   const double omegaMu0 = 2.0 * kPi * frequency * mu0;
   const bool lossy = height > 0.0 && conductivity > 0.0;
+  // The divisor j omega mu0 and the dividend omega mu0 + j0 are shared by all modes and sections:
+  // each is put in polar form once.
+  const PolarDivisor jOmegaMu0 = ToPolarDivisor(Complex{0.0, omegaMu0});
+  const Complex omegaMu0Real{omegaMu0, 0.0};
+  const PolarDivisor omegaMu0Polar = ToPolarDivisor(omegaMu0Real);
 
   for (int i = 0; i < sectionCount; ++i) {
     // Propagation constant: gamma = beta - j alpha when propagating, -j |beta| when evanescent.
@@ -66,11 +71,12 @@ void ComputeModalConstants(const double width[], double height, double conductiv
     // Asymptotic admittance kc / (j omega mu0), a polar quotient (its real part is a rounding residue).
     for (int j = 0; j < modeCount; ++j) {
       const double cutoffWavenumber = modeNumbers[j] * kPi / width[i];
-      asymptoticAdmittance[j][i] = Divide(Complex{cutoffWavenumber, 0.0}, Complex{0.0, omegaMu0});
+      asymptoticAdmittance[j][i] = Divide(Complex{cutoffWavenumber, 0.0}, jOmegaMu0);
     }
     // Wave impedance omega mu0 / gamma.
     for (int j = 0; j < modeCount; ++j) {
-      waveImpedance[j][i] = Divide(Complex{omegaMu0, 0.0}, gamma[j][i]);
+      waveImpedance[j][i] =
+          IsExactZero(omegaMu0Real) ? kComplexZero : Divide(omegaMu0Polar, ToPolarDivisor(gamma[j][i]));
     }
   }
 }

@@ -29,13 +29,13 @@ Complex Tangent(double u, double v) {
 // (1 + j0) / sin(x + jy), tending to zero as |y| grows.
 Complex ReciprocalSine(double x, double y) {
   if (std::fabs(y) <= kDirectFormLimit) {
-    return Reciprocal(Complex{std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)});
+    return Reciprocal(ToPolarDivisor(Complex{std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)}));
   }
   // sin(x + jy) = (exp(|y|)/2) * s with s formed as in Tangent; 1/sin = (1/s) * 2 exp(-|y|),
   // which underflows to zero for very large |y|.
   const double t = std::exp(-2.0 * std::fabs(y));
   const double sinhPart = y < 0.0 ? -(1.0 - t) : 1.0 - t;
-  const Complex scaled = Reciprocal(Complex{std::sin(x) * (1.0 + t), std::cos(x) * sinhPart});
+  const Complex scaled = Reciprocal(ToPolarDivisor(Complex{std::sin(x) * (1.0 + t), std::cos(x) * sinhPart}));
   const double factor = 2.0 * std::exp(-std::fabs(y));
   return {scaled.re * factor, scaled.im * factor};
 }
@@ -75,7 +75,7 @@ void ComputeSectionImpedances(const ModalTableRow gamma[], const ModalTableRow w
 
       // Shunt branches j tan(gamma L / 2) / Zw of the pi-equivalent, with Yinf taken out.
       const Complex tangent = Tangent(g.re * l * 0.5, g.im * l * 0.5);
-      const Complex modalAdmittance = Reciprocal(waveImpedance[j][i]);
+      const Complex modalAdmittance = Reciprocal(ToPolarDivisor(waveImpedance[j][i]));
       const Complex a = plusJ * modalAdmittance;
       const Complex b = minusJ * modalAdmittance;
       Complex ya = a * tangent - yInf;

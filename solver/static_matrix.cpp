@@ -8,8 +8,13 @@
 namespace {
 
 // Working storage of BuildStaticMatrix, overwritten by every call (the routine is not reentrant).
-// C[g][k][i]: overlap over the aperture of mode k of side g with basis function i.
-double C[2][kKernelCapacity][kBasisCapacity];
+// C[g][i][k]: overlap over the aperture of mode k of side g with basis function i. The modes run
+// along a row, so the kernel sums over the modes read memory in order.
+double C[2][kBasisCapacity][kKernelCapacity];
+// The mode numbers as doubles, and the factors of the kernel terms of one basis function that
+// do not depend on the other (see the kernel matrix below).
+double ModeWeight[kKernelCapacity];
+double RowFactor[kKernelCapacity];
 // D: normalised overlaps of the first modeCount modes of each side; after the solve, the solutions.
 KernelRightHandSides D[2];
 // E: copy of the normalised overlaps taken before the solve.
@@ -23,6 +28,77 @@ enum ApertureCase {
   kWholeSide0 = 1,       // the aperture is the whole of side 0: its modes are the basis functions
   kWholeSide1 = 2,       // the aperture is the whole of side 1
 };
+
+// sums[j] = sum over k = 0 .. kernelCount-1 (ascending, from 0) of factor[k] * side[j][k], for
+// j = first .. last-1. Four sums are formed side by side so that their additions overlap.
+void FactorSums(const double factor[], const double side[][kKernelCapacity], int first, int last,
+                int kernelCount, double sums[]) {
+  int j = first;
+  for (; j + 4 <= last; j += 4) {
+    const double* c0 = side[j];
+    const double* c1 = side[j + 1];
+    const double* c2 = side[j + 2];
+    const double* c3 = side[j + 3];
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    for (int k = 0; k < kernelCount; ++k) {
+      const double f = factor[k];
+      s0 += f * c0[k];
+      s1 += f * c1[k];
+      s2 += f * c2[k];
+      s3 += f * c3[k];
+    }
+    sums[j] = s0;
+    sums[j + 1] = s1;
+    sums[j + 2] = s2;
+    sums[j + 3] = s3;
+  }
+  for (; j < last; ++j) {
+    const double* c = side[j];
+    double sum = 0.0;
+    for (int k = 0; k < kernelCount; ++k) sum += factor[k] * c[k];
+    sums[j] = sum;
+  }
+}
+
+// The sums of the partial aperture: sums[j] = sum over k (ascending, from 0) of
+// m_k (C0[i][k] C0[j][k] + f1[k] C1[j][k]) with f1[k] = rho C1[i][k], for j = first .. last-1,
+// four side by side.
+void PartialApertureSums(const double c0i[], const double f1[], const double side0[][kKernelCapacity],
+                         const double side1[][kKernelCapacity], int first, int last, int kernelCount,
+                         double sums[]) {
+  int j = first;
+  for (; j + 4 <= last; j += 4) {
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    const double* a0 = side0[j];
+    const double* a1 = side0[j + 1];
+    const double* a2 = side0[j + 2];
+    const double* a3 = side0[j + 3];
+    const double* b0 = side1[j];
+    const double* b1 = side1[j + 1];
+    const double* b2 = side1[j + 2];
+    const double* b3 = side1[j + 3];
+    for (int k = 0; k < kernelCount; ++k) {
+      const double m = ModeWeight[k];
+      const double c = c0i[k];
+      const double f = f1[k];
+      s[0] += m * (c * a0[k] + f * b0[k]);
+      s[1] += m * (c * a1[k] + f * b1[k]);
+      s[2] += m * (c * a2[k] + f * b2[k]);
+      s[3] += m * (c * a3[k] + f * b3[k]);
+    }
+    for (int q = 0; q < 4; ++q) sums[j + q] = s[q];
+  }
+  for (; j < last; ++j) {
+    const double* a = side0[j];
+    const double* b = side1[j];
+    double sum = 0.0;
+    for (int k = 0; k < kernelCount; ++k) sum += ModeWeight[k] * (c0i[k] * a[k] + f1[k] * b[k]);
+    sums[j] = sum;
+  }
+}
 
 }  // namespace
 
@@ -114,9 +190,9 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
       for (int i = 0; i < basisCount; ++i) {
         const double mi = modeNumbers[i];
         if (std::fabs(mk * kPi / ag - mi * kPi / w) < kEqualityTolerance) {
-          C[g][k][i] = OverlapIntegralEqual(modeNumbers[k], ag, og, lo, hi, lo);
+          C[g][i][k] = OverlapIntegralEqual(modeNumbers[k], ag, og, lo, hi, lo);
         } else {
-          C[g][k][i] = OverlapIntegral(modeNumbers[k], modeNumbers[i], ag, w, og, lo, hi, lo);
+          C[g][i][k] = OverlapIntegral(modeNumbers[k], modeNumbers[i], ag, w, og, lo, hi, lo);
         }
       }
     }
@@ -127,48 +203,46 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
     const double norm = 2.0 / std::sqrt(width[g] * w);
     for (int k = 0; k < a; ++k) {
       for (int i = 0; i < basisCount; ++i) {
-        D[g][k][i] = norm * C[g][k][i];
+        D[g][k][i] = norm * C[g][i][k];
         E[g][k][i] = D[g][k][i];
       }
     }
   }
 
   // Kernel matrix: every kernel mode weighted by its cut-off wavenumber. A side that is the whole
-  // aperture has the basis functions as its modes and adds to the diagonal only.
+  // aperture has the basis functions as its modes and adds to the diagonal only. Each term is
+  // m_k (C0[i][k] C0[j][k] + (rho C1[i][k]) C1[j][k]) in case 0, ((m_k rho) C1[i][k]) C1[j][k] in
+  // case 1 and (m_k C0[i][k]) C0[j][k] in case 2; the factor of the terms that does not depend on
+  // j is formed once per i.
   const double s = 4.0 * kPi / (w * a0 * a0);
   const double rho = (a0 * a0) / (a1 * a1);
+  for (int k = 0; k < kernelCount; ++k) ModeWeight[k] = modeNumbers[k];
+  double sums[kBasisCapacity];
   for (int i = 0; i < basisCount; ++i) {
+    switch (apertureCase) {
+      case kPartialAperture:
+        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = rho * C[1][i][k];
+        PartialApertureSums(C[0][i], RowFactor, C[0], C[1], i, basisCount, kernelCount, sums);
+        break;
+      case kWholeSide0:
+        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = ModeWeight[k] * rho * C[1][i][k];
+        FactorSums(RowFactor, C[1], i, basisCount, kernelCount, sums);
+        {
+          const double mi = modeNumbers[i];
+          sums[i] += mi * (C[0][i][i] * C[0][i][i]);
+        }
+        break;
+      case kWholeSide1:
+        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = ModeWeight[k] * C[0][i][k];
+        FactorSums(RowFactor, C[0], i, basisCount, kernelCount, sums);
+        {
+          const double mi = modeNumbers[i];
+          sums[i] += mi * rho * (C[1][i][i] * C[1][i][i]);
+        }
+        break;
+    }
     for (int j = i; j < basisCount; ++j) {
-      double sum = 0.0;
-      switch (apertureCase) {
-        case kPartialAperture:
-          for (int k = 0; k < kernelCount; ++k) {
-            const double mk = modeNumbers[k];
-            sum += mk * (C[0][k][i] * C[0][k][j] + rho * C[1][k][i] * C[1][k][j]);
-          }
-          break;
-        case kWholeSide0:
-          for (int k = 0; k < kernelCount; ++k) {
-            const double mk = modeNumbers[k];
-            sum += mk * rho * C[1][k][i] * C[1][k][j];
-          }
-          if (i == j) {
-            const double mi = modeNumbers[i];
-            sum += mi * (C[0][i][i] * C[0][i][i]);
-          }
-          break;
-        case kWholeSide1:
-          for (int k = 0; k < kernelCount; ++k) {
-            const double mk = modeNumbers[k];
-            sum += mk * C[0][k][i] * C[0][k][j];
-          }
-          if (i == j) {
-            const double mi = modeNumbers[i];
-            sum += mi * rho * (C[1][i][i] * C[1][i][i]);
-          }
-          break;
-      }
-      sum = sum * s;
+      const double sum = sums[j] * s;
       G[i][j] = sum;
       G[j][i] = sum;
     }
