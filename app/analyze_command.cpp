@@ -1,5 +1,126 @@
-#include "app/draw_window.h"
+// File > Analyze: chooses a structure file, analyses it and derives its group delay, all on the
+// GUI thread inside the command, showing the busy message, the busy cursor and the progress of
+// the sweep on the client window meanwhile.
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QPoint>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+#include <memory>
+#include <string>
 
-// File > Analyze. The analysis run is not wired into the desktop program yet: the command does
-// nothing.
-void TDrawWindow::CmAnalyze() {}
+#include "analysis/analysis_job.h"
+#include "app/client_drawing_context.h"
+#include "app/commands.h"
+#include "app/draw_window.h"
+#include "app/shell_resources.h"
+
+// The file-dialog record, created by the first Analyze and kept for the life of the window (the
+// program's one client window), and the guard against a second run.
+struct TAnalyzeState {
+  QString nameFilter = QStringLiteral("Files iv (*.iv)");
+  QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;  // the file must exist
+  // Qt's own dialog, identical on every platform and drivable by tests.
+  QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+  // The most recently chosen path, shown in the name field the next time; empty at first.
+  QString fileName;
+  // True from the start of the command until it returns: a second Analyze meanwhile (possible
+  // while a message box of the analysis runs its own event loop) returns at once, since the
+  // analysis state exists only once.
+  bool inProgress = false;
+};
+
+namespace {
+
+// The busy message, drawn while the analysis runs.
+constexpr const char* kBusyMessage = "KORVANE is performing the analysis of the structure...";
+
+// Shows the cursor of window on the screen at once. The toolkit applies a widget's cursor when
+// it learns that the pointer has entered the widget, which it does not while the analysis blocks
+// the event loop; the pointer has been moved over the window, so apply it to the native window
+// now, as the toolkit itself would.
+void ShowCursorNow(QWidget& window) {
+  if (QWindow* handle = window.window()->windowHandle()) {
+    handle->setCursor(window.cursor());
+  }
+}
+
+}  // namespace
+
+void TDrawWindow::CmAnalyze() {
+  if (!AnalyzeState) {
+    AnalyzeState = std::make_shared<TAnalyzeState>();
+  }
+  // Held here too, so that the state outlives a window destroyed while the dialog is open.
+  const std::shared_ptr<TAnalyzeState> state = AnalyzeState;
+  if (state->inProgress) {
+    return;
+  }
+  state->inProgress = true;
+  const auto finished = qScopeGuard([state] { state->inProgress = false; });
+  const QPointer<TDrawWindow> alive(this);
+
+  // The dialog, on the record; no title of its own (Qt's default title of an open dialog).
+  QString chosen;
+  {
+    QPointer<QFileDialog> dialog = new QFileDialog(this);
+    dialog->setOptions(state->options);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(state->fileMode);
+    dialog->setNameFilter(state->nameFilter);
+    if (!state->fileName.isEmpty()) {
+      dialog->selectFile(state->fileName);
+    }
+    const int result = dialog->exec();
+    if (alive.isNull() || dialog.isNull()) {
+      return;  // the window (and with it the dialog) went while the dialog was open
+    }
+    const QStringList files = dialog->selectedFiles();
+    delete dialog.data();
+    // Cancel, or nothing chosen: no effect at all.
+    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty()) {
+      return;
+    }
+    chosen = files.first();
+  }
+  state->fileName = chosen;
+
+  Closable = 0;
+  SetCommandEnabled(kCmAnalyze, false);
+
+  const std::string structurePath = QFile::encodeName(chosen).toStdString();
+  const OutputNames outputs = DeriveOutputNames(structurePath);
+
+  // The client window's rectangle on the screen (it has no frame of its own), with right and
+  // bottom just outside it.
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  const int left = origin.x();
+  const int top = origin.y();
+  const int right = left + width();
+  const int bottom = top + height();
+
+  {
+    TClientDrawingContext dc(this);
+    dc.DrawText((right - left) / 2 - 180, (bottom - top) / 2 - 40, kBusyMessage);
+    QCursor::setPos(right - 50, top + 50);
+    setCursor(BusyCursor());
+    ShowCursorNow(*this);
+
+    RunAnalysisJob(structurePath, outputs, dc, left, top, right, bottom);
+
+    if (alive.isNull()) {
+      return;
+    }
+    setCursor(Qt::ArrowCursor);
+    ShowCursorNow(*this);
+  }
+  // The drawing context is released; what the run drew goes with the whole client area.
+  repaint();
+
+  Closable = 1;
+  SetCommandEnabled(kCmAnalyze, true);
+}

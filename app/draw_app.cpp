@@ -4,10 +4,13 @@
 
 #include "app/decorated_frame.h"
 #include "app/draw_window.h"
+#include "app/gui_message_box.h"
 #include "app/shell_resources.h"
 
 TDrawApp::TDrawApp(int& argc, char** argv) : QApplication(argc, argv) {
   InitShellResources();
+  // The analysis shows its messages in message boxes of the desktop.
+  InstallGuiMessageBox();
   // The program's face in menus and dialogs: Liberation Sans, the metric relative of the
   // classic sans-serif dialog fonts.
   QFont font(QStringLiteral("Liberation Sans"));
@@ -15,7 +18,10 @@ TDrawApp::TDrawApp(int& argc, char** argv) : QApplication(argc, argv) {
   setFont(font);
 }
 
-TDrawApp::~TDrawApp() { delete mainFrame_.data(); }
+TDrawApp::~TDrawApp() {
+  delete mainFrame_.data();
+  RemoveGuiMessageBox();
+}
 
 void TDrawApp::InitMainWindow() {
   delete mainFrame_.data();

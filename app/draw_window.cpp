@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QPalette>
 
 #include "app/about_dialog.h"
@@ -60,5 +61,14 @@ void TDrawWindow::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();
+  }
+}
+
+void TDrawWindow::paintEvent(QPaintEvent* /*event*/) {
+  // The background has been filled already (autoFillBackground); the painter is clipped to the
+  // region to repaint.
+  if (!Surface.isNull()) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, Surface);
   }
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
 class QCloseEvent;
+class QPaintEvent;
 struct TAnalyzeState;
 
 // The client window inside the main frame. It owns the three commands and the close rule: while
 // Closable is 0 (an analysis is in progress) every request to close the main window is refused.
-// It draws nothing of its own; its area is the palette's Base colour (white).
+// It draws nothing of its own; its area is the palette's Base colour (white), with what an analysis
+// draws on it painted over that.
 class TDrawWindow : public QWidget {
   Q_OBJECT
 
@@ -35,6 +38,10 @@ class TDrawWindow : public QWidget {
   // used by analyze_command.cpp only.
   std::shared_ptr<TAnalyzeState> AnalyzeState;
 
+  // What the running analysis has drawn (written by its drawing context, client_drawing_context.h),
+  // painted over the background; null when no analysis is running.
+  QImage Surface;
+
  public slots:
   // Command 202: chooses a structure file and analyses it (analyze_command.cpp).
   void CmAnalyze();
@@ -46,4 +53,6 @@ class TDrawWindow : public QWidget {
  protected:
   // Refuses the close silently while Closable is 0.
   void closeEvent(QCloseEvent* event) override;
+  // Paints Surface over the background.
+  void paintEvent(QPaintEvent* event) override;
 };
