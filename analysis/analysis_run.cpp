@@ -147,10 +147,7 @@ int AnalyzeStructure(const std::string& structurePath, const std::string& result
   const bool throughConnection = structure.cascadeCount == 0 && structure.sectionLength[0] == 0.0;
   char progress[64];
   for (long long n = 0; n <= intervals; ++n) {
-    const double frequency =
-        intervals == 0 ? structure.startFrequency
-                       : (structure.stopFrequency - structure.startFrequency) / intervals * static_cast<double>(n) +
-                             structure.startFrequency;
+    const double frequency = SweepFrequency(structure, n);
     dc.DrawText(x, y, ProgressText(progress, n, intervals));
 
     ComputeModalConstants(structure.sectionWidth, structure.guideHeight, structure.conductivity, Gamma,

@@ -193,6 +193,65 @@ bool ReportInconsistency(const std::string& what) {
   return false;
 }
 
+// Working ranges of the dimensions and frequencies (in the file's units). Far outside them the
+// prescribed arithmetic overflows or loses every digit (squared wavenumbers, the static matrix's
+// scale, the determinant of a section's network, the wall loss), so such values are refused rather
+// than analysed into results that are not numbers. Every real waveguide filter lies well inside.
+constexpr double kMinimumWidthMm = 0.01;
+constexpr double kMaximumDimensionMm = 1e5;
+constexpr double kMinimumLengthMm = 1e-5;
+constexpr double kMinimumFrequencyGHz = 1e-5;
+constexpr double kMaximumFrequencyGHz = 1e5;
+constexpr double kMinimumConductivity = 1e-5;  // units of 1e7 S/m: 100 S/m
+constexpr double kMinimumThermalFactor = 0.5;
+constexpr double kMaximumThermalFactor = 2.0;
+constexpr double kMinimumPermittivity = 0.5;
+constexpr double kMaximumPermittivity = 2.0;
+
+std::string RangeText(double low, double high, const char* unit) {
+  return " (must be from " + RealText(low) + unit + " to " + RealText(high) + unit + ")";
+}
+
+bool CheckWorkingRanges(const StructureDescription& s) {
+  for (int i = 0; i <= s.discontinuityCount; ++i) {
+    const double width = s.sectionWidth[i] * 1000.0;
+    if (width < kMinimumWidthMm || width > kMaximumDimensionMm) {
+      return ReportInconsistency("width of section " + IntegerText(i) + " = " + RealText(width) + " mm" +
+                                 RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
+    }
+  }
+  for (int i = 0; i <= s.discontinuityCount; ++i) {
+    const double length = s.sectionLength[i] * 1000.0;
+    if (length != 0.0 && (length < kMinimumLengthMm || length > kMaximumDimensionMm)) {
+      return ReportInconsistency("length of section " + IntegerText(i) + " = " + RealText(length) +
+                                 " mm (must be 0 or from " + RealText(kMinimumLengthMm) + " mm to " +
+                                 RealText(kMaximumDimensionMm) + " mm)");
+    }
+  }
+  const double frequencies[2] = {s.startFrequency * 1e-9, s.stopFrequency * 1e-9};
+  const char* frequencyNames[2] = {"start frequency", "stop frequency"};
+  for (int k = 0; k < 2; ++k) {
+    if (frequencies[k] < kMinimumFrequencyGHz || frequencies[k] > kMaximumFrequencyGHz) {
+      return ReportInconsistency(std::string(frequencyNames[k]) + " = " + RealText(frequencies[k]) + " GHz" +
+                                 RangeText(kMinimumFrequencyGHz, kMaximumFrequencyGHz, " GHz"));
+    }
+  }
+  // The wall loss enters only with a positive height and conductivity.
+  if (s.guideHeight > 0.0 && s.conductivity > 0.0) {
+    const double height = s.guideHeight * 1000.0;
+    if (height < kMinimumWidthMm || height > kMaximumDimensionMm) {
+      return ReportInconsistency("guide height = " + RealText(height) + " mm with lossy walls" +
+                                 RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
+    }
+    if (s.conductivity < kMinimumConductivity) {
+      return ReportInconsistency("conductivity = " + RealText(s.conductivity) +
+                                 " (must be 0 or less for lossless walls, or at least " +
+                                 RealText(kMinimumConductivity) + ")");
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadStructureFile(const std::string& path, StructureDescription& structure) {
@@ -263,7 +322,13 @@ bool CheckStructureLimits(const StructureDescription& s) {
     return ReportInconsistency("stop frequency = " + RealText(s.stopFrequency * 1e-9) +
                                " GHz (must be positive and finite)");
   }
-  return true;
+  return CheckWorkingRanges(s);
+}
+
+double SweepFrequency(const StructureDescription& structure, long long n) {
+  if (structure.intervalCount == 0) return structure.startFrequency;
+  return (structure.stopFrequency - structure.startFrequency) / structure.intervalCount * static_cast<double>(n) +
+         structure.startFrequency;
 }
 
 bool PrepareStructure(StructureDescription& s) {
@@ -271,10 +336,10 @@ bool PrepareStructure(StructureDescription& s) {
 
   const double factor = (s.temperature - 25.0) * (s.expansionCoefficient * 1e-6) + 1.0;
   s.thermalFactor = factor;
-  if (!(factor > 0.0) || !std::isfinite(factor)) {
+  if (!(factor >= kMinimumThermalFactor && factor <= kMaximumThermalFactor)) {
     return ReportInconsistency("temperature = " + RealText(s.temperature) + " and thermal expansion coefficient = " +
                                RealText(s.expansionCoefficient) + " give a thermal factor of " + RealText(factor) +
-                               " (must be positive)");
+                               RangeText(kMinimumThermalFactor, kMaximumThermalFactor, ""));
   }
   for (int i = 0; i <= n; ++i) {
     s.sectionWidth[i] = s.sectionWidth[i] * factor;
@@ -307,11 +372,11 @@ bool PrepareStructure(StructureDescription& s) {
   const double delta = (4810.0 * es * h / tK + pressure) * (0.0001034 / tK);
   const double permittivity = 1.0 / std::pow(1.0 - delta, 2);
   s.fillingPermittivity = permittivity;
-  if (!(permittivity > 0.0) || !std::isfinite(permittivity)) {
+  if (!(permittivity >= kMinimumPermittivity && permittivity <= kMaximumPermittivity)) {
     return ReportInconsistency("temperature = " + RealText(s.temperature) + ", air pressure = " +
                                RealText(s.pressure) + " and relative humidity = " + RealText(s.relativeHumidity) +
                                " give a permittivity of the air of " +
-                               RealText(permittivity) + " (must be finite and positive)");
+                               RealText(permittivity) + RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
   }
 
   s.sectionCount = s.cascadeCount + 1;

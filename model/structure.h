@@ -36,12 +36,17 @@ struct StructureDescription {
 // (file that cannot be opened, invalid offset code, a value that cannot be read, an over-long line).
 bool ReadStructureFile(const std::string& path, StructureDescription& structure);
 
-// Tests the counts against the solver's capacities and the consistency of the data as read.
-// Returns false after showing the one message of the first failure.
+// Tests the counts against the solver's capacities, the consistency of the data as read, and that
+// dimensions and frequencies lie within the analysis's working ranges. Returns false after showing
+// the one message of the first failure.
 bool CheckStructureLimits(const StructureDescription& structure);
 
+// Frequency (Hz) of point n of the sweep: the start frequency when intervalCount is 0, else
+// (stop - start) / intervalCount * n + start, evaluated in that order.
+double SweepFrequency(const StructureDescription& structure, long long n);
+
 // Applies thermal expansion and the optional reversal, and derives fillingPermittivity and
-// sectionCount. Returns false after a message when a derived value is unusable (a thermal factor
-// <= 0, a permittivity that is not finite and positive). Requires a structure that passed
-// CheckStructureLimits (its counts index the arrays).
+// sectionCount. Returns false after a message when a thermal factor or an air permittivity falls
+// outside 0.5 .. 2. Requires a structure that passed CheckStructureLimits (its counts index the
+// arrays).
 bool PrepareStructure(StructureDescription& structure);

@@ -254,12 +254,16 @@ TEST(StructurePreparation, UnusableDerivedValues) {
   const Case cases[] = {
       {-1000000.0, 17.0, 0.0,
        "temperature = -1000000 and thermal expansion coefficient = 17 give a thermal factor of -16.000425 (must be "
-       "positive)"},
+       "from 0.5 to 2)"},
       {26.0, -1e6, 0.0,
-       "temperature = 26 and thermal expansion coefficient = -1000000 give a thermal factor of 0 (must be positive)"},
+       "temperature = 26 and thermal expansion coefficient = -1000000 give a thermal factor of 0 (must be from 0.5 "
+       "to 2)"},
+      {175.0, 10000.0, 0.0,
+       "temperature = 175 and thermal expansion coefficient = 10000 give a thermal factor of 2.5 (must be from 0.5 to "
+       "2)"},
       {-228.0, 0.0, 50.0,
        "temperature = -228, air pressure = 760 and relative humidity = 50 give a permittivity of the air of 0 (must "
-       "be finite and positive)"},
+       "be from 0.5 to 2)"},
   };
   for (const Case& c : cases) {
     StructureDescription s = ValidStructure();

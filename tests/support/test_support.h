@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,11 @@ struct ShownMessage {
   std::string caption;
   bool operator==(const ShownMessage&) const = default;
 };
+
+// Prints a shown message readably in test failures.
+inline void PrintTo(const ShownMessage& message, std::ostream* out) {
+  *out << '"' << message.caption << ": " << message.text << '"';
+}
 
 // Records every message box shown while it exists, instead of writing it to standard error.
 class MessageRecorder {

@@ -1,0 +1,166 @@
+// libFuzzer target: any bytes as a structure file, through the reader, the checks, a small
+// analysis and the group delay. It aborts (a finding) when a run breaks what every run must keep:
+// one message and result 0 for a stop, no message and every point for a complete sweep, the
+// results file's state for each kind of stop, and no NaN or infinity in either output file.
+// Inputs whose counts would make the analysis slow are only read, checked and prepared.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "model/structure.h"
+#include "platform/drawing_context.h"
+#include "platform/message_box.h"
+#include "post/group_delay.h"
+
+namespace {
+
+// Bounds of the inputs that are analysed; larger ones stop after the preparation.
+constexpr int kMaxBasis = 16;
+constexpr int kMaxKernel = 100;
+constexpr int kMaxModes = 8;
+constexpr int kMaxIntervals = 4;
+
+struct Workspace {
+  std::string structurePath;
+  std::string resultsPath;
+  std::string groupDelayPath;
+};
+
+Workspace workspace;
+int shownMessages = 0;
+std::string lastMessage;
+
+// A drawing context that counts the progress texts.
+class CountingDrawingContext final : public DrawingContext {
+ public:
+  void DrawText(int, int, std::string_view) override { ++count; }
+  int count = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool HoldsNanOrInfinity(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
+std::string Header(int intervalCount) {
+  return "Number of frequency points :\n" + std::to_string(intervalCount) +
+         "\n\n         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)\n\n";
+}
+
+StructureDescription lastPrepared;
+
+// The prepared values of the structure, for sorting findings by their cause.
+std::string Describe(const StructureDescription& s) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out.precision(17);
+  out << "counts: basis " << s.basisCount << ", kernel " << s.kernelCount << ", modes " << s.modeCount << ", N "
+      << s.discontinuityCount << ", Nc " << s.cascadeCount << ", port order " << s.portOrder << ", M "
+      << s.intervalCount << ", output mode " << s.outputMode << "\n";
+  out << "height " << s.guideHeight << " m, frequencies " << s.startFrequency << " .. " << s.stopFrequency
+      << " Hz, conductivity " << s.conductivity << ", thermal factor " << s.thermalFactor << ", permittivity "
+      << s.fillingPermittivity << "\n";
+  const int n = std::clamp(s.discontinuityCount, 0, kDiscontinuityCapacity - 1);
+  for (int i = 0; i <= n; ++i) {
+    out << "section " << i << ": width " << s.sectionWidth[i] << " m, length " << s.sectionLength[i] << " m";
+    if (i < n) out << ", offset " << s.offset[i] << " m";
+    out << "\n";
+  }
+  return out.str();
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& detail) {
+  std::cerr << "structure fuzzer: " << what << "\n--- last message:\n"
+            << lastMessage << "\n--- prepared structure:\n"
+            << Describe(lastPrepared) << "--- file:\n"
+            << detail << "\n";
+  std::abort();
+}
+
+bool SmallEnough(const StructureDescription& s) {
+  return s.basisCount <= kMaxBasis && s.kernelCount <= kMaxKernel && s.modeCount <= kMaxModes &&
+         s.intervalCount <= kMaxIntervals;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // One folder per process (fork mode runs several), removed by the operating system's cleaning of
+  // the temporary folder; every input overwrites the same three files.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("korvane-fuzz-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  workspace.structurePath = (folder / "input.iv").string();
+  workspace.resultsPath = (folder / "input.spv").string();
+  workspace.groupDelayPath = (folder / "input.gdv").string();
+  SetMessageBoxHandler([](const std::string& text, const std::string& caption) {
+    ++shownMessages;
+    lastMessage = caption + ": " + text;
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(workspace.structurePath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  // Pre-check: read, check and prepare a copy; analyse only what passes quickly or fails early.
+  StructureDescription structure;
+  lastPrepared = StructureDescription{};
+  const bool read = ReadStructureFile(workspace.structurePath, structure);
+  const bool passes = read && CheckStructureLimits(structure);
+  if (passes) {
+    lastPrepared = structure;
+    if (PrepareStructure(lastPrepared) && !SmallEnough(structure)) {
+      return 0;
+    }
+  }
+
+  shownMessages = 0;
+  lastMessage.clear();
+  CountingDrawingContext dc;
+  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, 0, 0, 400, 300);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string results = ReadFile(workspace.resultsPath);
+
+  if (HoldsNanOrInfinity(results)) Fail("NaN or infinity in the results file:\n" + results, input);
+  if (result == 0 && shownMessages != 1) Fail("a stopped run did not show exactly one message", input);
+  if (result == 1 && shownMessages != 0) Fail("a complete run showed a message", input);
+  if (result != 0 && result != 1) Fail("result neither 0 nor 1", input);
+  if (!read) {
+    if (!results.empty() || result != 0) Fail("a file that cannot be read left a results file that is not empty", input);
+  } else {
+    const std::string header = Header(structure.intervalCount);
+    if (results.compare(0, header.size(), header) != 0) Fail("results file without its header:\n" + results, input);
+    const long long lines = std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
+    const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
+    if (result == 0 && lines != 0) Fail("a stopped run wrote data lines", input);
+    if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points", input);
+  }
+
+  ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath);
+  const std::string groupDelay = ReadFile(workspace.groupDelayPath);
+  if (HoldsNanOrInfinity(groupDelay)) Fail("NaN or infinity in the group-delay file:\n" + groupDelay, input);
+  if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message", input);
+  return 0;
+}
