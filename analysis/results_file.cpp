@@ -1,5 +1,6 @@
 #include "analysis/results_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,16 +14,24 @@ namespace {
 constexpr int kFieldWidth = 20;
 constexpr int kDecimals = 12;
 
-// value right-aligned in a 20-character field, fixed-point with 12 decimals; a longer value is
-// appended in full.
-void AppendField(std::string& line, double value) {
-  char buffer[400];  // the largest double takes 309 digits before the point
+// The longest field: a double in fixed notation with 12 decimals takes at most 309 digits before
+// the point, a sign and the point.
+constexpr std::size_t kLongestField = 330;
+constexpr std::size_t kLongestLine = 4 * kLongestField + 1;
+
+// Writes value right-aligned in a 20-character field, fixed-point with 12 decimals, at cursor (a
+// longer value is written in full) and returns the end.
+char* WriteField(char* cursor, double value) {
+  char digits[kLongestField];
   const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
-  const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
-  if (length < static_cast<std::size_t>(kFieldWidth)) line.append(kFieldWidth - length, ' ');
-  line.append(buffer, length);
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals);
+  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+  for (std::size_t fill = length; fill < static_cast<std::size_t>(kFieldWidth); ++fill) *cursor++ = ' ';
+  return std::copy(digits, result.ptr, cursor);
 }
+
+// Writes the data line of one point into line (kLongestLine characters) and returns its length.
+std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex transmission);
 
 void AppendTitle(std::string& line, std::string_view title) {
   if (title.size() < static_cast<std::size_t>(kFieldWidth)) line.append(kFieldWidth - title.size(), ' ');
@@ -75,7 +84,11 @@ void WriteResultsHeader(ResultsFile& file, int intervalCount) {
 }
 
 void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission) {
-  Write(file, FormatResultsLine(frequency, reflection, transmission));
+  if (!file.stream.is_open()) return;
+  char line[kLongestLine];
+  const std::size_t length = FormatLine(line, frequency, reflection, transmission);
+  file.stream.write(line, static_cast<std::streamsize>(length));
+  if (!file.stream) file.writeFailed = true;
 }
 
 bool CloseResultsFile(ResultsFile& file) {
@@ -89,15 +102,22 @@ bool CloseResultsFile(ResultsFile& file) {
 }
 
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission) {
+  char line[kLongestLine];
+  return std::string(line, FormatLine(line, frequency, reflection, transmission));
+}
+
+namespace {
+
+std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex transmission) {
   const double phase = std::atan2(transmission.im, transmission.re);
   const double reflectionDb = Decibels(reflection);
   const double transmissionDb = Decibels(transmission);
-  std::string line;
-  line.reserve(4 * kFieldWidth + 1);
-  AppendField(line, frequency * 1e-9);
-  AppendField(line, reflectionDb);
-  AppendField(line, transmissionDb);
-  AppendField(line, phase);
-  line += '\n';
-  return line;
+  char* cursor = WriteField(line, frequency * 1e-9);
+  cursor = WriteField(cursor, reflectionDb);
+  cursor = WriteField(cursor, transmissionDb);
+  cursor = WriteField(cursor, phase);
+  *cursor++ = '\n';
+  return static_cast<std::size_t>(cursor - line);
 }
+
+}  // namespace
