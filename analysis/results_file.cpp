@@ -46,7 +46,7 @@ double Decibels(Complex value) {
   return 20.0 * std::log10(magnitude);
 }
 
-void Write(ResultsFile& file, const std::string& text) {
+void Write(ResultsFile& file, std::string_view text) {
   if (!file.stream.is_open()) return;
   file.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (!file.stream) file.writeFailed = true;
@@ -84,11 +84,8 @@ void WriteResultsHeader(ResultsFile& file, int intervalCount) {
 }
 
 void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission) {
-  if (!file.stream.is_open()) return;
   char line[kLongestLine];
-  const std::size_t length = FormatLine(line, frequency, reflection, transmission);
-  file.stream.write(line, static_cast<std::streamsize>(length));
-  if (!file.stream) file.writeFailed = true;
+  Write(file, std::string_view(line, FormatLine(line, frequency, reflection, transmission)));
 }
 
 bool CloseResultsFile(ResultsFile& file) {
