@@ -62,7 +62,7 @@ bool CreateResultsFile(ResultsFile& file, const std::string& path) {
   // Binary mode: every line ends with LF on every platform.
   file.stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!file.stream.is_open()) {
-    ShowMessageBox("Cannot create the results file\n" + path, "VELD Analysis");
+    ShowMessageBox("Cannot create the results file\n" + path, kAnalysisCaption);
     return false;
   }
   file.stream.imbue(std::locale::classic());
@@ -94,7 +94,7 @@ bool CloseResultsFile(ResultsFile& file) {
     if (file.stream.fail()) file.writeFailed = true;
   }
   if (!file.writeFailed) return true;
-  ShowMessageBox("Error writing the results file\n" + file.path, "VELD Analysis");
+  ShowMessageBox("Error writing the results file\n" + file.path, kAnalysisCaption);
   return false;
 }
 

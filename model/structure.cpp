@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "VELD Analysis";
-
 // A skip reads at most this many characters, its line break included: 99 up to and including the
 // last section line, 98 from the label after the section lines on.
 constexpr int kHeadSkipLimit = 99;
@@ -56,7 +54,7 @@ bool ReportConversionError(const StructureReader& reader, FieldName field) {
   const long long line = FailedReadLine(reader.cursor, atEnd);
   std::string text = "Error in the structure file:\n" + FieldText(field) + " expected on line " + IntegerText(line);
   if (atEnd) text += " (end of the file)";
-  ShowMessageBox(text, kCaption);
+  ShowMessageBox(text, kAnalysisCaption);
   return false;
 }
 
@@ -75,7 +73,7 @@ bool Skip(StructureReader& reader) {
   if (SkipLine(reader.cursor, reader.skipLimit)) return true;
   ShowMessageBox("Error in the structure file:\nline " + IntegerText(line) + " is longer than " +
                      IntegerText(reader.skipLimit - 1) + " characters",
-                 kCaption);
+                 kAnalysisCaption);
   return false;
 }
 
@@ -102,7 +100,7 @@ bool ReadOffsetLine(StructureReader& reader, long long d, int& code, double& val
 }
 
 bool ReportOffsetCodeError() {
-  ShowMessageBox("Error in the code to specify\nthe offset discontinuity", kCaption);
+  ShowMessageBox("Error in the code to specify\nthe offset discontinuity", kAnalysisCaption);
   return false;
 }
 
@@ -189,7 +187,7 @@ bool ReadStructureText(StructureReader& reader, StructureDescription& s) {
 }
 
 bool ReportInconsistency(const std::string& what) {
-  ShowMessageBox("Inconsistent structure data:\n" + what, kCaption);
+  ShowMessageBox("Inconsistent structure data:\n" + what, kAnalysisCaption);
   return false;
 }
 
@@ -258,7 +256,7 @@ bool ReadStructureFile(const std::string& path, StructureDescription& structure)
   structure = StructureDescription{};
   std::string text;
   if (!ReadWholeTextFile(path, text)) {
-    ShowMessageBox("Cannot open the structure file\n" + path, kCaption);
+    ShowMessageBox("Cannot open the structure file\n" + path, kAnalysisCaption);
     return false;
   }
   StructureReader reader;

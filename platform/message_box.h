@@ -10,6 +10,9 @@
 // tool a line on standard error).
 using MessageBoxHandler = std::function<void(const std::string& text, const std::string& caption)>;
 
+// Caption of the analysis's message boxes.
+inline constexpr const char* kAnalysisCaption = "VELD Analysis";
+
 // Shows one message box through the installed handler (standard error when none is installed).
 void ShowMessageBox(const std::string& text, const std::string& caption);
 

@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kMaxLineCharacters = 99;  // the longest text one header line read takes
 constexpr int kFieldWidth = 22;                 // width of every field of the group-delay file
 constexpr int kDecimals = 5;                    // digits after the decimal point of its numbers
-constexpr const char* kCaption = "VELD Analysis";
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -77,14 +76,14 @@ void WriteInteger(std::ostream& out, int value) {
 bool CreateGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
   out.open(groupDelayPath, std::ios::binary | std::ios::trunc);
   if (out.is_open()) return true;
-  ShowMessageBox("Cannot create the group delay file\n" + groupDelayPath, kCaption);
+  ShowMessageBox("Cannot create the group delay file\n" + groupDelayPath, kAnalysisCaption);
   return false;
 }
 
 // Closes the group-delay file; reports a write that failed on the way or at the close.
 void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
   out.close();
-  if (out.fail()) ShowMessageBox("Error writing the group delay file\n" + groupDelayPath, kCaption);
+  if (out.fail()) ShowMessageBox("Error writing the group delay file\n" + groupDelayPath, kAnalysisCaption);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   const double w = hi - lo;
   // Sections that do not overlap, or only touch, leave no aperture to expand the field on.
   if (w < 0.0 || w == 0.0) {
-    ShowMessageBox("Error in the geometry. Check the input data", "VELD Analysis");
+    ShowMessageBox("Error in the geometry. Check the input data", kAnalysisCaption);
     return 0;
   }
 
