@@ -8,8 +8,8 @@ OutputNames DeriveOutputNames(const std::string& structurePath) {
   return {base + ".spv", base + ".gdv"};
 }
 
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left,
-                   int top, int right, int bottom) {
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left, int top,
+                   int right, int bottom) {
   AnalysisReport report;
   const int result = AnalyzeStructure(structurePath, outputs.results, dc, left, top, right, bottom, &report);
   if (report.resultsFileCreated) {

@@ -6,8 +6,8 @@
 
 // The two output files of one analysis, named after the structure file.
 struct OutputNames {
-  std::string results;      // path without its last three characters, plus ".spv"
-  std::string groupDelay;   // path without its last three characters, plus ".gdv"
+  std::string results;     // path without its last three characters, plus ".spv"
+  std::string groupDelay;  // path without its last three characters, plus ".gdv"
 };
 
 // Names the output files by dropping the last three characters of the structure file's path
@@ -17,5 +17,5 @@ OutputNames DeriveOutputNames(const std::string& structurePath);
 // The whole job of one structure file, as both front ends run it: the analysis into the results
 // file, then the group delay from it (an empty group-delay file when no results file could be
 // created). Returns the result of the analysis (1 complete, 0 stopped by an error).
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left,
-                   int top, int right, int bottom);
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left, int top,
+                   int right, int bottom);

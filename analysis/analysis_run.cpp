@@ -75,8 +75,8 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure) {
       }
     } else {
       ++StaticMatrixBuildCount;
-      if (BuildStaticMatrix(w, structure.basisCount, structure.kernelCount, width, offset, StaticMatrix,
-                            ModeNumbers, d) == 0) {
+      if (BuildStaticMatrix(w, structure.basisCount, structure.kernelCount, width, offset, StaticMatrix, ModeNumbers,
+                            d) == 0) {
         return false;
       }
       for (int k = 0; k < 2 * w; ++k) {
@@ -120,8 +120,8 @@ int Finish(ResultsFile& results, int result) { return CloseResultsFile(results) 
 
 }  // namespace
 
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, DrawingContext& dc,
-                     int left, int top, int right, int bottom, AnalysisReport* report) {
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, DrawingContext& dc, int left,
+                     int top, int right, int bottom, AnalysisReport* report) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
   outcome = AnalysisReport{};
@@ -150,9 +150,9 @@ int AnalyzeStructure(const std::string& structurePath, const std::string& result
     const double frequency = SweepFrequency(structure, n);
     dc.DrawText(x, y, ProgressText(progress, n, intervals));
 
-    ComputeModalConstants(structure.sectionWidth, structure.guideHeight, structure.conductivity, Gamma,
-                          WaveImpedance, AsymptoticAdmittance, frequency, structure.sectionCount,
-                          structure.modeCount, ModeNumbers, structure.fillingPermittivity);
+    ComputeModalConstants(structure.sectionWidth, structure.guideHeight, structure.conductivity, Gamma, WaveImpedance,
+                          AsymptoticAdmittance, frequency, structure.sectionCount, structure.modeCount, ModeNumbers,
+                          structure.fillingPermittivity);
     Complex reflection;
     Complex transmission;
     if (throughConnection) {
@@ -160,9 +160,8 @@ int AnalyzeStructure(const std::string& structurePath, const std::string& result
     } else {
       ComputeSectionImpedances(Gamma, WaveImpedance, AsymptoticAdmittance, structure.sectionLength,
                                structure.sectionCount, structure.modeCount, SectionZ11, SectionZ12, SectionZ22);
-      CascadeStructure(frequency, structure.modeCount, structure.cascadeCount, structure.outputMode,
-                       DiscontinuityTable, SectionZ11, SectionZ12, SectionZ22, WaveImpedance, &reflection,
-                       &transmission);
+      CascadeStructure(frequency, structure.modeCount, structure.cascadeCount, structure.outputMode, DiscontinuityTable,
+                       SectionZ11, SectionZ12, SectionZ22, WaveImpedance, &reflection, &transmission);
     }
     WriteResultsLine(results, frequency, reflection, transmission);
     if (!results.stream) break;  // a write failed: the rest of the sweep could not be stored

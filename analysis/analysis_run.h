@@ -23,5 +23,5 @@ struct AnalysisReport {
 // Analyses the structure file and writes the S-parameter results file, drawing the progress of
 // the sweep on dc, placed from the window rectangle (left, top, right, bottom). Returns 1 when the
 // sweep ran to its end, 0 when an error (reported in a message box) stopped the run.
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, DrawingContext& dc,
-                     int left, int top, int right, int bottom, AnalysisReport* report = nullptr);
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, DrawingContext& dc, int left,
+                     int top, int right, int bottom, AnalysisReport* report = nullptr);

@@ -34,8 +34,8 @@ void SetDiagonal(ModeMatrixRow x[], const ModalTableRow values[], int column, in
 }
 
 // x = j omega mu0 * D_pq(d): the real block (p, q) of static matrix d times the imaginary constant.
-void SetScaledStaticBlock(ModeMatrixRow x[], const DiscontinuityTableRow table[], int d, int p, int q,
-                          double omegaMu0, int w) {
+void SetScaledStaticBlock(ModeMatrixRow x[], const DiscontinuityTableRow table[], int d, int p, int q, double omegaMu0,
+                          int w) {
   const int rowBase = p * w;
   const int columnBase = q * w;
   for (int k = 0; k < w; ++k) {

@@ -19,8 +19,8 @@ QLabel* AddText(QWidget* dialog, const char* text, Qt::Alignment horizontal, QRe
 }  // namespace
 
 TAboutDialog::TAboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle(QStringLiteral("About KORVANE"));
   setModal(true);
 

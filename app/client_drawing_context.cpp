@@ -54,8 +54,7 @@ DrawTextObserver SetDrawTextObserver(DrawTextObserver observer) {
   return std::exchange(InstalledObserver(), std::move(observer));
 }
 
-TClientDrawingContext::TClientDrawingContext(TDrawWindow* window)
-    : window_(window), font_(BusyFont()) {
+TClientDrawingContext::TClientDrawingContext(TDrawWindow* window) : window_(window), font_(BusyFont()) {
   if (window_ != nullptr) {
     window_->Surface = EmptySurface(*window_);
   }
@@ -73,8 +72,7 @@ void TClientDrawingContext::DrawText(int x, int y, std::string_view text) {
     // A window grown while a message box of the run let it be resized: grow the surface with it,
     // keeping what is drawn.
     const QSize needed = window_->size() * window_->devicePixelRatioF();
-    if (surface.isNull() || needed.width() > surface.width() ||
-        needed.height() > surface.height()) {
+    if (surface.isNull() || needed.width() > surface.width() || needed.height() > surface.height()) {
       QImage larger = EmptySurface(*window_);
       if (!surface.isNull()) {
         QPainter copy(&larger);
@@ -83,8 +81,7 @@ void TClientDrawingContext::DrawText(int x, int y, std::string_view text) {
       surface = std::move(larger);
     }
 
-    const QString shown =
-        QString::fromLocal8Bit(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = QString::fromLocal8Bit(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     const QFontMetrics metrics(font_, &surface);
     // The box of the text: its cell (advance by line height) and wherever its ink reaches.
     const QRect cell(x, y, metrics.horizontalAdvance(shown), metrics.height());

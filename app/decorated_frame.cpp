@@ -36,9 +36,8 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
   if (client != nullptr) {
     setCentralWidget(client);
     // A destroyed client window makes the frame close itself, once the current event is done.
-    clientDestroyed_ = connect(client, &QObject::destroyed, this, [this] {
-      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
+    clientDestroyed_ = connect(client, &QObject::destroyed, this,
+                               [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
   }
   // The commands start disabled; EnableCommands enables those with a handler.
   AddCommand(kCmAnalyze, "&Analyze");
@@ -132,9 +131,8 @@ void TMyDecoratedFrame::AssignMenu() {
   if (trackMenuSelection_) {
     for (QMenu* menu : {file, help}) {
       // Highlighting a separator shows the empty hint; closing the menu removes the hint.
-      connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-        SetHint(action->isSeparator() ? QString() : action->statusTip());
-      });
+      connect(menu, &QMenu::hovered, this,
+              [this](QAction* action) { SetHint(action->isSeparator() ? QString() : action->statusTip()); });
       connect(menu, &QMenu::aboutToHide, this, [this] { SetHint(QString()); });
     }
     // A highlighted popup title has the empty hint.
@@ -142,9 +140,7 @@ void TMyDecoratedFrame::AssignMenu() {
   }
 }
 
-QString TMyDecoratedFrame::HintText() const {
-  return hintPane_ != nullptr ? hintPane_->text() : QString();
-}
+QString TMyDecoratedFrame::HintText() const { return hintPane_ != nullptr ? hintPane_->text() : QString(); }
 
 void TMyDecoratedFrame::SetHint(const QString& text) {
   if (hintPane_ != nullptr) {

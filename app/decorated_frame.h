@@ -22,8 +22,7 @@ class TMyDecoratedFrame : public QMainWindow {
  public:
   // A frame of 400 x 300 pixels (its own area) around client; with trackMenuSelection the status
   // bar shows the hint of the highlighted menu item.
-  TMyDecoratedFrame(QWidget* parent, const QString& title, TDrawWindow* client,
-                    bool trackMenuSelection);
+  TMyDecoratedFrame(QWidget* parent, const QString& title, TDrawWindow* client, bool trackMenuSelection);
   ~TMyDecoratedFrame() override;
 
   // The client window; null once it has been destroyed.

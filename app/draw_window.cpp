@@ -21,9 +21,7 @@ TDrawWindow::~TDrawWindow() = default;
 
 bool TDrawWindow::CanClose() const { return Closable != 0; }
 
-bool TDrawWindow::HandlesCommand(int id) {
-  return id == kCmAnalyze || id == kCmExit || id == kCmAbout;
-}
+bool TDrawWindow::HandlesCommand(int id) { return id == kCmAnalyze || id == kCmExit || id == kCmAbout; }
 
 bool TDrawWindow::ProcessCommand(int id) {
   switch (id) {

@@ -55,8 +55,7 @@ void BM_BuildStaticMatrix(benchmark::State& state) {
   const double width[2] = {22.86e-3, 7.842e-3};
   const double offset[1] = {(width[0] - width[1]) * 0.5};
   for (auto _ : state) {
-    const int built =
-        BuildStaticMatrix(modeCount, basisCount, kernelCount, width, offset, Matrix, OddModeNumbers, 0);
+    const int built = BuildStaticMatrix(modeCount, basisCount, kernelCount, width, offset, Matrix, OddModeNumbers, 0);
     benchmark::DoNotOptimize(built);
     benchmark::ClobberMemory();
   }
@@ -100,15 +99,14 @@ void BM_FrequencyPoint(benchmark::State& state) {
   }
   const double frequency = 10e9;
   for (auto _ : state) {
-    ComputeModalConstants(s.sectionWidth, s.guideHeight, s.conductivity, Gamma, WaveImpedance,
-                          AsymptoticAdmittance, frequency, s.sectionCount, w, OddModeNumbers,
-                          s.fillingPermittivity);
-    ComputeSectionImpedances(Gamma, WaveImpedance, AsymptoticAdmittance, s.sectionLength, s.sectionCount, w,
-                             SectionZ11, SectionZ12, SectionZ22);
+    ComputeModalConstants(s.sectionWidth, s.guideHeight, s.conductivity, Gamma, WaveImpedance, AsymptoticAdmittance,
+                          frequency, s.sectionCount, w, OddModeNumbers, s.fillingPermittivity);
+    ComputeSectionImpedances(Gamma, WaveImpedance, AsymptoticAdmittance, s.sectionLength, s.sectionCount, w, SectionZ11,
+                             SectionZ12, SectionZ22);
     Complex reflection;
     Complex transmission;
-    CascadeStructure(frequency, w, s.cascadeCount, s.outputMode, DiscontinuityTable, SectionZ11, SectionZ12,
-                     SectionZ22, WaveImpedance, &reflection, &transmission);
+    CascadeStructure(frequency, w, s.cascadeCount, s.outputMode, DiscontinuityTable, SectionZ11, SectionZ12, SectionZ22,
+                     WaveImpedance, &reflection, &transmission);
     benchmark::DoNotOptimize(reflection);
     benchmark::DoNotOptimize(transmission);
   }
@@ -168,9 +166,7 @@ void BM_Analysis_Filter5(benchmark::State& state) { RunWholeAnalysis(state, kExa
 void BM_Analysis_Filter7(benchmark::State& state) { RunWholeAnalysis(state, kExamples / "filter7.iv"); }
 // The five-cavity filter at the largest counts (17 modes, 44 basis functions, 599 kernel
 // elements) with 101 frequency points.
-void BM_Analysis_Filter5Largest(benchmark::State& state) {
-  RunWholeAnalysis(state, kBenchData / "filter5_largest.iv");
-}
+void BM_Analysis_Filter5Largest(benchmark::State& state) { RunWholeAnalysis(state, kBenchData / "filter5_largest.iv"); }
 BENCHMARK(BM_Analysis_Filter3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Analysis_Filter5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Analysis_Filter7)->Unit(benchmark::kMillisecond);

@@ -123,8 +123,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   bool version = false;
   app.add_option("files", request.structureFiles, "Structure files to analyse, one after another")->required();
   app.add_option("--spv", request.resultsOverride, "Results file to write (only with a single structure file)");
-  app.add_option("--gdv", request.groupDelayOverride,
-                 "Group-delay file to write (only with a single structure file)");
+  app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   app.add_flag("-q,--quiet", request.quiet, "No progress display on the terminal");
   app.add_flag("--version", version, "Print the version and exit");
   app.footer(
@@ -156,19 +155,19 @@ int RunBatch(const BatchRequest& request) {
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
   TerminalProgress* activeProgress = nullptr;
   int messageCount = 0;
-  const MessageBoxHandler previous =
-      SetMessageBoxHandler([&](const std::string& text, const std::string& caption) {
-        if (activeProgress != nullptr) activeProgress->Clear();
-        WriteMessageBoxLine(std::cerr, text, caption);
-        ++messageCount;
-      });
+  const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, const std::string& caption) {
+    if (activeProgress != nullptr) activeProgress->Clear();
+    WriteMessageBoxLine(std::cerr, text, caption);
+    ++messageCount;
+  });
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
     // A 400 x 300 window: the analysis places its progress text from the rectangle only.
-    if (RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, 0, 0, 400, 300) != 1) allComplete = false;
+    if (RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, 0, 0, 400, 300) != 1)
+      allComplete = false;
     progress.Clear();
     activeProgress = nullptr;
   }

@@ -9,10 +9,10 @@
 // What the command line asks of one run of the tool.
 struct BatchRequest {
   std::vector<std::string> structureFiles;
-  std::string resultsOverride;      // --spv: results file of the single input
-  std::string groupDelayOverride;   // --gdv: group-delay file of the single input
-  bool quiet = false;               // no progress display
-  std::vector<OutputNames> outputs; // worked out by ParseBatchRequest, one per structure file
+  std::string resultsOverride;       // --spv: results file of the single input
+  std::string groupDelayOverride;    // --gdv: group-delay file of the single input
+  bool quiet = false;                // no progress display
+  std::vector<OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 
 // Exit statuses of the tool.
@@ -20,8 +20,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Parses and checks the arguments and names the outputs. Returns -1 when the batch is to run, else the exit status (help, version and
-// usage errors print to out or err themselves).
+// Parses and checks the arguments and names the outputs. Returns -1 when the batch is to run, else the exit status
+// (help, version and usage errors print to out or err themselves).
 int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream& out, std::ostream& err);
 
 // Analyses every structure file of the request in turn. Messages of the analysis go to standard

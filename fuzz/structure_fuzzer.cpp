@@ -148,11 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result == 1 && shownMessages != 0) Fail("a complete run showed a message", input);
   if (result != 0 && result != 1) Fail("result neither 0 nor 1", input);
   if (!read) {
-    if (!results.empty() || result != 0) Fail("a file that cannot be read left a results file that is not empty", input);
+    if (!results.empty() || result != 0)
+      Fail("a file that cannot be read left a results file that is not empty", input);
   } else {
     const std::string header = Header(structure.intervalCount);
     if (results.compare(0, header.size(), header) != 0) Fail("results file without its header:\n" + results, input);
-    const long long lines = std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
+    const long long lines =
+        std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
     const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
     if (result == 0 && lines != 0) Fail("a stopped run wrote data lines", input);
     if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points", input);

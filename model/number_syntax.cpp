@@ -18,8 +18,8 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
 // saturated far outside the range of double; only its sign is used.
 long long DecimalOrder(std::string_view number) {
   std::size_t i = 0;
-  long long leadingDigits = 0;   // digits before the point, from the first nonzero one
-  long long fractionZeros = 0;   // zeros after the point before the first nonzero digit
+  long long leadingDigits = 0;  // digits before the point, from the first nonzero one
+  long long fractionZeros = 0;  // zeros after the point before the first nonzero digit
   bool seenNonzero = false;
   for (; i < number.size() && IsDigit(number[i]); ++i) {
     if (number[i] != '0') seenNonzero = true;
@@ -27,8 +27,10 @@ long long DecimalOrder(std::string_view number) {
   }
   if (i < number.size() && number[i] == '.') {
     for (++i; i < number.size() && IsDigit(number[i]); ++i) {
-      if (!seenNonzero && number[i] == '0') ++fractionZeros;
-      else seenNonzero = true;
+      if (!seenNonzero && number[i] == '0')
+        ++fractionZeros;
+      else
+        seenNonzero = true;
     }
   }
   long long exponent = 0;

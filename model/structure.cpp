@@ -286,8 +286,7 @@ bool CheckStructureLimits(const StructureDescription& s) {
   }
   if (s.kernelCount < s.basisCount) {
     return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) +
-                               " (must be at least the number of basis functions, " + IntegerText(s.basisCount) +
-                               ")");
+                               " (must be at least the number of basis functions, " + IntegerText(s.basisCount) + ")");
   }
   if (s.cascadeCount < 0 || s.cascadeCount > s.discontinuityCount) {
     return ReportInconsistency("number of cascaded discontinuities = " + IntegerText(s.cascadeCount) +
@@ -301,14 +300,14 @@ bool CheckStructureLimits(const StructureDescription& s) {
   // 0 <= Nc <= N < 29 holds here, so the sections 0 .. N are within the arrays.
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionWidth[i] > 0.0)) {
-      return ReportInconsistency("width of section " + IntegerText(i) + " = " +
-                                 RealText(s.sectionWidth[i] * 1000.0) + " mm (must be positive)");
+      return ReportInconsistency("width of section " + IntegerText(i) + " = " + RealText(s.sectionWidth[i] * 1000.0) +
+                                 " mm (must be positive)");
     }
   }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionLength[i] >= 0.0)) {
-      return ReportInconsistency("length of section " + IntegerText(i) + " = " +
-                                 RealText(s.sectionLength[i] * 1000.0) + " mm (must not be negative)");
+      return ReportInconsistency("length of section " + IntegerText(i) + " = " + RealText(s.sectionLength[i] * 1000.0) +
+                                 " mm (must not be negative)");
     }
   }
   // A frequency read as a huge number of gigahertz overflows to infinity in hertz: refused too.
@@ -371,10 +370,10 @@ bool PrepareStructure(StructureDescription& s) {
   const double permittivity = 1.0 / std::pow(1.0 - delta, 2);
   s.fillingPermittivity = permittivity;
   if (!(permittivity >= kMinimumPermittivity && permittivity <= kMaximumPermittivity)) {
-    return ReportInconsistency("temperature = " + RealText(s.temperature) + ", air pressure = " +
-                               RealText(s.pressure) + " and relative humidity = " + RealText(s.relativeHumidity) +
-                               " give a permittivity of the air of " +
-                               RealText(permittivity) + RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
+    return ReportInconsistency("temperature = " + RealText(s.temperature) + ", air pressure = " + RealText(s.pressure) +
+                               " and relative humidity = " + RealText(s.relativeHumidity) +
+                               " give a permittivity of the air of " + RealText(permittivity) +
+                               RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
   }
 
   s.sectionCount = s.cascadeCount + 1;

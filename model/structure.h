@@ -17,15 +17,15 @@ struct StructureDescription {
   double sectionWidth[kSectionCapacity] = {};   // width a_i of section i (m)
   double sectionLength[kSectionCapacity] = {};  // length l_i of section i (m)
   double offset[kSectionCapacity] = {};         // left wall of section d + 1 from that of section d (m)
-  double startFrequency = 0.0;  // Hz
-  double stopFrequency = 0.0;   // Hz
-  int intervalCount = 0;        // M: frequency intervals; the sweep has M + 1 points
-  int outputMode = 0;           // g: 1-based position of the reported mode in the mode set
-  double conductivity = 0.0;    // walls, in units of 1e7 S/m; <= 0 means lossless
-  double temperature = 0.0;     // degrees Celsius
-  double expansionCoefficient = 0.0;  // ppm per degree Celsius
-  double pressure = 0.0;              // mmHg
-  double relativeHumidity = 0.0;      // percent
+  double startFrequency = 0.0;                  // Hz
+  double stopFrequency = 0.0;                   // Hz
+  int intervalCount = 0;                        // M: frequency intervals; the sweep has M + 1 points
+  int outputMode = 0;                           // g: 1-based position of the reported mode in the mode set
+  double conductivity = 0.0;                    // walls, in units of 1e7 S/m; <= 0 means lossless
+  double temperature = 0.0;                     // degrees Celsius
+  double expansionCoefficient = 0.0;            // ppm per degree Celsius
+  double pressure = 0.0;                        // mmHg
+  double relativeHumidity = 0.0;                // percent
 
   double thermalFactor = 1.0;        // derived: 1 + expansion * 1e-6 * (temperature - 25)
   double fillingPermittivity = 1.0;  // derived: relative permittivity of the humid air

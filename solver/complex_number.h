@@ -23,9 +23,7 @@ inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.i
 inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
 
 // (a + jb)(c + jd) = (ac - bd) + j(bc + ad).
-inline Complex operator*(Complex a, Complex b) {
-  return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
-}
+inline Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
 
 // True when both parts are exactly zero (a negative zero counts as zero).
 inline bool IsExactZero(Complex z) { return z.re == 0.0 && z.im == 0.0; }

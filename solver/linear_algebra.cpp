@@ -100,8 +100,8 @@ void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[
   }
 }
 
-void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta,
-                      ModeMatrixRow c[], int n) {
+void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta, ModeMatrixRow c[],
+                      int n) {
   // The columns of the non-zero elements of each row of b: the terms of exact zeros are skipped,
   // which leaves one term per row for the diagonal matrices of the sections.
   int nonZeroColumns[kModeCapacity][kModeCapacity];

@@ -18,5 +18,5 @@ void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[
 
 // c <- alpha * a * b + beta * c over the leading n x n blocks; exact zeros of a and b are skipped.
 // c must not share storage with a or b.
-void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta,
-                      ModeMatrixRow c[], int n);
+void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta, ModeMatrixRow c[],
+                      int n);

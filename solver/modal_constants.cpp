@@ -10,8 +10,8 @@ constexpr double kCutoffBeta = 1e-9;
 
 // Conductor attenuation (Np/m) of a propagating TE_m0 mode with beta^2 > 0:
 // Rs (1 + (2b/a)(fc/f)^2) / (eta b sqrt(1 - (fc/f)^2)), formed through p = (lambda/lambdaC)^2.
-double ConductorAttenuation(double width, double height, int modeNumber, double wavelength,
-                            double surfaceResistance, double mediumImpedance) {
+double ConductorAttenuation(double width, double height, int modeNumber, double wavelength, double surfaceResistance,
+                            double mediumImpedance) {
   const double cutoffWavelength = 2.0 * width / modeNumber;
   const double p = wavelength * wavelength / cutoffWavelength / cutoffWavelength;
   const double oneMinusP = 1.0 - p;
@@ -29,9 +29,8 @@ double ModalBetaSquared(int section, int modeNumber, double wavenumber, const do
 }
 
 void ComputeModalConstants(const double width[], double height, double conductivity, ModalTableRow gamma[],
-                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[],
-                           double frequency, int sectionCount, int modeCount, const int modeNumbers[],
-                           double relativePermittivity) {
+                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[], double frequency,
+                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity) {
   const double mu0 = kMu0;
   const double epsilon = kEpsilon0 * relativePermittivity;
   const double speed = 1.0 / std::sqrt(epsilon * mu0);
@@ -40,8 +39,7 @@ void ComputeModalConstants(const double width[], double height, double conductiv
   const double mediumImpedance = std::sqrt(mu0 / epsilon);
   // Skin-effect resistance sqrt(pi f mu0 / sigma) with sigma in units of 1e7 S/m; the constant is
   // sqrt(pi mu0 c0 1e-7) to four figures, f taken as c0 / lambda.
-  const double surfaceResistance =
-      conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
+  const double surfaceResistance = conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
   const double omegaMu0 = 2.0 * kPi * frequency * mu0;
   const bool lossy = height > 0.0 && conductivity > 0.0;
   // The divisor j omega mu0 and the dividend omega mu0 + j0 are shared by all modes and sections:
@@ -57,9 +55,8 @@ void ComputeModalConstants(const double width[], double height, double conductiv
       const double betaSquared = ModalBetaSquared(i, m, wavenumber, width);
       Complex g;
       if (betaSquared > 0.0) {
-        const double alpha = lossy ? ConductorAttenuation(width[i], height, m, wavelength, surfaceResistance,
-                                                          mediumImpedance)
-                                   : 0.0;
+        const double alpha =
+            lossy ? ConductorAttenuation(width[i], height, m, wavelength, surfaceResistance, mediumImpedance) : 0.0;
         g = {std::sqrt(betaSquared), -alpha};
       } else if (betaSquared == 0.0) {
         g = {-0.0, -kCutoffBeta};

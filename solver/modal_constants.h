@@ -18,6 +18,5 @@ double ModalBetaSquared(int section, int modeNumber, double wavenumber, const do
 // Fills rows 0 .. modeCount-1, columns 0 .. sectionCount-1 of the three tables at frequency (Hz).
 // conductivity is in units of 1e7 S/m (<= 0: lossless walls); height (m) enters the wall loss only.
 void ComputeModalConstants(const double width[], double height, double conductivity, ModalTableRow gamma[],
-                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[],
-                           double frequency, int sectionCount, int modeCount, const int modeNumbers[],
-                           double relativePermittivity);
+                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[], double frequency,
+                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity);

@@ -43,9 +43,8 @@ Complex ReciprocalSine(double x, double y) {
 }  // namespace
 
 void ComputeSectionImpedances(const ModalTableRow gamma[], const ModalTableRow waveImpedance[],
-                              const ModalTableRow asymptoticAdmittance[], const double length[],
-                              int sectionCount, int modeCount, ModalTableRow z11[], ModalTableRow z12[],
-                              ModalTableRow z22[]) {
+                              const ModalTableRow asymptoticAdmittance[], const double length[], int sectionCount,
+                              int modeCount, ModalTableRow z11[], ModalTableRow z12[], ModalTableRow z22[]) {
   const Complex plusJ{0.0, 1.0};
   const Complex minusJ{-0.0, -1.0};
   for (int i = 0; i < sectionCount; ++i) {

@@ -12,6 +12,5 @@ extern ModalTable SectionZ22;
 // and the section lengths (m): the pi-equivalent of each line with the asymptotic admittance taken
 // out at every end that meets a junction.
 void ComputeSectionImpedances(const ModalTableRow gamma[], const ModalTableRow waveImpedance[],
-                              const ModalTableRow asymptoticAdmittance[], const double length[],
-                              int sectionCount, int modeCount, ModalTableRow z11[], ModalTableRow z12[],
-                              ModalTableRow z22[]);
+                              const ModalTableRow asymptoticAdmittance[], const double length[], int sectionCount,
+                              int modeCount, ModalTableRow z11[], ModalTableRow z12[], ModalTableRow z22[]);

@@ -31,8 +31,8 @@ enum ApertureCase {
 
 // sums[j] = sum over k = 0 .. kernelCount-1 (ascending, from 0) of factor[k] * side[j][k], for
 // j = first .. last-1. Four sums are formed side by side so that their additions overlap.
-void FactorSums(const double factor[], const double side[][kKernelCapacity], int first, int last,
-                int kernelCount, double sums[]) {
+void FactorSums(const double factor[], const double side[][kKernelCapacity], int first, int last, int kernelCount,
+                double sums[]) {
   int j = first;
   for (; j + 4 <= last; j += 4) {
     const double* c0 = side[j];
@@ -67,8 +67,7 @@ void FactorSums(const double factor[], const double side[][kKernelCapacity], int
 // m_k (C0[i][k] C0[j][k] + f1[k] C1[j][k]) with f1[k] = rho C1[i][k], for j = first .. last-1,
 // four side by side.
 void PartialApertureSums(const double c0i[], const double f1[], const double side0[][kKernelCapacity],
-                         const double side1[][kKernelCapacity], int first, int last, int kernelCount,
-                         double sums[]) {
+                         const double side1[][kKernelCapacity], int first, int last, int kernelCount, double sums[]) {
   int j = first;
   for (; j + 4 <= last; j += 4) {
     double s[4] = {0.0, 0.0, 0.0, 0.0};

@@ -19,8 +19,8 @@ using testing_support::DrawnText;
 using testing_support::MessageRecorder;
 using testing_support::ReadWholeFile;
 using testing_support::RecordingDrawingContext;
-using testing_support::StructureValues;
 using testing_support::StructureFileText;
+using testing_support::StructureValues;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
@@ -148,7 +148,8 @@ TEST(AnalysisRun, ModeNumbersFollowTheSymmetryOfTheGeometry) {
     ASSERT_EQ(Analyze(values).result, 1);
     EXPECT_EQ(ModeNumbers[0], 1);
     EXPECT_EQ(ModeNumbers[1], c.secondModeNumber);
-    EXPECT_EQ(ModeNumbers[values.kernelCount - 1], c.secondModeNumber == 3 ? 2 * values.kernelCount - 1 : values.kernelCount);
+    EXPECT_EQ(ModeNumbers[values.kernelCount - 1],
+              c.secondModeNumber == 3 ? 2 * values.kernelCount - 1 : values.kernelCount);
   }
 }
 
@@ -158,8 +159,8 @@ TEST(AnalysisRun, EqualJunctionsTakeOverOneStaticMatrix) {
     std::vector<int> duplicateOf;
   };
   const Case cases[] = {
-      {{22.86, 10.0, 22.86}, {-1, 0}},                       // a symmetric iris
-      {{22.86, 10.0, 22.86, 10.0, 22.86}, {-1, 0, 1, 2}},    // two identical irises
+      {{22.86, 10.0, 22.86}, {-1, 0}},                     // a symmetric iris
+      {{22.86, 10.0, 22.86, 10.0, 22.86}, {-1, 0, 1, 2}},  // two identical irises
   };
   for (const Case& c : cases) {
     StructureValues values;
@@ -192,7 +193,9 @@ TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
   static StaticMatrixRow built[kStaticMatrixCapacity];
   const double widths[] = {22.86e-3, 22.86e-3, 22.86e-3};
   const double offsets[] = {3e-3, -3e-3};
-  ASSERT_EQ(BuildStaticMatrix(values.modeCount, values.basisCount, values.kernelCount, widths, offsets, built, ModeNumbers, 1), 1);
+  ASSERT_EQ(BuildStaticMatrix(values.modeCount, values.basisCount, values.kernelCount, widths, offsets, built,
+                              ModeNumbers, 1),
+            1);
   for (int k = 0; k < 2 * values.modeCount; ++k) {
     for (int l = 0; l < 2 * values.modeCount; ++l) {
       EXPECT_NEAR(DiscontinuityTable[k][l][1], built[k][l], 1e-12 * std::fabs(built[0][0])) << k << " " << l;
@@ -225,7 +228,8 @@ TEST(AnalysisRun, GeometryErrorStopsBeforeTheSweep) {
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.results, Header(values.intervalCount));
   EXPECT_TRUE(run.drawn.empty());
-  const std::vector<testing_support::ShownMessage> expected{{"Error in the geometry. Check the input data", "VELD Analysis"}};
+  const std::vector<testing_support::ShownMessage> expected{
+      {"Error in the geometry. Check the input data", "VELD Analysis"}};
   EXPECT_EQ(run.messages, expected);
 }
 
@@ -235,8 +239,8 @@ TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
   MessageRecorder recorder;
   AnalysisReport report;
   const std::string resultsPath = folder.File("missing/s.spv");
-  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, dc, 0, 0, 400,
-                             300, &report),
+  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, dc, 0, 0, 400, 300,
+                             &report),
             0);
   EXPECT_FALSE(report.resultsFileCreated);
   ASSERT_EQ(recorder.messages().size(), 1u);
@@ -246,7 +250,8 @@ TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
 
 TEST(AnalysisRun, ReversedSymmetricFilterGivesTheSameLines) {
   StructureValues values;
-  values.sections = {{22.86, 10.0}, {13.335, 2.0}, {22.86, 14.57325}, {9.525, 2.0}, {22.86, 14.57325}, {13.335, 2.0}, {22.86, 10.0}};
+  values.sections = {{22.86, 10.0},     {13.335, 2.0}, {22.86, 14.57325}, {9.525, 2.0},
+                     {22.86, 14.57325}, {13.335, 2.0}, {22.86, 10.0}};
   const std::string forward = Analyze(values).results;
   values.portOrder = 2;
   EXPECT_EQ(Analyze(values).results, forward);
@@ -257,8 +262,8 @@ TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
   values.basisCount = 16;
   values.kernelCount = 200;
   values.modeCount = 8;
-  values.sections = {{22.86, 10.0}, {12.447, 2.0}, {22.86, 15.356}, {8.836, 2.0}, {22.86, 17.113},
-                   {8.836, 2.0},  {22.86, 15.356}, {12.447, 2.0}, {22.86, 10.0}};
+  values.sections = {{22.86, 10.0}, {12.447, 2.0},   {22.86, 15.356}, {8.836, 2.0}, {22.86, 17.113},
+                     {8.836, 2.0},  {22.86, 15.356}, {12.447, 2.0},   {22.86, 10.0}};
   values.startGHz = 9.5;
   values.stopGHz = 10.5;
   values.intervalCount = 100;

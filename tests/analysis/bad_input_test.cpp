@@ -165,8 +165,8 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
     const std::string header = "Number of frequency points :\n" + std::to_string(intervals) +
                                "\n\n           Freq. (GHz)      Group Delay (ns)\n\n";
     ASSERT_EQ(groupDelay.substr(0, header.size()), header);
-    const auto dataLines = std::count(groupDelay.begin() + static_cast<std::ptrdiff_t>(header.size()),
-                                      groupDelay.end(), '\n');
+    const auto dataLines =
+        std::count(groupDelay.begin() + static_cast<std::ptrdiff_t>(header.size()), groupDelay.end(), '\n');
     EXPECT_LE(dataLines, std::max(lines - 1, 0));
   }
 }
@@ -237,7 +237,8 @@ TEST(BadInput, GeneratedInputs) {
   };
   const std::vector<Case> cases = {
       {longText + "\n" + Join(ReferenceLines()), FileError("long title line", "line 1 is longer than 98 characters")},
-      {ReferenceWith(4, "8 " + longText), FileError("long comment after a count", "line 4 is longer than 98 characters")},
+      {ReferenceWith(4, "8 " + longText),
+       FileError("long comment after a count", "line 4 is longer than 98 characters")},
       {ReferenceWith(23, longText), FileError("long label line of the tail", "line 23 is longer than 97 characters")},
       {Garbage(5000), FileError("binary garbage", "line 1 is longer than 98 characters")},
       {allBytes, FileError("every byte value", "line 2 is longer than 98 characters")},

@@ -17,8 +17,7 @@ namespace {
 using testing_support::MessageRecorder;
 using testing_support::ShownMessage;
 
-const std::string kTitles =
-    "         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)";
+const std::string kTitles = "         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)";
 
 Complex Polar(double magnitude, double angle) { return {magnitude * std::cos(angle), magnitude * std::sin(angle)}; }
 
@@ -30,20 +29,32 @@ TEST(ResultsFile, DataLinesByteForByte) {
     std::string line;
   };
   const Case cases[] = {
-      {10.5e9, {0.1, 0.0}, Polar(1e-4, -1.5),
+      {10.5e9,
+       {0.1, 0.0},
+       Polar(1e-4, -1.5),
        "     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n"},
       // The floor of a mode that does not propagate, a unit transmission, -60 dB.
-      {9e9, {1e-4, 0.0}, {1.0, 0.0},
+      {9e9,
+       {1e-4, 0.0},
+       {1.0, 0.0},
        "      9.000000000000    -80.000000000000      0.000000000000      0.000000000000\n"},
-      {11e9, {0.0, 1e-3}, {0.0, -1.0},
+      {11e9,
+       {0.0, 1e-3},
+       {0.0, -1.0},
        "     11.000000000000    -60.000000000000      0.000000000000     -1.570796326795\n"},
       // A value that fills its field leaves no space; a longer one is written in full.
-      {-1e14, {1.0, 0.0}, {-1.0, 0.0},
+      {-1e14,
+       {1.0, 0.0},
+       {-1.0, 0.0},
        "-100000.000000000000      0.000000000000      0.000000000000      3.141592653590\n"},
-      {-1e15, {1.0, 0.0}, {1.0, 0.0},
+      {-1e15,
+       {1.0, 0.0},
+       {1.0, 0.0},
        "-1000000.000000000116      0.000000000000      0.000000000000      0.000000000000\n"},
       // A magnitude of exactly zero is written as that of the smallest normal double.
-      {10e9, {0.0, 0.0}, {0.0, 0.0},
+      {10e9,
+       {0.0, 0.0},
+       {0.0, 0.0},
        "     10.000000000000  -6153.053111371775  -6153.053111371775      0.000000000000\n"},
   };
   for (const Case& c : cases) {
@@ -64,9 +75,9 @@ TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
   WriteResultsLine(file, 10e9, {0.1, 0.0}, {0.0, -1.0});
   EXPECT_TRUE(CloseResultsFile(file));
   EXPECT_TRUE(recorder.messages().empty());
-  EXPECT_EQ(testing_support::ReadWholeFile(path),
-            "Number of frequency points :\n2\n\n" + kTitles + "\n\n" +
-                FormatResultsLine(9e9, {0.1, 0.0}, {0.0, -1.0}) + FormatResultsLine(10e9, {0.1, 0.0}, {0.0, -1.0}));
+  EXPECT_EQ(testing_support::ReadWholeFile(path), "Number of frequency points :\n2\n\n" + kTitles + "\n\n" +
+                                                      FormatResultsLine(9e9, {0.1, 0.0}, {0.0, -1.0}) +
+                                                      FormatResultsLine(10e9, {0.1, 0.0}, {0.0, -1.0}));
 
   // The header of a run that stops at the limit check; a negative count keeps its sign.
   ASSERT_TRUE(CreateResultsFile(file, path));
@@ -98,7 +109,6 @@ TEST(ResultsFile, FailedWriteIsReportedAtClose) {
   EXPECT_EQ(recorder.messages(),
             (std::vector<ShownMessage>{{"Error writing the results file\n" + path, "VELD Analysis"}}));
 }
-
 
 std::string WrittenFile() {
   testing_support::TemporaryFolder folder;

@@ -37,8 +37,7 @@
 
 namespace {
 
-const QString kBusyMessage =
-    QStringLiteral("KORVANE is performing the analysis of the structure...");
+const QString kBusyMessage = QStringLiteral("KORVANE is performing the analysis of the structure...");
 
 QString TestData(const char* relative) {
   return QDir(QStringLiteral(KORVANE_TEST_DATA_DIR)).filePath(QString::fromLatin1(relative));
@@ -193,8 +192,7 @@ QRect ExpectedInk(const QString& text, int x, int y) {
 // The box that text drawn at (x, y) in the busy font covers: its cell and its ink.
 QRect ExpectedBox(const QString& text, int x, int y) {
   const QFontMetrics metrics(BusyFont());
-  return QRect(x, y, metrics.horizontalAdvance(text), metrics.height())
-      .united(ExpectedInk(text, x, y));
+  return QRect(x, y, metrics.horizontalAdvance(text), metrics.height()).united(ExpectedInk(text, x, y));
 }
 
 bool SameRectWithin(const QRect& a, const QRect& b, int tolerance) {
@@ -313,8 +311,7 @@ void AnalyzeCommandTest::BusyFontIsBoldLiberationSerifOfLineHeight18() {
   QFont larger = font;
   larger.setPixelSize(font.pixelSize() + 1);
   QVERIFY2(height == 18 || (height < 18 && QFontMetrics(larger).height() > 18),
-           qPrintable(
-               QStringLiteral("pixel size %1, line height %2").arg(font.pixelSize()).arg(height)));
+           qPrintable(QStringLiteral("pixel size %1, line height %2").arg(font.pixelSize()).arg(height)));
 }
 
 void AnalyzeCommandTest::CancelChangesNothing() {
@@ -368,8 +365,7 @@ void AnalyzeCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideI
   const QString folder = QStringLiteral(
       "a folder whose name is long enough to pass the hundred "
       "characters of a short name buffer on its own, \u00e9t\u00e9");
-  const QString structure =
-      CopyFixture("cli/small.iv", folder + QStringLiteral("/f\u00fcnf Punkte.iv"));
+  const QString structure = CopyFixture("cli/small.iv", folder + QStringLiteral("/f\u00fcnf Punkte.iv"));
   QVERIFY(QFile::encodeName(structure).size() > 120);
   const QString base = structure.chopped(3);
 
@@ -383,10 +379,9 @@ void AnalyzeCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideI
   const QByteArray groupDelay = ReadFile(base + QStringLiteral(".gdv"));
   QVERIFY(!results.isEmpty());
   QVERIFY(!groupDelay.isEmpty());
-  QCOMPARE(
-      QDir(QFileInfo(structure).absolutePath()).entryList(QDir::Files),
-      QStringList({QStringLiteral("f\u00fcnf Punkte.gdv"), QStringLiteral("f\u00fcnf Punkte.iv"),
-                   QStringLiteral("f\u00fcnf Punkte.spv")}));
+  QCOMPARE(QDir(QFileInfo(structure).absolutePath()).entryList(QDir::Files),
+           QStringList({QStringLiteral("f\u00fcnf Punkte.gdv"), QStringLiteral("f\u00fcnf Punkte.iv"),
+                        QStringLiteral("f\u00fcnf Punkte.spv")}));
 
   const QString reference = RunCommandLineTool(structure);
   QVERIFY(!reference.isEmpty());
@@ -420,8 +415,7 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
     seen.title = box->windowTitle();
     seen.icon = box->icon();
     seen.buttons = box->buttons();
-    seen.button =
-        seen.buttons.size() == 1 ? box->standardButton(seen.buttons[0]) : QMessageBox::NoButton;
+    seen.button = seen.buttons.size() == 1 ? box->standardButton(seen.buttons[0]) : QMessageBox::NoButton;
     seen.ownerless = box->parentWidget() == nullptr;
     seen.modal = box->isModal();
     seen.closable = Client()->Closable;
@@ -478,8 +472,8 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
   const QPoint origin = client->mapToGlobal(QPoint(0, 0));
   const int width = client->width();
   const int height = client->height();
-  auto* analyzeButton = qobject_cast<TPressHintButton*>(
-      frame_->ToolBar()->widgetForAction(frame_->ToolBar()->actions().value(0)));
+  auto* analyzeButton =
+      qobject_cast<TPressHintButton*>(frame_->ToolBar()->widgetForAction(frame_->ToolBar()->actions().value(0)));
   QVERIFY(analyzeButton != nullptr && analyzeButton->CommandId() == kCmAnalyze);
 
   std::vector<DrawnSeen> seen;
@@ -556,8 +550,7 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
     const QRect box = ExpectedBox(drawn.text, drawn.x, drawn.y);
     const QRect shown = InkBox(drawn.client, box.adjusted(-4, -4, 4, 4));
     QVERIFY2(SameRectWithin(shown, ink, 1),
-             qPrintable(drawn.text + QStringLiteral(": ") + RectText(shown) +
-                        QStringLiteral(" vs ") + RectText(ink)));
+             qPrintable(drawn.text + QStringLiteral(": ") + RectText(shown) + QStringLiteral(" vs ") + RectText(ink)));
     QVERIFY(DarkestGrey(drawn.client, ink) < 40);
     QVERIFY(SamePixels(drawn.client, seen[0].client, busyBox));
     // Nothing outside the two texts.
@@ -579,8 +572,8 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
       TClientDrawingContext dc(&blank);
       dc.DrawText(seen[k].x, seen[k].y, seen[k].text.toStdString());
       const QImage alone = blank.grab().toImage().convertToFormat(QImage::Format_RGB32);
-      const QRect area = ExpectedBox(seen[k - 1].text, seen[k].x, seen[k].y)
-                             .united(ExpectedBox(seen[k].text, seen[k].x, seen[k].y));
+      const QRect area =
+          ExpectedBox(seen[k - 1].text, seen[k].x, seen[k].y).united(ExpectedBox(seen[k].text, seen[k].x, seen[k].y));
       QVERIFY2(SamePixels(seen[k].client, alone, area), qPrintable(seen[k].text));
     }
   }
@@ -658,8 +651,7 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
   TriggerAnalyze();
   QCOMPARE(driver.messageBoxes, 0);
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
-           QStringList({QStringLiteral("run..gdv"), QStringLiteral("run..spv"),
-                        QStringLiteral("run.txt")}));
+           QStringList({QStringLiteral("run..gdv"), QStringLiteral("run..spv"), QStringLiteral("run.txt")}));
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..spv"))).isEmpty());
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
 }

@@ -48,8 +48,7 @@ int ExitTest::RunWithSteps(const std::vector<std::function<void()>>& steps) {
     if (next == 0) {
       TMyDecoratedFrame* frame = app_.MainFrame();
       connect(frame, &QObject::destroyed, [this] { destroyed_.append(QStringLiteral("frame")); });
-      connect(frame->Client(), &QObject::destroyed,
-              [this] { destroyed_.append(QStringLiteral("client")); });
+      connect(frame->Client(), &QObject::destroyed, [this] { destroyed_.append(QStringLiteral("client")); });
     }
     if (next < static_cast<int>(steps.size())) {
       steps[next++]();

@@ -28,17 +28,13 @@
 namespace {
 
 // Sends a mouse event with an explicit button state, as the window system delivers it.
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                    Qt::NoModifier);
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(widget, &event);
 }
 
 // Where the keyboard input of dialog goes.
-QWidget* KeyTarget(QWidget* dialog) {
-  return dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
-}
+QWidget* KeyTarget(QWidget* dialog) { return dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog; }
 
 // What a test saw of an About box while it was open.
 struct AboutSeen {
@@ -60,8 +56,7 @@ struct AboutSeen {
 
 // Runs command while a timer waits for the About box, records what it shows and dismisses it
 // with dismiss. Returns once the command has returned.
-AboutSeen RunAbout(const std::function<void()>& command,
-                   const std::function<void(TAboutDialog*)>& dismiss) {
+AboutSeen RunAbout(const std::function<void()>& command, const std::function<void(TAboutDialog*)>& dismiss) {
   AboutSeen seen;
   QTimer poll;
   poll.setInterval(5);
@@ -348,7 +343,7 @@ void ShellTest::ResourcesHaveTheirSizesColoursAndHotSpot() {
   QCOMPARE(busy.hotSpot(), QPoint(15, 16));
   QCOMPARE(busy.pixmap().size(), QSize(32, 32));
   const QImage shape = busy.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-  QCOMPARE(qAlpha(shape.pixel(0, 0)), 0);    // transparent around the hourglass
+  QCOMPARE(qAlpha(shape.pixel(0, 0)), 0);      // transparent around the hourglass
   QCOMPARE(qAlpha(shape.pixel(15, 16)), 255);  // the hot spot lies on the glass's neck
   // Only grey, white and black where the hourglass is drawn.
   for (int y = 0; y < 32; ++y) {
@@ -399,12 +394,12 @@ void ShellTest::ReleaseOverButtonClearsHintAndIssuesCommand() {
   SendMouse(button, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
   QCOMPARE(frame_->HintText(), QStringLiteral("Gives information about the application"));
   QString hintWhileOpen = QStringLiteral("unset");
-  const AboutSeen seen = RunAbout(
-      [&] { SendMouse(button, QEvent::MouseButtonRelease, on, Qt::LeftButton, Qt::NoButton); },
-      [&](TAboutDialog* dialog) {
-        hintWhileOpen = frame_->HintText();
-        dialog->OkButton()->click();
-      });
+  const AboutSeen seen =
+      RunAbout([&] { SendMouse(button, QEvent::MouseButtonRelease, on, Qt::LeftButton, Qt::NoButton); },
+               [&](TAboutDialog* dialog) {
+                 hintWhileOpen = frame_->HintText();
+                 dialog->OkButton()->click();
+               });
   QVERIFY(seen.opened);
   QCOMPARE(hintWhileOpen, QString());  // the hint went as the button came up
   QCOMPARE(commands.count(), 1);
@@ -421,8 +416,7 @@ void ShellTest::AboutBoxShowsTemplateAndCanBeOpenedRepeatedly() {
       [](TAboutDialog* dialog) { dialog->close(); },  // the close box
   };
   for (const auto& dismiss : dismissals) {
-    const AboutSeen seen =
-        RunAbout([&] { frame_->Action(kCmAbout)->trigger(); }, dismiss);
+    const AboutSeen seen = RunAbout([&] { frame_->Action(kCmAbout)->trigger(); }, dismiss);
     QVERIFY(seen.opened);
     QCOMPARE(seen.title, QStringLiteral("About KORVANE"));
     QVERIFY(seen.modal);

@@ -89,8 +89,10 @@ TEST(CommandLine, ErrorFileReportsAndTheNextFileIsStillAnalysed) {
   const std::string good = Example(folder, "good.iv");
   const ProcessResult run = RunKorvane(folder, {bad, folder.File("missing.iv"), good});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "VELD Analysis: Error in the geometry. Check the input data\n"
-                     "VELD Analysis: Cannot open the structure file\n" + folder.File("missing.iv") + "\n");
+  EXPECT_EQ(run.err,
+            "VELD Analysis: Error in the geometry. Check the input data\n"
+            "VELD Analysis: Cannot open the structure file\n" +
+                folder.File("missing.iv") + "\n");
   const std::string header = ReadWholeFile(folder.File("bad.spv"));
   EXPECT_EQ(header.find("Number of frequency points :\n"), 0u);
   EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 5);
@@ -103,13 +105,13 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
   const std::string input = Example(folder, "f.iv");
   const std::string other = Example(folder, "g.iv");
   const std::vector<std::vector<std::string>> cases = {
-      {},                                              // no input file
-      {"--frobnicate", input},                         // unknown option
-      {".iv"},                                         // too short to name the outputs
-      {"--spv", input, input},                         // would overwrite the structure file
+      {},                                                             // no input file
+      {"--frobnicate", input},                                        // unknown option
+      {".iv"},                                                        // too short to name the outputs
+      {"--spv", input, input},                                        // would overwrite the structure file
       {"--spv", folder.File("x"), "--gdv", folder.File("x"), input},  // both outputs the same file
-      {"--spv", folder.File("x.spv"), input, other},   // an override with two inputs
-      {"--gdv", folder.File("./f.iv"), input},         // the same file under another spelling
+      {"--spv", folder.File("x.spv"), input, other},                  // an override with two inputs
+      {"--gdv", folder.File("./f.iv"), input},                        // the same file under another spelling
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());

@@ -17,49 +17,49 @@ using testing_support::ShownMessage;
 // A plain structure file, values at the start of their lines; line i + 1 of the file is entry i.
 std::vector<std::string> BaseLines() {
   return {
-      "KORVANE test filter",                    // 1
-      "three irises",                           // 2
-      "Number of basis functions",              // 3
-      "12",                                     // 4
-      "Number of kernel elements",              // 5
-      "200",                                    // 6
-      "Number of modes",                        // 7
-      "4",                                      // 8
-      "Number of discontinuities",              // 9
-      "3",                                      // 10
-      "Number of cascaded discontinuities",     // 11
-      "3",                                      // 12
-      "Port order",                             // 13
-      "1",                                      // 14
-      "Guide height (mm)",                      // 15
-      "10.16",                                  // 16
-      "Section width length",                   // 17
-      "0 22.86 5",                              // 18
-      "1 12 6",                                 // 19
-      "2 10 7",                                 // 20
-      "3 22.86 8",                              // 21
-      "Discontinuity code offset",              // 22
-      "0 1 0",                                  // 23
-      "1 2 1.5",                                // 24
-      "2 1 0",                                  // 25
-      "Start frequency (GHz)",                  // 26
-      "9",                                      // 27
-      "Stop frequency (GHz)",                   // 28
-      "11",                                     // 29
-      "Number of frequency intervals",          // 30
-      "2",                                      // 31
-      "Output mode",                            // 32
-      "1",                                      // 33
-      "Conductivity",                           // 34
-      "5.8",                                    // 35
-      "Temperature",                            // 36
-      "25",                                     // 37
-      "Thermal expansion coefficient",          // 38
-      "17",                                     // 39
-      "Pressure",                               // 40
-      "760",                                    // 41
-      "Relative humidity",                      // 42
-      "50",                                     // 43
+      "KORVANE test filter",                 // 1
+      "three irises",                        // 2
+      "Number of basis functions",           // 3
+      "12",                                  // 4
+      "Number of kernel elements",           // 5
+      "200",                                 // 6
+      "Number of modes",                     // 7
+      "4",                                   // 8
+      "Number of discontinuities",           // 9
+      "3",                                   // 10
+      "Number of cascaded discontinuities",  // 11
+      "3",                                   // 12
+      "Port order",                          // 13
+      "1",                                   // 14
+      "Guide height (mm)",                   // 15
+      "10.16",                               // 16
+      "Section width length",                // 17
+      "0 22.86 5",                           // 18
+      "1 12 6",                              // 19
+      "2 10 7",                              // 20
+      "3 22.86 8",                           // 21
+      "Discontinuity code offset",           // 22
+      "0 1 0",                               // 23
+      "1 2 1.5",                             // 24
+      "2 1 0",                               // 25
+      "Start frequency (GHz)",               // 26
+      "9",                                   // 27
+      "Stop frequency (GHz)",                // 28
+      "11",                                  // 29
+      "Number of frequency intervals",       // 30
+      "2",                                   // 31
+      "Output mode",                         // 32
+      "1",                                   // 33
+      "Conductivity",                        // 34
+      "5.8",                                 // 35
+      "Temperature",                         // 36
+      "25",                                  // 37
+      "Thermal expansion coefficient",       // 38
+      "17",                                  // 39
+      "Pressure",                            // 40
+      "760",                                 // 41
+      "Relative humidity",                   // 42
+      "50",                                  // 43
   };
 }
 
@@ -277,16 +277,15 @@ TEST(StructureFile, InvalidOffsetCodes) {
   for (const std::vector<std::string>& offsets : offsetLines) {
     const ReadOutcome outcome = ReadText(Join(WithOffsetLines(offsets)));
     EXPECT_FALSE(outcome.ok) << offsets[0];
-    EXPECT_EQ(outcome.messages, (std::vector<ShownMessage>{
-                                    {"Error in the code to specify\nthe offset discontinuity", "VELD Analysis"}}));
+    EXPECT_EQ(outcome.messages,
+              (std::vector<ShownMessage>{{"Error in the code to specify\nthe offset discontinuity", "VELD Analysis"}}));
   }
 }
 
 TEST(StructureFile, NoDiscontinuityReadsOneSectionAndOneOffsetLine) {
   const std::vector<std::string> lines = {
-      "title", "", "", "1", "", "2", "", "1", "", "0", "", "0", "", "1", "", "10.16",
-      "", "0 22.86 30", "", "0 2 5", "", "9", "", "11", "", "4", "", "1", "", "0",
-      "", "20", "", "0", "", "760", "", "0"};
+      "title", "",  "", "1",  "", "2", "", "1", "", "0", "", "0",  "", "1", "", "10.16", "", "0 22.86 30", "", "0 2 5",
+      "",      "9", "", "11", "", "4", "", "1", "", "0", "", "20", "", "0", "", "760",   "", "0"};
   const ReadOutcome outcome = ReadText(Join(lines));
   ASSERT_TRUE(outcome.ok);
   const StructureDescription& s = outcome.structure;
@@ -382,7 +381,6 @@ TEST(StructureFile, PathThatCannotBeOpened) {
     EXPECT_EQ(structure.basisCount, 0);
   }
 }
-
 
 TEST(StructureFile, NumbersReadTheSameUnderACommaDecimalLocale) {
   const ReadOutcome classic = ReadText(Join(BaseLines()));

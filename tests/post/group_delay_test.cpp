@@ -102,9 +102,8 @@ TEST_F(GroupDelayTest, SweepWithPhaseWrapMatchesReference) {
 TEST_F(GroupDelayTest, SignChangesAndExactZerosAreSkipped) {
   // Pairs: (-1.0,-1.1) line; (-1.1,+3.0) wrap; (+3.0,+2.9) line; (+2.9,0) zero; (0,-0.5) zero;
   // (-0.5,-0.6) line; (-0.6,+0.1) sign change.
-  const std::vector<Record> records = {{10.0, 0, 0, -1.0}, {10.1, 0, 0, -1.1}, {10.2, 0, 0, 3.0},
-                                       {10.3, 0, 0, 2.9},  {10.4, 0, 0, 0.0},  {10.5, 0, 0, -0.5},
-                                       {10.6, 0, 0, -0.6}, {10.7, 0, 0, 0.1}};
+  const std::vector<Record> records = {{10.0, 0, 0, -1.0}, {10.1, 0, 0, -1.1}, {10.2, 0, 0, 3.0},  {10.3, 0, 0, 2.9},
+                                       {10.4, 0, 0, 0.0},  {10.5, 0, 0, -0.5}, {10.6, 0, 0, -0.6}, {10.7, 0, 0, 0.1}};
   // Each kept pair has a step of 0.1 rad over 0.1 GHz: 0.1 / (2 pi 1e8) s = 0.15915 ns.
   EXPECT_EQ(RunDataLines(7, ResultsText(7, records)),
             "              10.10000               0.15915\n"
@@ -140,7 +139,8 @@ TEST_F(GroupDelayTest, FewerThanTwoRecordsGiveTheHeaderOnly) {
 }
 
 TEST_F(GroupDelayTest, RecordsAreReadAcrossAnyWhiteSpace) {
-  const std::string standard = Run(ResultsText(2, {{10.0, -3, -4, -1.0}, {10.01, -3, -4, -1.2}, {10.02, -3, -4, -1.3}}));
+  const std::string standard =
+      Run(ResultsText(2, {{10.0, -3, -4, -1.0}, {10.01, -3, -4, -1.2}, {10.02, -3, -4, -1.3}}));
   const std::string scattered = Run(ResultsHeader(2) +
                                     "10.0 -3\n-4\n\n-1.0 10.01\t-3 -4 \n  -1.2\n"
                                     "1.002e1 -3.0 -4.\n-1.3\n");
@@ -165,7 +165,8 @@ TEST_F(GroupDelayTest, RecordMeetingTheEndOfTheFileIsNotUsed) {
     EXPECT_EQ(RunDataLines(2, complete + c.tail), firstLine);
   }
   // One character after the last number is enough.
-  EXPECT_EQ(RunDataLines(2, complete + "10.02 0 0 -1.3 "), firstLine + "              10.02000               1.59155\n");
+  EXPECT_EQ(RunDataLines(2, complete + "10.02 0 0 -1.3 "),
+            firstLine + "              10.02000               1.59155\n");
 }
 
 TEST_F(GroupDelayTest, CrLfLineBreaksReadLikeLf) {

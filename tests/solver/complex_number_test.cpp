@@ -12,13 +12,13 @@ TEST(ComplexAngle, SpecialCasesOnTheImaginaryAxis) {
     double angle;
   };
   const Case cases[] = {
-      {{0.0, 0.0}, kPi / 2.0},         // the angle of zero
-      {{-0.0, 0.0}, kPi / 2.0},        // a negative zero real part is zero
+      {{0.0, 0.0}, kPi / 2.0},   // the angle of zero
+      {{-0.0, 0.0}, kPi / 2.0},  // a negative zero real part is zero
       {{0.0, 2.5}, kPi / 2.0},
       {{-0.0, -1e-9}, 3.0 * kPi / 2.0},
       {{0.0, -3.0}, 3.0 * kPi / 2.0},
       {{1.0, 1.0}, kPi / 4.0},
-      {{-1.0, -0.0}, -kPi},            // atan2 keeps the sign of a negative zero imaginary part
+      {{-1.0, -0.0}, -kPi},  // atan2 keeps the sign of a negative zero imaginary part
       {{-1.0, 0.0}, kPi},
   };
   for (const Case& c : cases) {

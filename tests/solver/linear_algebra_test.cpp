@@ -142,17 +142,13 @@ TEST(LuDecompose, PivotChoiceUsesScaledMeritsAndTies) {
     int pivot;
   };
   const Case cases[] = {
-      {"scaling beats the larger raw element",
-       {{{1.0, 0.0}, {0.5, 0.0}}, {{10.0, 0.0}, {100.0, 0.0}}},
-       0},
+      {"scaling beats the larger raw element", {{{1.0, 0.0}, {0.5, 0.0}}, {{10.0, 0.0}, {100.0, 0.0}}}, 0},
       {"equal merits: the last row",
        {{{2.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}},
         {{1.0, 0.0}, {4.0, 0.0}, {0.0, 0.0}},
         {{3.0, 0.0}, {0.0, 0.0}, {1.0, 0.0}}},
        2},
-      {"equal merits of different phase",
-       {{{0.0, 2.0}, {1.0, 0.0}}, {{-3.0, 0.0}, {0.0, 1.0}}},
-       1},
+      {"equal merits of different phase", {{{0.0, 2.0}, {1.0, 0.0}}, {{-3.0, 0.0}, {0.0, 1.0}}}, 1},
       // |-5| = |3 + 4j|: the reciprocal of -5 scales row 0 and that of 3 + 4j row 1, which
       // leaves row 0 ahead by one rounding (the other reference elements would reverse it).
       {"ties in the row maxima: the first element",
@@ -177,10 +173,7 @@ TEST(LuDecompose, PivotChoiceUsesScaledMeritsAndTies) {
 TEST(LuDecompose, RowOfZerosRingsTheBellAndNeverWinsThePivotSearch) {
   // The zero row moves from row 0 to row 3 at step 0; at steps 1 and 3 it would be the last
   // row of merit zero, but it is taken only when nothing else is left.
-  Matrix m = FromRealRows({{0.0, 0.0, 0.0, 0.0},
-                           {0.0, 0.0, 1.0, 0.0},
-                           {0.0, 0.0, 0.0, 1.0},
-                           {1.0, 0.0, 0.0, 0.0}});
+  Matrix m = FromRealRows({{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}, {1.0, 0.0, 0.0, 0.0}});
   int permutation[4];
   double parity = 0.0;
   EXPECT_EQ(Factor(m, 4, permutation, &parity), "\a");
@@ -330,8 +323,7 @@ TEST_F(MatMulAdd, FormsAlphaABPlusBetaC) {
     ComplexMatMulAdd(t.alpha, a_.rows, b_.rows, t.beta, c_.rows, n);
     for (int r = 0; r < n; ++r) {
       for (int s = 0; s < n; ++s) {
-        const Complex expected =
-            t.alpha * ProductElement(a_, b_, n, r, s) + t.beta * original.rows[r][s];
+        const Complex expected = t.alpha * ProductElement(a_, b_, n, r, s) + t.beta * original.rows[r][s];
         EXPECT_EQ(c_.rows[r][s].re, expected.re) << t.alpha.re << "," << t.beta.im << " " << r << s;
         EXPECT_EQ(c_.rows[r][s].im, expected.im) << t.alpha.re << "," << t.beta.im << " " << r << s;
       }

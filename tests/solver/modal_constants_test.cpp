@@ -31,9 +31,8 @@ void FillTables(Tables& tables, Complex value) {
 
 void Compute(Tables& tables, const double width[], int sectionCount, double height, double conductivity,
              const int modeNumbers[], int modeCount, double frequency, double relativePermittivity) {
-  ComputeModalConstants(width, height, conductivity, tables.gamma, tables.waveImpedance,
-                        tables.asymptoticAdmittance, frequency, sectionCount, modeCount, modeNumbers,
-                        relativePermittivity);
+  ComputeModalConstants(width, height, conductivity, tables.gamma, tables.waveImpedance, tables.asymptoticAdmittance,
+                        frequency, sectionCount, modeCount, modeNumbers, relativePermittivity);
 }
 
 double Wavenumber(double frequency, double relativePermittivity) {
@@ -157,8 +156,7 @@ TEST(ModalConstants, ValuesFollowTheFixedOperationOrder) {
       {gamma2, Divide(Complex{omegaMu0, 0.0}, gamma2), Divide(Complex{2.0 * kPi / a, 0.0}, jOmegaMu0)},
   };
   for (int j = 0; j < 2; ++j) {
-    const Complex actual[3] = {tables.gamma[j][0], tables.waveImpedance[j][0],
-                               tables.asymptoticAdmittance[j][0]};
+    const Complex actual[3] = {tables.gamma[j][0], tables.waveImpedance[j][0], tables.asymptoticAdmittance[j][0]};
     for (int n = 0; n < 3; ++n) {
       EXPECT_EQ(actual[n].re, expected[j][n].re) << "mode row " << j << " value " << n;
       EXPECT_EQ(actual[n].im, expected[j][n].im) << "mode row " << j << " value " << n;

@@ -38,8 +38,8 @@ void ComputeUniformChain(Network& network, const double length[], int sectionCou
                         network.asymptoticAdmittance, kFrequency, sectionCount, modeCount, modeNumbers, 1.0);
   network.sectionCount = sectionCount;
   network.modeCount = modeCount;
-  ComputeSectionImpedances(network.gamma, network.waveImpedance, network.asymptoticAdmittance, length,
-                           sectionCount, modeCount, network.z11, network.z12, network.z22);
+  ComputeSectionImpedances(network.gamma, network.waveImpedance, network.asymptoticAdmittance, length, sectionCount,
+                           modeCount, network.z11, network.z12, network.z22);
 }
 
 struct Parameters {

@@ -45,8 +45,7 @@ struct Junction {
   double off;
 };
 
-int Build(const Junction& j, int modeCount, int basisCount, int kernelCount, const ModeList& modes,
-          Matrix& out) {
+int Build(const Junction& j, int modeCount, int basisCount, int kernelCount, const ModeList& modes, Matrix& out) {
   // Discontinuity 1 of a three-section chain, so that the index d is exercised too.
   const double widths[3] = {7.0, j.a0, j.a1};
   const double offsets[2] = {3.0, j.off};
@@ -58,8 +57,8 @@ template <typename F>
 double Integrate(F f, double lo, double hi, int panels = 400) {
   static const double nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
                                   0.9061798459386640};
-  static const double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                    0.4786286704993665, 0.2369268850561891};
+  static const double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                    0.2369268850561891};
   const double h = (hi - lo) / panels;
   double total = 0.0;
   for (int p = 0; p < panels; ++p) {
@@ -84,8 +83,8 @@ std::vector<std::vector<double>> ReferenceMatrix(const Junction& j, int a, int n
       const double kk = modes.numbers[k] * kPi / width[g];
       for (int i = 0; i < nb; ++i) {
         const double ki = modes.numbers[i] * kPi / w;
-        const double integral = Integrate(
-            [&](double x) { return std::sin(kk * (x - origin[g])) * std::sin(ki * (x - lo)); }, lo, hi);
+        const double integral =
+            Integrate([&](double x) { return std::sin(kk * (x - origin[g])) * std::sin(ki * (x - lo)); }, lo, hi);
         chat[g][k][i] = 2.0 / std::sqrt(width[g] * w) * integral;
       }
     }
@@ -169,10 +168,9 @@ TEST(OverlapIntegral, ClosedFormsMatchQuadrature) {
   for (const Case& c : cases) {
     const double k1 = c.m * kPi / c.a;
     const double k2 = c.n * kPi / c.w;
-    const double expected = Integrate(
-        [&](double x) { return std::sin(k1 * (x - c.xa)) * std::sin(k2 * (x - c.xw)); }, c.lo, c.hi);
-    EXPECT_NEAR(OverlapIntegral(c.m, c.n, c.a, c.w, c.xa, c.xw, c.hi, c.lo), expected,
-                1e-14 * (c.hi - c.lo))
+    const double expected =
+        Integrate([&](double x) { return std::sin(k1 * (x - c.xa)) * std::sin(k2 * (x - c.xw)); }, c.lo, c.hi);
+    EXPECT_NEAR(OverlapIntegral(c.m, c.n, c.a, c.w, c.xa, c.xw, c.hi, c.lo), expected, 1e-14 * (c.hi - c.lo))
         << c.m << " " << c.n;
   }
 }
@@ -194,8 +192,8 @@ TEST(OverlapIntegral, EqualWavenumberFormMatchesQuadrature) {
   };
   for (const Case& c : cases) {
     const double k = c.m * kPi / c.a;
-    const double expected = Integrate(
-        [&](double x) { return std::sin(k * (x - c.xa)) * std::sin(k * (x - c.xw)); }, c.lo, c.hi);
+    const double expected =
+        Integrate([&](double x) { return std::sin(k * (x - c.xa)) * std::sin(k * (x - c.xw)); }, c.lo, c.hi);
     EXPECT_NEAR(OverlapIntegralEqual(c.m, c.a, c.xa, c.xw, c.hi, c.lo), expected, 1e-14 * (c.hi - c.lo))
         << c.m << " " << c.a;
   }
@@ -261,13 +259,13 @@ TEST(BuildStaticMatrix, MatchesIndependentComputation) {
     bool odd;
   };
   const Case cases[] = {
-      {{22.86e-3, 10.0e-3, 6.43e-3}, true},    // centred, narrower after
-      {{10.0e-3, 22.86e-3, -6.43e-3}, true},   // centred, narrower before
-      {{22.86e-3, 10.0e-3, 6.43e-3}, false},   // centred, with the even modes as well
-      {{22.86e-3, 15.0e-3, 12.0e-3}, false},   // partly overlapping, aperture [off, A0]
-      {{22.86e-3, 15.0e-3, -4.0e-3}, false},   // partly overlapping, aperture [0, off + A1]
-      {{12.0e-3, 20.0e-3, -3.0e-3}, false},    // side 0 wholly inside side 1, off-centre
-      {{20.0e-3, 12.0e-3, 2.0e-3}, false},     // side 1 wholly inside side 0, off-centre
+      {{22.86e-3, 10.0e-3, 6.43e-3}, true},   // centred, narrower after
+      {{10.0e-3, 22.86e-3, -6.43e-3}, true},  // centred, narrower before
+      {{22.86e-3, 10.0e-3, 6.43e-3}, false},  // centred, with the even modes as well
+      {{22.86e-3, 15.0e-3, 12.0e-3}, false},  // partly overlapping, aperture [off, A0]
+      {{22.86e-3, 15.0e-3, -4.0e-3}, false},  // partly overlapping, aperture [0, off + A1]
+      {{12.0e-3, 20.0e-3, -3.0e-3}, false},   // side 0 wholly inside side 1, off-centre
+      {{20.0e-3, 12.0e-3, 2.0e-3}, false},    // side 1 wholly inside side 0, off-centre
   };
   const int a = 3;
   const int nb = 6;
@@ -316,10 +314,10 @@ TEST(BuildStaticMatrix, SymmetryTransposeAndMirrorImage) {
 
 TEST(BuildStaticMatrix, GeometryErrorLeavesMatrixUntouched) {
   const Junction cases[] = {
-      {10.0e-3, 8.0e-3, 12.0e-3},   // side 1 starts right of side 0
-      {10.0e-3, 8.0e-3, -9.0e-3},   // side 1 ends left of side 0
-      {10.0e-3, 8.0e-3, 10.0e-3},   // touching at the right wall of side 0
-      {1.0, 1.0, -1.0},             // touching at the left wall of side 0
+      {10.0e-3, 8.0e-3, 12.0e-3},  // side 1 starts right of side 0
+      {10.0e-3, 8.0e-3, -9.0e-3},  // side 1 ends left of side 0
+      {10.0e-3, 8.0e-3, 10.0e-3},  // touching at the right wall of side 0
+      {1.0, 1.0, -1.0},            // touching at the left wall of side 0
   };
   for (const Junction& j : cases) {
     testing_support::MessageRecorder recorder;
