@@ -1,8 +1,5 @@
 // Runs the built korvane executable as a process on small structure files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,35 +14,11 @@ using testing_support::ReadWholeFile;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing_support::ProcessResult;
 
 // Runs korvane with the arguments, standard output and error captured in files of folder.
 ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  const std::string outPath = folder.File("stdout.txt");
-  const std::string errPath = folder.File("stderr.txt");
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVANE_CLI_PATH, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ProcessResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadWholeFile(outPath);
-  result.err = ReadWholeFile(errPath);
-  return result;
+  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
 }
 
 std::string Example(const TemporaryFolder& folder, const std::string& name) {

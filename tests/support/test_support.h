@@ -84,4 +84,15 @@ int ForEachCommaDecimalLocale(const std::function<void()>& body);
 // Path of a fixture under tests/data.
 std::string TestDataPath(const std::string& relative);
 
+// Exit status and captured output of a program run as a child process.
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs program with the arguments, standard output and error captured in files of folder.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const TemporaryFolder& folder);
+
 }  // namespace testing_support
