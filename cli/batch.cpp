@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "cli/analysis_options.h"
+#include "cli/command_table.h"
 #include "platform/drawing_context.h"
 #include "platform/message_box.h"
 
@@ -124,12 +126,21 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   app.add_option("files", request.structureFiles, "Structure files to analyse, one after another")->required();
   app.add_option("--spv", request.resultsOverride, "Results file to write (only with a single structure file)");
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
-  app.add_flag("-q,--quiet", request.quiet, "No progress display on the terminal");
+  AnalysisOptions analysis;
+  AddAnalysisOptions(app, analysis);
   app.add_flag("--version", version, "Print the version and exit");
-  app.footer(
-      "Messages of the analysis are written to standard error as \"caption: text\".\n"
-      "Exit status: 0 every analysis ran to its end without a message, 1 an analysis stopped or showed a\n"
-      "message (the other files are still analysed), 2 usage error.");
+  std::string commands;
+  for (const Command& command : Commands()) {
+    commands += std::string("  korvane ") + command.name + " ...  " + command.summary + "\n";
+  }
+  if (!commands.empty()) {
+    commands = "Commands (each has its own --help; a structure file named like a command is given as ./NAME):\n" +
+               commands + "\n";
+  }
+  app.footer(commands +
+             "Messages of the analysis are written to standard error as \"caption: text\".\n"
+             "Exit status: 0 every analysis ran to its end without a message, 1 an analysis stopped or showed a\n"
+             "message (the other files are still analysed), 2 usage error.");
 
   // --version needs no structure file.
   for (int i = 1; i < argc; ++i) {
@@ -147,6 +158,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     err << kUsagePrefix << error.what() << "\n" << kUsagePrefix << "run 'korvane --help' for the usage\n";
     return kExitUsage;
   }
+  request.quiet = analysis.quiet;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   return -1;
 }

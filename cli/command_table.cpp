@@ -1,0 +1,15 @@
+#include "cli/command_table.h"
+
+// Each command's entry point is declared in the header of its own file.
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {};
+  return commands;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : Commands()) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
