@@ -256,7 +256,7 @@ void AnalyzeCommandTest::init() {
 void AnalyzeCommandTest::cleanup() {
   SetDrawTextObserver(DrawTextObserver());
   if (frame_ != nullptr && frame_->Client() != nullptr) {
-    frame_->Client()->Closable = 1;
+    frame_->Client()->SetClosable(1);
   }
   delete frame_.data();
   folder_.reset();
@@ -343,11 +343,11 @@ void AnalyzeCommandTest::CancelChangesNothing() {
   QCOMPARE(driver.fileDialogs, 1);
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{QStringLiteral("small.iv")});
   QCOMPARE(drawn, 0);
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
   QVERIFY(!Client()->testAttribute(Qt::WA_SetCursor));
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
   QCOMPARE(QCursor::pos(), pointer);
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   // The cancelled name is not kept for the next time.
@@ -418,7 +418,7 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
     seen.button = seen.buttons.size() == 1 ? box->standardButton(seen.buttons[0]) : QMessageBox::NoButton;
     seen.ownerless = box->parentWidget() == nullptr;
     seen.modal = box->isModal();
-    seen.closable = Client()->Closable;
+    seen.closable = Client()->Closable();
     seen.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
     // The main window stays while the box is open: a close request is refused, and so is Exit.
     seen.closed = frame_->close();
@@ -460,10 +460,10 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
            ReadFile(reference.chopped(3) + QStringLiteral(".gdv")));
 
   // Back to idle.
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
 }
 
 void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
@@ -490,7 +490,7 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
     drawn.windowCursorShape = frame_->windowHandle()->cursor().shape();
     drawn.cursorHotSpot = client->cursor().hotSpot();
     drawn.pointer = QCursor::pos();
-    drawn.closable = client->Closable;
+    drawn.closable = client->Closable();
     drawn.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
     drawn.analyzeButtonEnabled = analyzeButton->isEnabled();
     if (seen.size() == 2) {
@@ -591,7 +591,7 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   // Repainted blank at once, with nothing left to paint later.
   const QImage shown = ShownClient();
   QVERIFY2(InkBox(shown, shown.rect()).isNull(), qPrintable(RectText(InkBox(shown, shown.rect()))));
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
   QTest::qWait(20);
   const QImage later = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(InkBox(later, later.rect()).isNull());
@@ -601,7 +601,7 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   QCOMPARE(frame_->windowHandle()->cursor().shape(), Qt::ArrowCursor);
   const QPoint origin = Client()->mapToGlobal(QPoint(0, 0));
   QCOMPARE(QCursor::pos(), QPoint(origin.x() + Client()->width() - 50, origin.y() + 50));
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
 
   // The window closes now.

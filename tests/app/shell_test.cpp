@@ -109,6 +109,7 @@ class ShellTest : public QObject {
   void HighlightedMenuItemShowsHintAndClosingClearsIt();
   void ToolBarHoldsButtonsAndBlankSpacersInOrder();
   void ToolBarIsFixedAndHasNoMenuOrHoverTips();
+  void ClientAsksForCommandStatesThroughASignal();
   void ResourcesHaveTheirSizesColoursAndHotSpot();
   void HeldButtonShowsHintUntilDraggedOffAndIssuesNoCommand();
   void ReleaseOverButtonClearsHintAndIssuesCommand();
@@ -143,7 +144,7 @@ void ShellTest::MainWindowHasTitleSizeIconAndWhiteClient() {
   TDrawWindow* client = frame_->Client();
   QVERIFY(client != nullptr);
   QCOMPARE(frame_->centralWidget(), client);
-  QCOMPARE(client->Closable, 1);
+  QCOMPARE(client->Closable(), 1);
   // The client lies between the tool bar and the status bar and is blank white.
   QVERIFY(client->geometry().top() >= frame_->ToolBar()->geometry().bottom());
   QVERIFY(client->geometry().bottom() < frame_->statusBar()->geometry().top());
@@ -291,6 +292,24 @@ void ShellTest::ToolBarHoldsButtonsAndBlankSpacersInOrder() {
   QVERIFY(!frame_->Action(202)->isEnabled());
   frame_->Client()->SetCommandEnabled(202, true);
   QVERIFY(analyze->isEnabled());
+}
+
+void ShellTest::ClientAsksForCommandStatesThroughASignal() {
+  // Without a frame the request goes nowhere but out as the signal.
+  TDrawWindow bare;
+  QSignalSpy requests(&bare, &TDrawWindow::CommandEnabledChanged);
+  bare.SetCommandEnabled(kCmAnalyze, false);
+  QCOMPARE(requests.count(), 1);
+  QCOMPARE(requests.at(0).at(0).toInt(), kCmAnalyze);
+  QCOMPARE(requests.at(0).at(1).toBool(), false);
+
+  // In the frame it reaches the command's action only.
+  frame_->Client()->SetCommandEnabled(kCmAbout, false);
+  QVERIFY(!frame_->Action(kCmAbout)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmExit)->isEnabled());
+  frame_->Client()->SetCommandEnabled(kCmAbout, true);
+  QVERIFY(frame_->Action(kCmAbout)->isEnabled());
 }
 
 void ShellTest::ToolBarIsFixedAndHasNoMenuOrHoverTips() {
@@ -450,14 +469,14 @@ void ShellTest::AboutBoxShowsTemplateAndCanBeOpenedRepeatedly() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(client->findChildren<TAboutDialog*>().isEmpty());
     QVERIFY(frame_->isVisible());
-    QCOMPARE(client->Closable, 1);
+    QCOMPARE(client->Closable(), 1);
     QCOMPARE(frame_->HintText(), QString());
   }
 }
 
 void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QPointer<TDrawWindow> client = frame_->Client();
-  client->Closable = 0;
+  client->SetClosable(0);
   QVERIFY(!frame_->close());
   QVERIFY(frame_->isVisible());
   // Exit asks the client first, which refuses as well.
@@ -467,7 +486,7 @@ void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QVERIFY(client != nullptr && client->isVisible());
   QVERIFY(QApplication::activeModalWidget() == nullptr);  // refused silently
 
-  client->Closable = 1;
+  client->SetClosable(1);
   QVERIFY(frame_->close());
   QVERIFY(QTest::qWaitFor([&] { return frame_.isNull(); }));
   QVERIFY(client.isNull());
