@@ -34,6 +34,7 @@
 #include "app/draw_window.h"
 #include "app/press_hint_button.h"
 #include "app/shell_resources.h"
+#include "support/shell_test_support.h"
 
 namespace {
 
@@ -243,11 +244,8 @@ class AnalyzeCommandTest : public QObject {
 };
 
 void AnalyzeCommandTest::init() {
-  app_.InitMainWindow();
-  frame_ = app_.MainFrame();
+  frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  frame_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(frame_));
   folder_ = std::make_unique<QTemporaryDir>();
   QVERIFY(folder_->isValid());
   QCursor::setPos(frame_->mapToGlobal(QPoint(3, 3)));
@@ -255,10 +253,7 @@ void AnalyzeCommandTest::init() {
 
 void AnalyzeCommandTest::cleanup() {
   SetDrawTextObserver(DrawTextObserver());
-  if (frame_ != nullptr && frame_->Client() != nullptr) {
-    frame_->Client()->SetClosable(1);
-  }
-  delete frame_.data();
+  testing_support::DeleteMainWindow(frame_);
   folder_.reset();
 }
 
@@ -656,12 +651,6 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
 }
 
-int main(int argc, char** argv) {
-  TDrawApp app(argc, argv);
-  // Frames closed by one test must not end the event loops of later ones.
-  app.setQuitOnLastWindowClosed(false);
-  AnalyzeCommandTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }
 
 #include "analyze_command_test.moc"

@@ -24,6 +24,7 @@
 #include "app/draw_window.h"
 #include "app/press_hint_button.h"
 #include "app/shell_resources.h"
+#include "support/shell_test_support.h"
 
 namespace {
 
@@ -122,19 +123,11 @@ class ShellTest : public QObject {
 };
 
 void ShellTest::init() {
-  app_.InitMainWindow();
-  frame_ = app_.MainFrame();
+  frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  frame_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(frame_));
 }
 
-void ShellTest::cleanup() {
-  if (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->close();
-  }
-  delete frame_.data();
-}
+void ShellTest::cleanup() { testing_support::DeleteMainWindow(frame_); }
 
 void ShellTest::MainWindowHasTitleSizeIconAndWhiteClient() {
   QCOMPARE(frame_->windowTitle(), QStringLiteral("KORVANE - Analysis of Inductive Filters"));
@@ -492,12 +485,6 @@ void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QVERIFY(client.isNull());
 }
 
-int main(int argc, char** argv) {
-  TDrawApp app(argc, argv);
-  // Frames closed by one test must not end the event loops of later ones.
-  app.setQuitOnLastWindowClosed(false);
-  ShellTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing_support::RunShellTests<ShellTest>(argc, argv); }
 
 #include "shell_test.moc"
