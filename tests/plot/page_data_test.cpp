@@ -46,7 +46,8 @@ double At(const korvane::ResultsTable& table, double f, double korvane::Response
 TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
   const korvane::PageSources sources = Filter3Sources();
   const korvane::PageData page = korvane::BuildPageData(sources);
-  EXPECT_EQ(page.title, "KORVANE example: WR-90 three-cavity Chebyshev band-pass filter");
+  const std::string file = testing_support::ReadWholeFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv");
+  EXPECT_EQ(page.title, file.substr(0, file.find('\n')));  // the first title line
   ASSERT_EQ(page.magnitude.traces.size(), 2u);
   EXPECT_EQ(page.magnitude.traces[0].name, "|S11|");
   EXPECT_EQ(page.magnitude.traces[1].name, "|S21|");

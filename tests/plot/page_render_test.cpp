@@ -145,7 +145,7 @@ TEST(PageRender, FilesOfEachFormat) {
   ASSERT_TRUE(svg.setContent(svgBytes));
   EXPECT_EQ(svg.documentElement().tagName(), QStringLiteral("svg"));
   EXPECT_EQ(svg.documentElement().attribute(QStringLiteral("viewBox")), QStringLiteral("0 0 1600 1200"));
-  EXPECT_TRUE(svgBytes.contains("KORVANE example: WR-90 three-cavity"));
+  EXPECT_TRUE(svgBytes.contains(QByteArray::fromStdString("<title>" + page.title + "</title>")));
   // PNG of another size.
   ASSERT_TRUE(korvane::WritePageFile(page, folder.File("p.png"), korvane::PageFormat::kPng, {800, 500}, problem));
   QImage png;
