@@ -17,6 +17,7 @@
 #include "app/client_drawing_context.h"
 #include "app/commands.h"
 #include "app/draw_window.h"
+#include "app/results_window.h"
 #include "app/shell_resources.h"
 
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
@@ -94,6 +95,7 @@ void TDrawWindow::CmAnalyze() {
 
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
   const OutputNames outputs = DeriveOutputNames(structurePath);
+  bool complete = false;
 
   // The client window's rectangle on the screen (it has no frame of its own), with right and
   // bottom just outside it.
@@ -103,6 +105,10 @@ void TDrawWindow::CmAnalyze() {
   const int right = left + width();
   const int bottom = top + height();
 
+  // Without a compositor the screen still shows what the file dialog left there, and nothing repaints
+  // the client area while the analysis blocks the event loop: paint it now, before the busy text.
+  repaint();
+
   {
     TClientDrawingContext dc(this);
     dc.DrawText((right - left) / 2 - 180, (bottom - top) / 2 - 40, kBusyMessage);
@@ -110,7 +116,7 @@ void TDrawWindow::CmAnalyze() {
     setCursor(BusyCursor());
     ShowCursorNow(*this);
 
-    RunAnalysisJob(structurePath, outputs, dc, left, top, right, bottom);
+    complete = RunAnalysisJob(structurePath, outputs, dc, left, top, right, bottom) == 1;
 
     if (alive.isNull()) {
       return;
@@ -123,4 +129,13 @@ void TDrawWindow::CmAnalyze() {
 
   closable_ = 1;
   SetCommandEnabled(kCmAnalyze, true);
+
+  // A run that went to its end shows its response in a window of its own.
+  if (complete) {
+    korvane::SourcePaths paths;
+    paths.results = outputs.results;
+    paths.groupDelay = outputs.groupDelay;
+    paths.structure = structurePath;
+    OpenResultsWindow(paths, window());
+  }
 }
