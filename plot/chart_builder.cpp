@@ -97,12 +97,16 @@ QChart* BuildChart(const ChartData& data) {
     for (std::size_t p = 0; p < parts; ++p) {
       QXYSeries* series = nullptr;
       if (trace.style == TraceStyle::kPoints) {
-        auto* scatter = new QScatterSeries;
-        scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        scatter->setMarkerSize(5.0);
-        scatter->setColor(colour);
-        scatter->setBorderColor(colour);
-        series = scatter;
+        // Points of a line series without its line: drawn in one pass, where a scatter series makes a
+        // graphics item of every point (a hundred times slower for a long sweep).
+        auto* points = new QLineSeries;
+        QPen pen(colour);
+        pen.setStyle(Qt::NoPen);
+        points->setPen(pen);
+        points->setColor(colour);
+        points->setPointsVisible(true);
+        points->setMarkerSize(5.0);
+        series = points;
       } else {
         auto* line = new QLineSeries;
         QPen pen(colour);

@@ -10,6 +10,9 @@ namespace korvane {
 
 namespace {
 
+// Largest magnitude an axis reaches: values beyond it (only in a damaged file) are clipped by the axis.
+constexpr double kAxisLimit = 1e12;
+
 std::string Fixed(double value, int decimals) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -64,7 +67,7 @@ void Unwrap(TraceData& trace) {
   for (auto& part : trace.parts) {
     for (ChartPoint& point : part) {
       const double raw = point.y;
-      if (started) {
+      if (started && std::fabs(raw) < kAxisLimit && std::fabs(previous) < kAxisLimit) {
         const double step = raw - previous;
         if (step > std::numbers::pi) shift -= 2.0 * std::numbers::pi * std::round(step / (2.0 * std::numbers::pi));
         if (step < -std::numbers::pi) shift += 2.0 * std::numbers::pi * std::round(-step / (2.0 * std::numbers::pi));
@@ -99,6 +102,8 @@ void SetSweepRange(ChartData& chart, const ResultsTable& results) {
     low = std::min(low, point.frequencyGHz);
     high = std::max(high, point.frequencyGHz);
   }
+  low = std::clamp(low, -kAxisLimit, kAxisLimit);
+  high = std::clamp(high, low, kAxisLimit);
   if (!(high > low)) {
     const double margin = std::max(std::fabs(low) * 0.005, 1e-6);
     low -= margin;
@@ -125,20 +130,6 @@ bool YExtent(const ChartData& chart, double& low, double& high) {
   return any;
 }
 
-// A y range from low to high in whole steps of step (or of 2, 2.5, 5 or 10 steps when that gives more
-// than ten), with the tick count to match.
-void SetSteppedRange(ChartData& chart, double low, double high, double step) {
-  double spacing = step;
-  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    spacing = step * factor;
-    chart.yMin = std::floor(low / spacing) * spacing;
-    chart.yMax = std::ceil(high / spacing) * spacing;
-    if (!(chart.yMax > chart.yMin)) chart.yMax = chart.yMin + spacing;
-    if ((chart.yMax - chart.yMin) / spacing <= 10.0) break;
-  }
-  chart.yTickCount = static_cast<int>(std::round((chart.yMax - chart.yMin) / spacing)) + 1;
-}
-
 // A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
 double NiceStep(double span) {
   if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
@@ -148,6 +139,22 @@ double NiceStep(double span) {
     if (raw <= factor * power) return factor * power;
   }
   return 10.0 * power;
+}
+
+// A y range from low to high in whole steps of step, or of 2, 2.5, 5 or 10 steps or a nicer step of
+// the span when that gives more than ten, with the tick count to match.
+void SetSteppedRange(ChartData& chart, double low, double high, double step) {
+  low = std::clamp(low, -kAxisLimit, kAxisLimit);
+  high = std::clamp(high, low, kAxisLimit);
+  double spacing = step;
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0, 0.0}) {
+    spacing = factor > 0.0 ? step * factor : std::max(step, NiceStep(high - low) * 2.0);
+    chart.yMin = std::floor(low / spacing) * spacing;
+    chart.yMax = std::ceil(high / spacing) * spacing;
+    if (!(chart.yMax > chart.yMin)) chart.yMax = chart.yMin + spacing;
+    if ((chart.yMax - chart.yMin) / spacing <= 10.0) break;
+  }
+  chart.yTickCount = static_cast<int>(std::clamp(std::round((chart.yMax - chart.yMin) / spacing), 1.0, 12.0)) + 1;
 }
 
 ChartData MagnitudeChart(const PageSources& sources) {
@@ -249,6 +256,35 @@ ChartData GroupDelayChart(const PageSources& sources) {
 }
 
 }  // namespace
+
+ChartData ThinnedForPage(const ChartData& chart, double width, double height) {
+  ChartData thinned = chart;
+  const double xSpan = chart.xMax - chart.xMin;
+  const double ySpan = chart.yMax - chart.yMin;
+  if (!(xSpan > 0.0) || !(ySpan > 0.0) || !(width > 0.0) || !(height > 0.0)) return thinned;
+  for (TraceData& trace : thinned.traces) {
+    const double cell = trace.style == TraceStyle::kPoints ? 2.0 : 1.0;
+    const double columns = width / cell;
+    const double rows = height / cell;
+    for (auto& part : trace.parts) {
+      std::vector<ChartPoint> kept;
+      double lastColumn = 0.0;
+      double lastRow = 0.0;
+      for (std::size_t k = 0; k < part.size(); ++k) {
+        const double column = std::floor((part[k].x - chart.xMin) / xSpan * columns);
+        const double row = std::floor((part[k].y - chart.yMin) / ySpan * rows);
+        // The last point of a part is kept too, so that a line ends where it ends.
+        if (k == 0 || k + 1 == part.size() || column != lastColumn || row != lastRow) {
+          kept.push_back(part[k]);
+          lastColumn = column;
+          lastRow = row;
+        }
+      }
+      part = std::move(kept);
+    }
+  }
+  return thinned;
+}
 
 std::size_t TraceData::pointCount() const {
   std::size_t count = 0;

@@ -73,6 +73,12 @@ struct PageData {
   std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
 };
 
+// The chart as a page of width x height units draws it: of consecutive points of a trace that fall into
+// one cell of the chart (a cell of one unit for lines, of two for points, whose markers are wider), only
+// the first is kept, since the others would be drawn on top of it. A long sweep then draws as fast as
+// the page has room for, and looks the same.
+ChartData ThinnedForPage(const ChartData& chart, double width, double height);
+
 // Builds the page from its sources.
 PageData BuildPageData(const PageSources& sources, const PageOptions& options = {});
 

@@ -50,7 +50,9 @@ PageScene::PageScene(const PageData& page, double height) {
   };
   const ChartData* data[3] = {&page.magnitude, &page.phase, &page.groupDelay};
   for (int k = 0; k < 3; ++k) {
-    charts_[k] = BuildChart(*data[k]);
+    // The plot area takes most of the chart's rectangle; thinning for the whole rectangle keeps every
+    // point that could show.
+    charts_[k] = BuildChart(ThinnedForPage(*data[k], rects[k].width(), rects[k].height()));
     scene_.addItem(charts_[k]);
     charts_[k]->setGeometry(rects[k]);
     // Lay the chart out now: nothing runs an event loop before the page is drawn.

@@ -58,7 +58,7 @@ void StructureItem::layout() {
   const double stubEnd = kStubFraction * (outline.sections.back().right - outline.sections.back().left);
   const double zSpan = outline.zMax - outline.zMin + stub + stubEnd;
   const double ySpan = outline.yMax - outline.yMin;
-  // Room: two rows of numbers above, the scale bar and the caption below.
+  // Room: two rows of numbers above; the port names, then the scale bar and the caption, below.
   const QRectF room = rect_.adjusted(12.0, 2.0 * kLabelRow + 4.0, -12.0, -2.0 * kCaptionRow - 6.0);
   if (!(zSpan > 0.0) || !(ySpan > 0.0) || room.width() <= 0.0 || room.height() <= 0.0) return;
   scale_ = std::min(room.width() / zSpan, room.height() / ySpan);
@@ -144,24 +144,26 @@ void StructureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     painter->drawLine(QPointF(x, box.bottom()), QPointF(x, top));
     painter->setPen(QColor(0x20, 0x20, 0x20));
   }
-  painter->drawText(QRectF(map(first.z0 - stub, 0.0).x(), top - kLabelRow, 80.0, kLabelRow),
-                    Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("port 1"));
-  painter->drawText(QRectF(map(last.z1 + stubEnd, 0.0).x() - 80.0, top - kLabelRow, 80.0, kLabelRow),
-                    Qt::AlignRight | Qt::AlignBottom, QStringLiteral("port 2"));
-
-  // Scale bar and caption below the outline.
-  const double bottom = map(0.0, outline.yMax).y() + 8.0;
+  // Port names under the port guides; below them the scale bar and the caption.
+  const double bottom = map(0.0, outline.yMax).y() + 4.0;
+  const QRectF portRow(rect_.left(), bottom, rect_.width(), kCaptionRow);
+  painter->drawText(QRectF(map(first.z0 - stub, 0.0).x(), portRow.top(), 80.0, kCaptionRow),
+                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("port 1"));
+  painter->drawText(QRectF(map(last.z1 + stubEnd, 0.0).x() - 80.0, portRow.top(), 80.0, kCaptionRow),
+                    Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("port 2"));
   const double barLength = ScaleBarLength(outline.zMax - outline.zMin);
-  const QPointF barStart(rect_.left() + 14.0, bottom + kCaptionRow / 2.0);
+  const double barRow = portRow.bottom();
+  const QPointF barStart(rect_.left() + 14.0, barRow + kCaptionRow / 2.0);
   const QPointF barEnd = barStart + QPointF(barLength * scale_, 0.0);
   painter->setPen(QPen(Qt::black, 2.0));
   painter->drawLine(barStart, barEnd);
   painter->drawLine(barStart + QPointF(0, -4), barStart + QPointF(0, 4));
   painter->drawLine(barEnd + QPointF(0, -4), barEnd + QPointF(0, 4));
-  painter->drawText(QRectF(barEnd.x() + 6.0, bottom, 120.0, kCaptionRow), Qt::AlignLeft | Qt::AlignVCenter,
-                    QString::number(barLength) + QStringLiteral(" mm"));
+  const QString barText = QString::number(barLength) + QStringLiteral(" mm");
+  painter->drawText(QRectF(barEnd.x() + 6.0, barRow, 120.0, kCaptionRow), Qt::AlignLeft | Qt::AlignVCenter, barText);
+  const double captionLeft = barEnd.x() + 6.0 + metrics.horizontalAdvance(barText) + 24.0;
   painter->setPen(QColor(0x30, 0x30, 0x30));
-  painter->drawText(QRectF(rect_.left() + 14.0, bottom + kCaptionRow, rect_.width() - 28.0, kCaptionRow),
+  painter->drawText(QRectF(captionLeft, barRow, rect_.right() - captionLeft - 14.0, kCaptionRow),
                     Qt::AlignLeft | Qt::AlignVCenter, Text(picture_->caption));
   painter->restore();
 }

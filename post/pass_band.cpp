@@ -13,7 +13,8 @@ bool InBand(double db) { return db >= kPassBandLevelDb; }  // false for NaN
 // when v0 is not a number.
 double Crossing(double f0, double v0, double f1, double v1) {
   if (std::isnan(v0) || !(v1 != v0)) return f1;
-  return f0 + (kPassBandLevelDb - v0) / (v1 - v0) * (f1 - f0);
+  const double f = f0 + (kPassBandLevelDb - v0) / (v1 - v0) * (f1 - f0);
+  return std::isfinite(f) ? f : f1;  // values so far apart that the arithmetic overflows
 }
 
 }  // namespace
@@ -96,7 +97,10 @@ double InterpolateAt(std::span<const double> f, std::span<const double> value, d
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (before(f[i], x) && before(x, f[i + 1])) {
       if (f[i + 1] == f[i]) return value[i];
-      return value[i] + (x - f[i]) / (f[i + 1] - f[i]) * (value[i + 1] - value[i]);
+      const double t = (x - f[i]) / (f[i + 1] - f[i]);
+      const double v = value[i] + t * (value[i + 1] - value[i]);
+      if (std::isfinite(v)) return v;
+      return t < 0.5 ? value[i] : value[i + 1];  // values so far apart that the arithmetic overflows
     }
   }
   return value[n - 1];

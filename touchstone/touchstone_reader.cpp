@@ -188,6 +188,11 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
     point.s21 = ToComplex(pending[3], pending[4], options.format);
     point.s12 = ToComplex(pending[5], pending[6], options.format);
     point.s22 = ToComplex(pending[7], pending[8], options.format);
+    for (const std::complex<double>& s : {point.s11, point.s21, point.s12, point.s22}) {
+      if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) {
+        return fail(pendingLine, "a value too large to be an S-parameter");
+      }
+    }
     data.points.push_back(point);
     pending.clear();
   }

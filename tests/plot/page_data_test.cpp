@@ -194,6 +194,42 @@ TEST(PageData, TwoPortAddsS22AndAnOverlayIsDrawnDashed) {
   EXPECT_EQ(page.phase.traces[1].style, korvane::TraceStyle::kDashedLine);
 }
 
+TEST(PageData, ThinningForThePageKeepsEveryPointThatShows) {
+  // The stored 201-point sweep on a page chart: every point has a cell of its own.
+  const korvane::PageData page = korvane::BuildPageData(Filter3Sources());
+  const korvane::ChartData same = korvane::ThinnedForPage(page.magnitude, 1500.0, 500.0);
+  EXPECT_EQ(same.traces[1].pointCount(), 201u);
+  // A 5001-point line and a 5001-point set of markers across 700 x 300 units: what is dropped lies in
+  // the cell of the point kept before it, and the ends stay.
+  korvane::ChartData chart;
+  chart.xMin = 0.0;
+  chart.xMax = 1.0;
+  chart.yMin = -1.0;
+  chart.yMax = 1.0;
+  for (const korvane::TraceStyle style : {korvane::TraceStyle::kLine, korvane::TraceStyle::kPoints}) {
+    korvane::TraceData trace{"t", style, korvane::TraceColour::kS21, {{}}};
+    for (int k = 0; k <= 5000; ++k) trace.parts[0].push_back({k / 5000.0, std::sin(k / 5000.0 * 20.0)});
+    chart.traces = {trace};
+    const korvane::ChartData thinned = korvane::ThinnedForPage(chart, 700.0, 300.0);
+    const auto& kept = thinned.traces[0].parts[0];
+    const double cell = style == korvane::TraceStyle::kPoints ? 2.0 : 1.0;
+    EXPECT_LT(kept.size(), 5001u / (style == korvane::TraceStyle::kPoints ? 3 : 2));
+    EXPECT_EQ(kept.front().x, 0.0);
+    EXPECT_EQ(kept.back().x, 1.0);
+    std::size_t next = 0;
+    for (const korvane::ChartPoint& p : trace.parts[0]) {
+      if (next < kept.size() && p.x == kept[next].x) {
+        ++next;
+        continue;
+      }
+      const korvane::ChartPoint& before = kept[next - 1];
+      EXPECT_LT(std::fabs(p.x - before.x) * 700.0, cell);
+      EXPECT_LT(std::fabs(p.y - before.y) / 2.0 * 300.0, cell);
+    }
+    EXPECT_EQ(next, kept.size());
+  }
+}
+
 TEST(PageData, SourcesBesideTheResultsFileAndTheirProblems) {
   const korvane::SourcePaths siblings = korvane::SiblingPaths("dir/f3.spv");
   EXPECT_EQ(siblings.groupDelay, "dir/f3.gdv");

@@ -21,24 +21,11 @@ using korvane::TwoPortData;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
-// The layout of KORVANE's own 2-port files, with their per-point comment lines.
-const char* const kKorvaneLayout =
-    "! KORVANE 2-port: fundamental mode, structure file filter3.iv\n"
-    "! KORVANE example: WR-90 three-cavity Chebyshev band-pass filter\n"
-    "! Reference planes: outer end of section 0 (port 1) and of section Nc (port 2)\n"
-    "! Time dependence exp(+j w t); a plain guide of length L has S21 = exp(-j beta L)\n"
-    "# GHz S RI R 50\n"
-    "9.000000000000 8.181307075198e-01 -1.748967461112e-01 -1.145167724090e-01 5.357236918e-01 "
-    "-1.145167724090e-01 5.357236918e-01 8.181307075198e-01 -1.748967461112e-01\n"
-    "! Gamma 0.000000000000e+00 1.292032108505e+02 0.000000000000e+00 1.292032108505e+02\n"
-    "! Port Impedance 5.499952456296e+02 0.000000000000e+00 5.499952456296e+02 0.000000000000e+00\n"
-    "9.010000000000 1.0e-01 -2.0e-01 3.0e-01 -4.0e-01 3.0e-01 -4.0e-01 5.0e-01 6.0e-01\n"
-    "! Gamma 0.000000000000e+00 1.3e+02 0.000000000000e+00 1.3e+02\n"
-    "! Port Impedance 5.4e+02 0.000000000000e+00 5.4e+02 0.000000000000e+00\n";
-
 TEST(TouchstoneReader, ReadsKorvanesOwnLayoutIgnoringItsComments) {
+  // The layout of KORVANE's own 2-port files, with their per-point comment lines.
   TwoPortData data;
-  const korvane::ReadReport report = korvane::ParseTouchstoneText(kKorvaneLayout, "filter3.s2p", data);
+  const korvane::ReadReport report =
+      korvane::ReadTouchstoneFile(testing_support::TestDataPath("touchstone/korvane_layout.s2p"), data);
   ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
   ASSERT_EQ(data.points.size(), 2u);
   EXPECT_EQ(data.referenceOhms, 50.0);
@@ -149,6 +136,8 @@ TEST(TouchstoneReader, EveryBadFileSaysWhatAndWhere) {
       {"options after data", "a.s2p", point + "# GHz S RI R 50\n", ReadStatus::kFailed, 1,
        "line 2: the option line comes after data"},
       {"empty", "a.s2p", "", ReadStatus::kFailed, 0, "no Touchstone data"},
+      {"huge decibels", "a.s2p", "# GHz S DB R 50\n1.0 -1 0 7000 0 -1 0 -1 0\n", ReadStatus::kFailed, 0,
+       "line 2: a value too large to be an S-parameter"},
   };
   for (const BadTouchstone& bad : cases) {
     SCOPED_TRACE(bad.what);
