@@ -2,8 +2,10 @@
 // the message boxes of the analysis are answered from a timer while they run their event loops,
 // and the window is looked at during the run from the drawing context's observer.
 #include <QAbstractButton>
+#include <QAbstractSeries>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QValueAxis>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -36,6 +40,8 @@
 #include "app/press_hint_button.h"
 #include "app/results_window.h"
 #include "app/shell_resources.h"
+#include "plot/chart_builder.h"
+#include "plot/interactive_chart_view.h"
 #include "support/shell_test_support.h"
 
 namespace {
@@ -788,6 +794,34 @@ void AnalyzeCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
                      QStringLiteral(": line 1: not a results file: it begins with 'Small structure for the ...', not "
                                     "'Number of frequency points :'"));
   QCOMPARE(ShownResultsWindows().size(), 1);
+
+  // The window's own commands: legend toggles, wheel zoom and its reset, the read-out, saving the page.
+  TResultsWindow* window = ShownResultsWindows().first();
+  korvane::InteractiveChartView* view = window->ChartView(korvane::PageChart::kMagnitude);
+  view->SetTraceShown(0, false);
+  for (QAbstractSeries* series : korvane::TraceSeries(view->chart(), 0)) QVERIFY(!series->isVisible());
+  QVERIFY(!view->ReadOut(10.0).contains(QStringLiteral("|S11|")));
+  QVERIFY(view->ReadOut(10.0).startsWith(QStringLiteral("f = 10.0000 GHz   |S21| ")));
+  view->SetTraceShown(0, true);
+  QVERIFY(view->ReadOut(10.0).contains(QStringLiteral("|S11| ")));
+  auto* x = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+  const QPointF centre = view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea().center()));
+  QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &wheel);
+  QVERIFY(x->max() - x->min() < 1.0);  // closer in than the whole sweep of 1 GHz
+  // The phase chart follows in frequency.
+  auto* phaseX =
+      qobject_cast<QValueAxis*>(window->ChartView(korvane::PageChart::kPhase)->chart()->axes(Qt::Horizontal).value(0));
+  QCOMPARE(phaseX->max() - phaseX->min(), x->max() - x->min());
+  window->ResetZoom();
+  QCOMPARE(x->min(), 9.5);
+  QCOMPARE(x->max(), 10.5);
+  const QString image = QDir(folder_->path()).filePath(QStringLiteral("page.svg"));
+  QVERIFY(window->SaveImage(image));
+  QVERIFY(ReadFile(image).startsWith("<?xml"));
+  QVERIFY(!window->SaveImage(QDir(folder_->path()).filePath(QStringLiteral("page.gif"))));
+  QCOMPARE(driver.messageBoxes, 2);
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }
