@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -318,6 +319,57 @@ TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
   const std::vector<ResultsLine> lossy = DataLines(Analyze(values).results);
   ASSERT_EQ(lossy.size(), lossless.size());
   for (std::size_t n = 0; n < lossy.size(); ++n) EXPECT_LT(lossy[n].transmissionDb, lossless[n].transmissionDb);
+}
+
+TEST(AnalysisRun, TextInMemoryWritesTheResultsFileOfTheSameFile) {
+  for (const std::string& path :
+       {testing_support::TestDataPath("golden/lossy_filter3.iv"), std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv"}) {
+    SCOPED_TRACE(path);
+    TemporaryFolder folder;
+    NoProgress progress;
+    MessageRecorder recorder;
+    ASSERT_EQ(AnalyzeStructure(path, folder.File("file.spv"), progress, recorder), 1);
+    ASSERT_EQ(AnalyzeStructureText(ReadWholeFile(path), folder.File("text.spv"), progress, recorder), 1);
+    EXPECT_TRUE(recorder.messages().empty());
+    const std::string fromFile = ReadWholeFile(folder.File("file.spv"));
+    EXPECT_FALSE(fromFile.empty());
+    EXPECT_EQ(ReadWholeFile(folder.File("text.spv")), fromFile);
+
+    const std::optional<PreparedStructure> a = PreparedStructure::FromFile(path, recorder);
+    const std::optional<PreparedStructure> b = PreparedStructure::FromText(ReadWholeFile(path), recorder);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->structure().sectionWidth, b->structure().sectionWidth);
+    EXPECT_EQ(a->structure().offset, b->structure().offset);
+    EXPECT_EQ(a->structure().fillingPermittivity, b->structure().fillingPermittivity);
+  }
+}
+
+TEST(AnalysisRun, CancellationStopsTheSweepBeforeTheNextPoint) {
+  StructureValues values;
+  values.intervalCount = 10;
+  TemporaryFolder folder;
+  WriteWholeFile(folder.File("s.iv"), StructureFileText(values));
+  RecordingDrawingContext dc;
+  DrawnProgress progress(dc, 0, 0, 400, 300);
+  MessageRecorder recorder;
+  std::atomic<bool> cancel{false};
+  RunHooks hooks;
+  hooks.cancel = &cancel;
+  std::vector<long long> written;
+  hooks.pointWritten = [&](long long point, const PointResult&) {
+    written.push_back(point);
+    if (point == 2) cancel = true;
+  };
+  AnalysisReport report;
+  EXPECT_EQ(AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder, &report, hooks), 0);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(report.pointsWritten, 3);
+  EXPECT_EQ(written, (std::vector<long long>{0, 1, 2}));
+  EXPECT_EQ(dc.drawn.size(), 3u);
+  EXPECT_TRUE(recorder.messages().empty());
+  const std::string results = ReadWholeFile(folder.File("s.spv"));
+  EXPECT_EQ(DataLines(results).size(), 3u);
+  EXPECT_EQ(results.back(), '\n');
 }
 
 }  // namespace
