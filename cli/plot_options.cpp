@@ -73,7 +73,8 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
   return path.substr(0, path.size() - 3) + "svg";
 }
 
-bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath, const OutputNames& outputs) {
+bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
+                       const korvane::OutputNames& outputs) {
   korvane::SourcePaths paths;
   paths.results = outputs.results;
   paths.groupDelay = outputs.groupDelay;
@@ -82,14 +83,14 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   korvane::PageSources sources;
   std::vector<std::string> problems;
   const bool loaded = korvane::LoadPageSources(paths, sources, problems);
-  for (const std::string& problem : problems) ShowMessageBox(problem, korvane::kPlotCaption);
+  for (const std::string& problem : problems) korvane::ShowMessageBox(problem, korvane::kPlotCaption);
   if (!loaded) return false;
   korvane::EnsurePlotApplication();
   const std::string path = AnalysisPlotPath(options, structurePath);
   std::string problem;
   const korvane::PageData page = korvane::BuildPageData(sources, {.unwrapPhase = options.unwrapPhase});
   if (!korvane::WritePageFile(page, path, *korvane::PageFormatOfPath(path), options.size, problem)) {
-    ShowMessageBox(problem, korvane::kPlotCaption);
+    korvane::ShowMessageBox(problem, korvane::kPlotCaption);
     return false;
   }
   return true;

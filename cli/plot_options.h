@@ -42,4 +42,5 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
 // Draws the page of one finished analysis from its output files (and the structure file and overlay) and
 // writes it. Problems are shown as message boxes with the caption "KORVANE"; returns true when the page
 // was written.
-bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath, const OutputNames& outputs);
+bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
+                       const korvane::OutputNames& outputs);

@@ -1,10 +1,11 @@
 #include "plot/structure_picture.h"
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include "model/structure.h"
-#include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "readback/text_lines.h"
 
 namespace korvane {
@@ -16,23 +17,6 @@ std::string Fixed(double value, int decimals) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);
 }
-
-// Collects the messages the structure reader and checks show, instead of showing them.
-class MessageCollector {
- public:
-  MessageCollector()
-      : previous_(SetMessageBoxHandler([this](const std::string& text, const std::string&) {
-          if (first_.empty()) first_ = text;
-        })) {}
-  ~MessageCollector() { SetMessageBoxHandler(previous_); }
-  MessageCollector(const MessageCollector&) = delete;
-  MessageCollector& operator=(const MessageCollector&) = delete;
-  const std::string& first() const { return first_; }
-
- private:
-  std::string first_;
-  MessageBoxHandler previous_;
-};
 
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -56,14 +40,13 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
     problem = report.message;
     return false;
   }
-  StructureDescription s;
-  {
-    MessageCollector messages;
-    if (!ReadStructureFile(path, s) || !CheckStructureLimits(s) || !PrepareStructure(s)) {
-      problem = path + ": " + (messages.first().empty() ? "cannot be read" : OneLine(messages.first()));
-      return false;
-    }
+  CollectingMessageSink messages;
+  const std::optional<PreparedStructure> prepared = PreparedStructure::FromText(text, messages);
+  if (!prepared) {
+    problem = path + ": " + (messages.messages.empty() ? "cannot be read" : OneLine(messages.messages.front().text));
+    return false;
   }
+  const StructureDescription& s = prepared->structure();
   picture.title = FirstTitleLine(text);
   const int sections = s.cascadeCount + 1;
   std::vector<double> widths, lengths, offsets;
