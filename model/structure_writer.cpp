@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 
 namespace korvane {
@@ -31,16 +32,28 @@ double CentredOffset(const StructureDescription& s, int d) { return (s.sectionWi
 double FileNumber(double stored, double scale) {
   const double guess = stored / scale;
   if (!std::isfinite(guess)) return guess;
-  // The product rounds once, so the number is within a few steps of the quotient.
+  // The product rounds once, so the numbers whose product is the stored value lie within a few steps
+  // of the quotient. Of those, the one with the shortest text: the number a person would have written
+  // (22.86 rather than 22.860000000000003), which the file then shows.
+  double best = guess;
+  std::size_t bestLength = 0;
+  const auto consider = [&](double candidate) {
+    if (candidate * scale != stored) return;
+    const std::size_t length = NumberText(candidate).size();
+    if (bestLength == 0 || length < bestLength) {
+      best = candidate;
+      bestLength = length;
+    }
+  };
   double below = guess;
   double above = guess;
   for (int step = 0; step < 4; ++step) {
-    if (below * scale == stored) return below;
-    if (above * scale == stored) return above;
+    consider(below);
+    consider(above);
     below = std::nextafter(below, -INFINITY);
     above = std::nextafter(above, INFINITY);
   }
-  return guess;
+  return best;
 }
 
 std::string StructureFileText(const StructureDescription& s, const std::array<std::string, 3>& title) {

@@ -8,8 +8,9 @@
 namespace korvane {
 
 // The number a structure file gives for a value stored as number * scale (scale 0.001 for millimetres,
-// 1e9 for gigahertz): a y with y * scale == stored exactly, found near stored / scale; stored / scale
-// itself when no double has that product (a value that never came from a file).
+// 1e9 for gigahertz): of the y near stored / scale with y * scale == stored exactly, the one with the
+// shortest text; stored / scale itself when no double has that product (a value that never came from
+// a file).
 double FileNumber(double stored, double scale);
 
 // The text of a structure file for a structure as ReadStructureFile gives it (before PrepareStructure;
