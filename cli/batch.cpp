@@ -127,6 +127,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
+  AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -159,6 +160,9 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   }
   request.quiet = analysis.quiet;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
+  if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, request.twoPortOutputs, err)) {
+    return kExitUsage;
+  }
   return -1;
 }
 
@@ -178,7 +182,8 @@ int RunBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) != 1)
+    if (korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
+                                       progress, messages) != 1)
       allComplete = false;
     progress.Clear();
     activeProgress = nullptr;

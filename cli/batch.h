@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "cli/two_port_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -13,6 +14,10 @@ struct BatchRequest {
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
+
+  // The full 2-port as a Touchstone file or a table, and its outputs worked out by ParseBatchRequest.
+  TwoPortOptions twoPort;
+  std::vector<korvane::TwoPortOutputs> twoPortOutputs;
 };
 
 // Exit statuses of the tool.
