@@ -2,12 +2,14 @@
 
 #include <charconv>
 
+#include "textio/fixed_field.h"
+
 namespace korvane {
 
 namespace {
 
-// Room for any double in fixed notation with 12 decimals: 309 digits, a sign and the point.
-constexpr std::size_t kLongestNumber = 330;
+// Room for any double in exponent form or in its shortest text.
+constexpr std::size_t kLongestNumber = 64;
 
 template <typename... Format>
 void Append(std::string& text, double value, Format... format) {
@@ -19,7 +21,9 @@ void Append(std::string& text, double value, Format... format) {
 }  // namespace
 
 void AppendFrequencyGHz(std::string& text, double frequency) {
-  Append(text, frequency * 1e-9, std::chars_format::fixed, 12);
+  // The results file's field writer, without its padding.
+  char field[kLongestFixedField];
+  text.append(field, PutFixedField(field, frequency * 1e-9, 12, 0));
 }
 
 void AppendExponent(std::string& text, double value) { Append(text, value, std::chars_format::scientific, 12); }
