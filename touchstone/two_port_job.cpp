@@ -1,5 +1,6 @@
 #include "touchstone/two_port_job.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,14 +34,15 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, hooks);
 
   std::optional<TouchstoneSource> source;
-  int intervalCount = -1;
+  long long pointCount = -1;
   std::vector<PointResult> points;
   RunHooks recording = hooks;
   recording.fullTwoPort = true;
   recording.structurePrepared = [&](const PreparedStructure& prepared) {
     source = DescribeSource(prepared, StructureFileOrigin(structurePath));
-    intervalCount = prepared.structure().intervalCount;
-    points.reserve(static_cast<std::size_t>(intervalCount) + 1);
+    // M + 1 points; a negative M makes an empty sweep.
+    pointCount = std::max(prepared.structure().intervalCount + 1LL, 0LL);
+    points.reserve(static_cast<std::size_t>(pointCount));
     if (hooks.structurePrepared) hooks.structurePrepared(prepared);
   };
   recording.pointWritten = [&](long long point, const PointResult& result) {
@@ -50,7 +52,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   const int result = RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, recording);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
-  const bool complete = source && static_cast<long long>(points.size()) == intervalCount + 1LL;
+  const bool complete = source && static_cast<long long>(points.size()) == pointCount;
   bool written = true;
   if (!twoPort.touchstone.empty()) {
     if (!complete) {

@@ -182,4 +182,20 @@ TEST(TwoPortJob, WithoutTwoPortOutputsItIsThePlainJob) {
   EXPECT_TRUE(Exists(DeriveTableName(input)));
 }
 
+// A negative interval count makes a sweep without points, which the analysis completes: the table
+// is its header alone, and no Touchstone file is written.
+TEST(TwoPortJob, ASweepWithoutPointsGivesAHeaderOnlyTable) {
+  TemporaryFolder folder;
+  const std::string input = Copy(folder, "touchstone/empty_sweep.iv");
+  NoProgress progress;
+  CollectingMessageSink sink;
+  bool written = true;
+  EXPECT_EQ(RunTwoPortAnalysisJob(input, DeriveOutputNames(input), Beside(input), progress, sink, &written), 1);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(sink.messages,
+            (std::vector<Message>{
+                {"No Touchstone file written: the sweep has no point\n" + DeriveTouchstoneName(input), "KORVANE"}}));
+  EXPECT_EQ(ReadWholeFile(DeriveTableName(input)), std::string(kCsvTableHeader) + "\r\n");
+}
+
 }  // namespace
