@@ -89,7 +89,7 @@ void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchange
 }
 
 std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
-                                                     CharacterisationOptions options) {
+                                                     const CharacterisationOptions& options) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
   ChooseModeNumbers(structure, *characterisation);

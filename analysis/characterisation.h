@@ -32,19 +32,21 @@ struct Characterisation {
   std::vector<RealMatrix> reversedStaticMatrices;
 };
 
-// What a characterisation is to hold beyond what the reported response needs.
+// Choices of a characterisation that differ from the structure file's own analysis.
 struct CharacterisationOptions {
-  bool fullTwoPort = false;  // also the chain seen from its other end, for S12 and S22
+  // Also the static matrices of the chain seen from its other end, so that every point gives the
+  // full 2-port (S12 and S22 too).
+  bool fullTwoPort = false;
 };
-
-// The static matrix of a junction seen from its other port: the blocks of the two ports (modeCount
-// rows and columns each) exchanged, which is what the take-over rule copies.
-void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged);
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
 // is the same junction (same widths, same offset) or the same junction seen from its other port
 // (widths exchanged, offset negated); the others are built. Empty after the geometry message.
 std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
-                                                     CharacterisationOptions options = {});
+                                                     const CharacterisationOptions& options = {});
+
+// The static matrix of a junction seen from its other port: the blocks of the two ports (modeCount
+// rows and columns each) exchanged, which is what the take-over rule copies.
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged);
 
 }  // namespace korvane
