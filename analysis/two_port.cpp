@@ -32,11 +32,9 @@ void AnalyseFromOtherEnd(const PreparedStructure& prepared, const Characterisati
       ws.reversedZ22[k][nc - i] = ws.z11[k][i];
     }
   }
-  const int zeroRows = ws.cascade.lu.zeroRowCount;
   const CascadeResult reversed =
       CascadeStructure(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices, ws.reversedZ11,
                        ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance, ws.cascade);
-  ws.cascade.lu.zeroRowCount = zeroRows;
   result.s22 = reversed.s11;
   result.s12 = reversed.s21;
 }

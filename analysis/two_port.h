@@ -25,8 +25,8 @@ bool HasPropagatingTwoPort(const PointResult& point);
 
 // Adds S12 and S22 to result, the point's forward analysis, from the modal tables and section
 // networks that analysis has just left in workspace, and sets result.fullTwoPort. Writes only into
-// workspace; rows of zeros met here are not added to result.zeroRowCount (the bell rings for the
-// forward analysis alone, whatever the outputs asked for).
+// workspace; rows of zeros met here are not added to result.zeroRowCount, so the bell rings as for
+// the forward analysis alone.
 void AnalyseFromOtherEnd(const PreparedStructure& prepared, const Characterisation& characterisation,
                          FrequencyWorkspace& workspace, PointResult& result);
 
