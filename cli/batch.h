@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "cli/plot_options.h"
 #include "cli/two_port_options.h"
 
 // What the command line asks of one run of the tool.
@@ -13,6 +14,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 
   // The full 2-port as a Touchstone file or a table, and its outputs worked out by ParseBatchRequest.

@@ -54,14 +54,14 @@ void AddTwoPortOptions(CLI::App& app, TwoPortOptions& options) {
 }
 
 bool PlanTwoPortOutputs(const TwoPortOptions& options, const std::vector<std::string>& inputs,
-                        const std::vector<korvane::OutputNames>& outputs, std::vector<korvane::TwoPortOutputs>& planned,
-                        std::ostream& err) {
+                        const std::vector<korvane::OutputNames>& outputs, const std::vector<std::string>& otherOutputs,
+                        std::vector<korvane::TwoPortOutputs>& planned, std::ostream& err) {
   planned.assign(inputs.size(), {});
   if ((!options.s2pPath.empty() || !options.csvPath.empty()) && inputs.size() != 1) {
     err << kUsagePrefix << "--s2p and --csv-file need exactly one structure file\n";
     return false;
   }
-  std::vector<std::string> earlier;
+  std::vector<std::string> earlier = otherOutputs;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     korvane::TwoPortOutputs& names = planned[i];
     if (!options.s2pPath.empty()) {

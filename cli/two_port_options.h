@@ -21,7 +21,8 @@ void AddTwoPortOptions(CLI::App& app, TwoPortOptions& options);
 
 // Names the 2-port outputs of every input (none when the options ask for none) and checks them: a
 // path option only with a single input, no output equal to an input, to a results or group-delay
-// file or to another 2-port output. Reports a usage error on err and returns false.
+// file, to one of otherOutputs (the files other options write, such as pictures) or to another
+// 2-port output. Reports a usage error on err and returns false.
 bool PlanTwoPortOutputs(const TwoPortOptions& options, const std::vector<std::string>& inputs,
-                        const std::vector<korvane::OutputNames>& outputs, std::vector<korvane::TwoPortOutputs>& planned,
-                        std::ostream& err);
+                        const std::vector<korvane::OutputNames>& outputs, const std::vector<std::string>& otherOutputs,
+                        std::vector<korvane::TwoPortOutputs>& planned, std::ostream& err);
