@@ -69,24 +69,25 @@ TEST(TwoPortCommandLine, UsageErrorsWriteNothing) {
   const std::string g = Example(folder, "g.iv");
   const std::string other = Example(folder, "f.jv");  // names the same outputs as f.iv
   const std::vector<std::vector<std::string>> cases = {
-      {"--s2p", folder.File("x.s2p"), f, g},                                // a path with two inputs
-      {"--csv-file", folder.File("x.csv"), f, g},                           // likewise
-      {"--s2p", f, f},                                                      // would overwrite the input
-      {"--csv-file", folder.File("./f.iv"), f, "--spv", folder.File("s")},  // the input under another spelling
-      {"--s2p", folder.File("x"), "--spv", folder.File("x"), f},            // the results file
-      {"--csv-file", folder.File("f.gdv"), f},                              // the group-delay file
-      {"--s2p", folder.File("x"), "--csv-file", folder.File("x"), f},       // both 2-port outputs the same
-      {"--touchstone", f, other},                                           // two inputs, one f.s2p
-      {"--touchstone", "--csv-file", folder.File("f.s2p"), f},              // the table on the Touchstone file
-      {"--s2p", "", f},                                                     // an empty path
-      {"--s2p", f},                                                         // the path option without its value
+      {"--s2p", folder.File("x.s2p"), f, g},                                    // a path with two inputs
+      {"--csv-file", folder.File("x.csv"), f, g},                               // likewise
+      {"--s2p", f, f},                                                          // would overwrite the input
+      {"--csv-file", folder.File("./f.iv"), f, "--spv", folder.File("s")},      // the input under another spelling
+      {"--s2p", folder.File("x"), "--spv", folder.File("x"), f},                // the results file
+      {"--csv-file", folder.File("f.gdv"), f},                                  // the group-delay file
+      {"--s2p", folder.File("x"), "--csv-file", folder.File("x"), f},           // both 2-port outputs the same
+      {"--touchstone", f, other},                                               // two inputs, one f.s2p
+      {"--touchstone", "--csv-file", folder.File("f.s2p"), f},                  // the table on the Touchstone file
+      {"--s2p", "", f},                                                         // an empty path
+      {"--s2p", f},                                                             // the path option without its value
+      {"--s2p", folder.File("x.svg"), "--plot-file", folder.File("x.svg"), f},  // the picture
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments[0] + " " + arguments[1]);
     const ProcessResult run = RunKorvane(folder, arguments);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err.rfind("korvane: ", 0), 0u) << run.err;
-    for (const char* name : {"f.spv", "f.gdv", "f.s2p", "f.csv", "x", "x.s2p", "x.csv", "s", "g.spv"}) {
+    for (const char* name : {"f.spv", "f.gdv", "f.s2p", "f.csv", "x", "x.s2p", "x.csv", "x.svg", "s", "g.spv"}) {
       EXPECT_FALSE(Exists(folder.File(name))) << name;
     }
   }

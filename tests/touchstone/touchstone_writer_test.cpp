@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "support/test_support.h"
 #include "touchstone/output_file.h"
+#include "touchstone/touchstone_reader.h"
 #include "two_port_sweep.h"
 
 using namespace korvane;
@@ -227,6 +229,35 @@ TEST(TouchstoneFile, SameBytesUnderACommaDecimalLocale) {
   const TwoPortSweep sweep = SweepTwoPort(Fixture("offset_lossy.iv"));
   const std::string expected = Format(sweep, "offset_lossy.iv").text;
   testing_support::ForEachCommaDecimalLocale([&] { EXPECT_EQ(Format(sweep, "offset_lossy.iv").text, expected); });
+}
+
+// The project's own Touchstone reader takes our files as they are: every point, the values to the
+// twelve digits printed, the per-point normalisation lines skipped as comments.
+TEST(TouchstoneFile, ReadsBackThroughTheTouchstoneReader) {
+  for (const std::string name : {"offset_lossy.iv", "output_cutoff.iv", "falling.iv", "titles.iv"}) {
+    const TwoPortSweep sweep = SweepTwoPort(Fixture(name));
+    const TouchstoneText text = Format(sweep, name);
+    TwoPortData data;
+    const ReadReport report = ParseTouchstoneText(text.text, "f.s2p", data);
+    ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
+    EXPECT_EQ(data.referenceOhms, 50.0);
+    EXPECT_EQ(data.firstComment, "KORVANE 2-port: fundamental mode, structure file " + name);
+    ASSERT_EQ(static_cast<long long>(data.points.size()), text.pointsWritten) << name;
+    std::vector<PointResult> written;
+    for (const PointResult& p : sweep.points) {
+      if (p.inputPort.waveImpedance.re > 0.0 && p.outputPort.waveImpedance.re > 0.0) written.push_back(p);
+    }
+    std::sort(written.begin(), written.end(),
+              [](const PointResult& a, const PointResult& b) { return a.frequency < b.frequency; });
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const PointResult& p = written[i];
+      EXPECT_NEAR(data.points[i].frequencyHz, p.frequency, 1e-12 * p.frequency);
+      EXPECT_LT(std::abs(data.points[i].s11 - std::complex<double>(p.s11.re, p.s11.im)), 1e-12);
+      EXPECT_LT(std::abs(data.points[i].s21 - std::complex<double>(p.s21.re, p.s21.im)), 1e-12);
+      EXPECT_LT(std::abs(data.points[i].s12 - std::complex<double>(p.s12.re, p.s12.im)), 1e-12);
+      EXPECT_LT(std::abs(data.points[i].s22 - std::complex<double>(p.s22.re, p.s22.im)), 1e-12);
+    }
+  }
 }
 
 }  // namespace
