@@ -28,14 +28,6 @@ std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex
 
 void AppendTitle(std::string& line, std::string_view title) { AppendRightAligned(line, title, kFieldWidth); }
 
-// 20*log10 of a magnitude; an exact zero is taken as the smallest normal double, so that no
-// infinity is written.
-double Decibels(Complex value) {
-  double magnitude = Magnitude(value);
-  if (magnitude == 0.0) magnitude = std::numeric_limits<double>::min();
-  return 20.0 * std::log10(magnitude);
-}
-
 void Write(ResultsFile& file, std::string_view text) {
   if (!file.stream.is_open()) return;
   file.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -59,19 +51,7 @@ bool CreateResultsFile(ResultsFile& file, const std::string& path, MessageSink& 
   return true;
 }
 
-void WriteResultsHeader(ResultsFile& file, int intervalCount) {
-  char count[16];
-  const std::to_chars_result result = std::to_chars(count, count + sizeof count, intervalCount);
-  std::string header = "Number of frequency points :\n";
-  header.append(count, result.ptr);
-  header += "\n\n";
-  AppendTitle(header, "Freq. (GHz)");
-  AppendTitle(header, "|S11| (dB)");
-  AppendTitle(header, "|S12| (dB)");
-  AppendTitle(header, "Ph(S12)");
-  header += "\n\n";
-  Write(file, header);
-}
+void WriteResultsHeader(ResultsFile& file, int intervalCount) { Write(file, FormatResultsHeader(intervalCount)); }
 
 void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission) {
   char line[kLongestLine];
@@ -88,6 +68,26 @@ bool CloseResultsFile(ResultsFile& file, MessageSink& sink) {
   return false;
 }
 
+double ResultsDecibels(Complex value) {
+  double magnitude = Magnitude(value);
+  if (magnitude == 0.0) magnitude = std::numeric_limits<double>::min();
+  return 20.0 * std::log10(magnitude);
+}
+
+std::string FormatResultsHeader(int intervalCount) {
+  char count[16];
+  const std::to_chars_result result = std::to_chars(count, count + sizeof count, intervalCount);
+  std::string header = "Number of frequency points :\n";
+  header.append(count, result.ptr);
+  header += "\n\n";
+  AppendTitle(header, "Freq. (GHz)");
+  AppendTitle(header, "|S11| (dB)");
+  AppendTitle(header, "|S12| (dB)");
+  AppendTitle(header, "Ph(S12)");
+  header += "\n\n";
+  return header;
+}
+
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission) {
   char line[kLongestLine];
   return std::string(line, FormatLine(line, frequency, reflection, transmission));
@@ -97,8 +97,8 @@ namespace {
 
 std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex transmission) {
   const double phase = std::atan2(transmission.im, transmission.re);
-  const double reflectionDb = Decibels(reflection);
-  const double transmissionDb = Decibels(transmission);
+  const double reflectionDb = ResultsDecibels(reflection);
+  const double transmissionDb = ResultsDecibels(transmission);
   char* cursor = WriteField(line, frequency * 1e-9);
   cursor = WriteField(cursor, reflectionDb);
   cursor = WriteField(cursor, transmissionDb);

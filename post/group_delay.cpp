@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/number_syntax.h"
@@ -39,24 +41,20 @@ bool ReadRecord(std::string_view text, std::size_t& pos, double& frequency, doub
   return pos < text.size();
 }
 
-// Writes text right-aligned in a field of 22 characters (in full when it is longer).
-void WriteField(std::ostream& out, std::string_view text) {
-  std::string field;
-  AppendRightAligned(field, text, kFieldWidth);
-  out.write(field.data(), static_cast<std::streamsize>(field.size()));
-}
+// Appends text right-aligned in a field of 22 characters (in full when it is longer).
+void AppendField(std::string& out, std::string_view text) { AppendRightAligned(out, text, kFieldWidth); }
 
-// Writes value in fixed-point notation with 5 decimals, right-aligned in a field of 22 characters.
-void WriteNumberField(std::ostream& out, double value) {
+// Appends value in fixed-point notation with 5 decimals, right-aligned in a field of 22 characters.
+void AppendNumberField(std::string& out, double value) {
   char field[kLongestFixedField];
   const char* const end = PutFixedField(field, value, kDecimals, kFieldWidth);
-  out.write(field, end - field);
+  out.append(field, static_cast<std::size_t>(end - field));
 }
 
-void WriteInteger(std::ostream& out, int value) {
+void AppendInteger(std::string& out, int value) {
   char buffer[16];
   const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.write(buffer, result.ptr - buffer);
+  out.append(buffer, result.ptr);
 }
 
 // Creates (or truncates) the group-delay file; reports a file that cannot be created.
@@ -86,49 +84,53 @@ void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupD
       readable = !in.bad();
     }
   }
-  const std::string_view text = content;
+  const std::optional<std::string> groupDelay = readable ? FormatGroupDelay(content) : std::nullopt;
+  if (!groupDelay) {
+    WriteEmptyGroupDelayFile(groupDelayPath, sink);
+    return;
+  }
+  std::ofstream out;
+  if (!CreateGroupDelayFile(out, groupDelayPath, sink)) return;
+  out.write(groupDelay->data(), static_cast<std::streamsize>(groupDelay->size()));
+  CloseGroupDelayFile(out, groupDelayPath, sink);
+}
 
+std::optional<std::string> FormatGroupDelay(std::string_view text) {
   // Header: skip the title line, read the count, skip the rest of its line and the next three lines.
   // Without a count there is nothing to report: the group-delay file stays empty.
   std::size_t pos = SkipLine(text, 0);
   pos = SkipWhiteSpace(text, pos);
   int pointCount = 0;
-  if (!readable || !ParseInteger(text, pos, pointCount)) {
-    WriteEmptyGroupDelayFile(groupDelayPath, sink);
-    return;
-  }
+  if (!ParseInteger(text, pos, pointCount)) return std::nullopt;
   for (int line = 0; line < 4; ++line) pos = SkipLine(text, pos);
 
-  std::ofstream out;
-  if (!CreateGroupDelayFile(out, groupDelayPath, sink)) return;
-
-  out.write("Number of frequency points :\n", 29);
-  WriteInteger(out, pointCount);
-  out.write("\n\n", 2);
-  WriteField(out, "Freq. (GHz)");
-  WriteField(out, "Group Delay (ns)");
-  out.write("\n\n", 2);
+  std::string out = "Number of frequency points :\n";
+  AppendInteger(out, pointCount);
+  out += "\n\n";
+  AppendField(out, "Freq. (GHz)");
+  AppendField(out, "Group Delay (ns)");
+  out += "\n\n";
 
   double previousFrequency = 0.0;
   double previousPhase = 0.0;
   double frequency = 0.0;
   double phase = 0.0;
   bool more = ReadRecord(text, pos, previousFrequency, previousPhase) && ReadRecord(text, pos, frequency, phase);
-  while (more && out) {
+  while (more) {
     const double deltaF = (frequency - previousFrequency) * 1e9;
     // Only a pair whose phases are non-zero and of one sign gives a line: a pair across the jump
     // between +pi and -pi or across zero is skipped, and so is a pair without a frequency step.
     if (previousPhase * phase > 0.0 && deltaF != 0.0) {
       const double delay = std::fabs((phase - previousPhase) / (2.0 * kPi * deltaF));
-      WriteNumberField(out, frequency);
-      WriteNumberField(out, delay * 1e9);
-      out.put('\n');
+      AppendNumberField(out, frequency);
+      AppendNumberField(out, delay * 1e9);
+      out += '\n';
     }
     previousFrequency = frequency;
     previousPhase = phase;
     more = ReadRecord(text, pos, frequency, phase);
   }
-  CloseGroupDelayFile(out, groupDelayPath, sink);
+  return out;
 }
 
 void WriteEmptyGroupDelayFile(const std::string& groupDelayPath, MessageSink& sink) {

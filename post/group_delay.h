@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/message_sink.h"
 
@@ -12,6 +14,10 @@ namespace korvane {
 // cannot be opened or has no readable count gives an empty group-delay file. A group-delay file
 // that cannot be created or written is reported to sink.
 void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath, MessageSink& sink);
+
+// The text of the group-delay file for the text of a results file (the bytes ComputeGroupDelay writes);
+// empty when the results text has no readable count, for which ComputeGroupDelay writes an empty file.
+std::optional<std::string> FormatGroupDelay(std::string_view resultsText);
 
 // Creates (or truncates) an empty group-delay file, reporting a file that cannot be created.
 void WriteEmptyGroupDelayFile(const std::string& groupDelayPath, MessageSink& sink);

@@ -53,43 +53,52 @@ RunColumns ColumnsOfRun(std::span<const PointResult> run) {
 
 }  // namespace
 
-std::string FormatCsvTable(std::span<const PointResult> points) {
-  std::string text = kCsvTableHeader;
-  text += "\r\n";
+TableColumns TwoPortTableColumns(std::span<const PointResult> points) {
+  constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+  TableColumns table;
+  table.unwrappedPhase.assign(points.size(), kEmpty);
+  table.groupDelayNs.assign(points.size(), kEmpty);
   std::size_t i = 0;
   while (i < points.size()) {
     if (!points[i].fullTwoPort) {
       throw std::invalid_argument("point " + std::to_string(i) + " has no S12 and S22: analyse it for the full 2-port");
     }
     if (!HasPropagatingTwoPort(points[i])) {
-      AppendFrequencyGHz(text, points[i].frequency);
-      text.append(kFieldsAfterFrequency, ',');
-      text += "\r\n";
       ++i;
       continue;
     }
     std::size_t end = i + 1;
     while (end < points.size() && points[end].fullTwoPort && HasPropagatingTwoPort(points[end])) ++end;
-    const std::span<const PointResult> run = points.subspan(i, end - i);
-    const RunColumns columns = ColumnsOfRun(run);
-    for (std::size_t k = 0; k < run.size(); ++k) {
-      const PointResult& p = run[k];
-      AppendFrequencyGHz(text, p.frequency);
+    const RunColumns columns = ColumnsOfRun(points.subspan(i, end - i));
+    for (std::size_t k = 0; k < end - i; ++k) {
+      table.unwrappedPhase[i + k] = columns.phase[k];
+      if (columns.delayKnown) table.groupDelayNs[i + k] = columns.delay[k];
+    }
+    i = end;
+  }
+  return table;
+}
+
+std::string FormatCsvTable(std::span<const PointResult> points) {
+  const TableColumns columns = TwoPortTableColumns(points);
+  std::string text = kCsvTableHeader;
+  text += "\r\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PointResult& p = points[i];
+    AppendFrequencyGHz(text, p.frequency);
+    if (!HasPropagatingTwoPort(p)) {
+      text.append(kFieldsAfterFrequency, ',');
+    } else {
       for (const Complex z : {p.s11, p.s21, p.s12, p.s22}) {
         AppendField(text, z.re);
         AppendField(text, z.im);
       }
       AppendField(text, Decibels(p.s11));
       AppendField(text, Decibels(p.s21));
-      AppendField(text, columns.phase[k]);
-      if (columns.delayKnown) {
-        AppendField(text, columns.delay[k]);
-      } else {
-        text += ',';
-      }
-      text += "\r\n";
+      AppendField(text, columns.unwrappedPhase[i]);
+      AppendField(text, columns.groupDelayNs[i]);
     }
-    i = end;
+    text += "\r\n";
   }
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/frequency_point.h"
 #include "platform/message_sink.h"
@@ -12,6 +13,17 @@ namespace korvane {
 inline constexpr const char* kCsvTableHeader =
     "freq_ghz,s11_re,s11_im,s21_re,s21_im,s12_re,s12_im,s22_re,s22_im,s11_db,s21_db,s21_phase_unwrapped_rad,"
     "group_delay_ns";
+
+// The columns of the 2-port table that depend on neighbouring points, one entry per point: the
+// unwrapped phase of S21 (rad) and the signed group delay -dphi/domega (ns), each taken over the run
+// of consecutive points where the fundamental mode propagates at both ports; NaN where the table's
+// field is empty (a cut-off point; the delay of a run of one point or of one frequency). Throws
+// std::invalid_argument for a point without S12 and S22.
+struct TableColumns {
+  std::vector<double> unwrappedPhase;
+  std::vector<double> groupDelayNs;
+};
+TableColumns TwoPortTableColumns(std::span<const PointResult> points);
 
 // The 2-port table of the sweep points (each made for the full 2-port), RFC 4180 (records end with
 // CR LF): the header row, then one row per point in sweep order. The frequency has 12 decimals as in

@@ -114,8 +114,8 @@ TouchstoneSource DescribeSource(const PreparedStructure& prepared, std::string o
   return source;
 }
 
-TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const PointResult> points) {
-  TouchstoneText result;
+TouchstonePoints SelectTouchstonePoints(std::span<const PointResult> points) {
+  TouchstonePoints selected;
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointResult& p = points[i];
@@ -124,9 +124,9 @@ TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const 
                                   " has no S12 and S22: analyse it for the full 2-port");
     }
     if (!HasPropagatingTwoPort(p)) {
-      ++result.cutOffLeftOut;
+      ++selected.cutOffLeftOut;
     } else if (!AllFinite(p)) {
-      ++result.notFiniteLeftOut;
+      ++selected.notFiniteLeftOut;
     } else {
       order.push_back(i);
     }
@@ -134,17 +134,31 @@ TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const 
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return points[a].frequency < points[b].frequency; });
 
-  std::string body;
   std::string previous;
   for (const std::size_t i : order) {
     std::string frequency;
     AppendFrequencyGHz(frequency, points[i].frequency);
-    if (result.pointsWritten > 0 && frequency == previous) {
-      ++result.repeatsMerged;
+    if (!selected.order.empty() && frequency == previous) {
+      ++selected.repeatsMerged;
       continue;
     }
-    AppendPoint(body, frequency, points[i]);
+    selected.order.push_back(i);
     previous = std::move(frequency);
+  }
+  return selected;
+}
+
+TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const PointResult> points) {
+  const TouchstonePoints selected = SelectTouchstonePoints(points);
+  TouchstoneText result;
+  result.cutOffLeftOut = selected.cutOffLeftOut;
+  result.notFiniteLeftOut = selected.notFiniteLeftOut;
+  result.repeatsMerged = selected.repeatsMerged;
+  std::string body;
+  for (const std::size_t i : selected.order) {
+    std::string frequency;
+    AppendFrequencyGHz(frequency, points[i].frequency);
+    AppendPoint(body, frequency, points[i]);
     ++result.pointsWritten;
   }
   if (result.pointsWritten == 0) return result;

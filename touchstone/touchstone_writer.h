@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ struct TouchstoneText {
   long long notFiniteLeftOut = 0;  // points with a value that is not finite (none is expected)
   long long repeatsMerged = 0;     // points whose frequency (as printed) another point already has
 };
+
+// The points a Touchstone file holds, and those it leaves out.
+struct TouchstonePoints {
+  std::vector<std::size_t> order;  // indices of the points written, in the file's order
+  long long cutOffLeftOut = 0;     // points where the fundamental mode is cut off at a port
+  long long notFiniteLeftOut = 0;  // points with a value that is not finite (none is expected)
+  long long repeatsMerged = 0;     // points whose frequency (as printed) another point already has
+};
+
+// The points of a Touchstone file of the sweep points (each made for the full 2-port): those where
+// the fundamental mode propagates at both ports with finite values, by strictly ascending frequency
+// as printed (stable, so the first of a repeated frequency is kept). Throws std::invalid_argument for
+// a point without S12 and S22.
+TouchstonePoints SelectTouchstonePoints(std::span<const PointResult> points);
 
 // The Touchstone 1.x file of the fundamental-mode 2-port of the sweep points (in any order, each
 // made for the full 2-port): the comment lines, the option line "# GHz S RI R 50", then per point in

@@ -1,0 +1,15 @@
+#include "python/session/analysis_refused.h"
+
+namespace korvane::python {
+
+std::optional<std::string> NoteOf(const Message&) {
+  // The messages carry no facts beyond their text yet.
+  return std::nullopt;
+}
+
+void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink) {
+  if (sink.messages.empty()) throw AnalysisRefused(step, {"The analysis stopped without a message", "KORVANE"});
+  throw AnalysisRefused(step, sink.messages.front());
+}
+
+}  // namespace korvane::python

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/message_sink.h"
+
+namespace korvane::python {
+
+// The step of an analysis that refused a structure.
+enum class RefusedAt {
+  kStructure,  // the reader, the limit and consistency check or the preparation
+  kGeometry,   // the characterisation: a junction whose static matrix cannot be built
+};
+
+// Thrown when a step of the analysis reports a message box: the box, and the step that reported it.
+class AnalysisRefused : public std::exception {
+ public:
+  AnalysisRefused(RefusedAt step, Message message) : step_(step), message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.text.c_str(); }
+  RefusedAt step() const { return step_; }
+  const Message& message() const { return message_; }
+
+ private:
+  RefusedAt step_;
+  Message message_;
+};
+
+// The note that says what the message box leaves out, as the command-line tool adds it after the
+// box; none where the message carries no such facts.
+std::optional<std::string> NoteOf(const Message& message);
+
+// Throws AnalysisRefused at step with the first message of sink; a step that failed without one
+// (none is expected) gets a message saying so.
+[[noreturn]] void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink);
+
+}  // namespace korvane::python
