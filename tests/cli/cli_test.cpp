@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "platform/version.h"
 #include "support/test_support.h"
+
+using namespace korvane;
 
 namespace {
 
@@ -37,8 +40,9 @@ TEST(CommandLine, WritesBothFilesBesideTheInputAsTheAnalysisJobDoes) {
   EXPECT_EQ(run.err, "");  // not a terminal: no progress display
 
   const OutputNames expected{folder.File("direct.spv"), folder.File("direct.gdv")};
-  NullDrawingContext dc;
-  ASSERT_EQ(RunAnalysisJob(input, expected, dc, 0, 0, 400, 300), 1);
+  NoProgress progress;
+  MessageBoxSink messages;
+  ASSERT_EQ(RunAnalysisJob(input, expected, progress, messages), 1);
   const OutputNames written = DeriveOutputNames(input);
   EXPECT_EQ(ReadWholeFile(written.results), ReadWholeFile(expected.results));
   EXPECT_EQ(ReadWholeFile(written.groupDelay), ReadWholeFile(expected.groupDelay));
@@ -107,7 +111,8 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const ProcessResult version = RunKorvane(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "korvane 1.0.0\n");
+  // The project version, printed after the program name.
+  EXPECT_EQ(version.out, std::string("korvane ") + kKorvaneVersion + "\n");
 }
 
 }  // namespace
