@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+namespace korvane {
+
 namespace {
 
 // The shortest text that reads back to value.
@@ -59,16 +61,16 @@ std::string StructureFileText(const StructureDescription& s, const std::array<st
   line(mm(s.guideHeight));
   line("Section  width (mm)  length (mm)");
   const int n = s.discontinuityCount;
-  for (int i = 0; i <= n && i < kSectionCapacity; ++i) {
+  for (int i = 0; i <= n; ++i) {
     line(std::to_string(i) + "  " + mm(s.sectionWidth[i]) + "  " + mm(s.sectionLength[i]));
   }
   line("Discontinuity  offset code  offset (mm)  (code 0: every discontinuity centred)");
   bool allCentred = true;
-  for (int d = 0; d < n && d + 1 < kSectionCapacity; ++d) allCentred = allCentred && s.offset[d] == CentredOffset(s, d);
+  for (int d = 0; d < n; ++d) allCentred = allCentred && s.offset[d] == CentredOffset(s, d);
   if (allCentred || n == 0) {
     line("0  0  0");
   } else {
-    for (int d = 0; d < n && d + 1 < kSectionCapacity; ++d) {
+    for (int d = 0; d < n; ++d) {
       if (s.offset[d] == CentredOffset(s, d)) {
         line(std::to_string(d) + "  1  0");
       } else {
@@ -108,3 +110,5 @@ bool WriteStructureFile(const std::string& path, const StructureDescription& str
   }
   return true;
 }
+
+}  // namespace korvane

@@ -138,15 +138,14 @@ StructureDescription ApplyErrors(const StructureDescription& nominal, const Pert
                                  const std::vector<double>& errors) {
   StructureDescription s = nominal;
   const int n = nominal.discontinuityCount;
-  double widthError[kSectionCapacity] = {};
-  double lengthError[kSectionCapacity] = {};
-  double positionError[kSectionCapacity] = {};
+  const std::size_t sections = static_cast<std::size_t>(n) + 1;
+  std::vector<double> widthError(sections, 0.0), lengthError(sections, 0.0), positionError(sections, 0.0);
   for (std::size_t j = 0; j < plan.dimensions.size() && j < errors.size(); ++j) {
     const Dimension& dimension = plan.dimensions[j];
     if (dimension.section < 1 || dimension.section >= n) continue;
-    double* target = dimension.kind == DimensionKind::kWidth
-                         ? widthError
-                         : (dimension.kind == DimensionKind::kLength ? lengthError : positionError);
+    std::vector<double>& target = dimension.kind == DimensionKind::kWidth
+                                      ? widthError
+                                      : (dimension.kind == DimensionKind::kLength ? lengthError : positionError);
     target[dimension.section] = errors[j];
   }
   for (int i = 1; i < n; ++i) {
@@ -154,7 +153,7 @@ StructureDescription ApplyErrors(const StructureDescription& nominal, const Pert
     if (lengthError[i] != 0.0) s.sectionLength[i] = (Millimetres(nominal.sectionLength[i]) + lengthError[i]) * 0.001;
   }
   // Shift of each section's left wall (mm): its centre's shift less half its width's change.
-  double wallShift[kSectionCapacity] = {};
+  std::vector<double> wallShift(sections, 0.0);
   for (int i = 1; i < n; ++i) wallShift[i] = positionError[i] - widthError[i] * 0.5;
   for (int d = 0; d < n; ++d) {
     const bool centred = nominal.offset[d] == CentredOffset(nominal, d);

@@ -12,6 +12,9 @@
 
 namespace {
 
+using korvane::StructureDescription;
+using korvane::SweepFrequency;
+
 using korvane::GoalPlan;
 using korvane::Goals;
 using testing::HasSubstr;
@@ -19,7 +22,8 @@ using testing::HasSubstr;
 // The three-cavity example: sections 0 .. 8, sweep 9 .. 11 GHz in 200 intervals of 10 MHz.
 StructureDescription Filter3() {
   StructureDescription structure;
-  EXPECT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", structure));
+  korvane::CollectingMessageSink sink;
+  EXPECT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", structure, sink));
   return structure;
 }
 

@@ -12,6 +12,11 @@
 
 namespace {
 
+using korvane::FileNumber;
+using korvane::StructureDescription;
+using korvane::StructureFileText;
+using korvane::WriteStructureFile;
+
 using testing_support::TemporaryFolder;
 using testing_support::TestDataPath;
 using testing_support::WriteWholeFile;
@@ -31,9 +36,14 @@ void ExpectSameBits(const StructureDescription& a, const StructureDescription& b
                              {a.temperature, b.temperature},     {a.expansionCoefficient, b.expansionCoefficient},
                              {a.pressure, b.pressure},           {a.relativeHumidity, b.relativeHumidity}};
   for (const auto& pair : reals) EXPECT_EQ(Bits(pair[0]), Bits(pair[1]));
-  for (int i = 0; i < kSectionCapacity; ++i) {
+  ASSERT_EQ(a.sectionWidth.size(), b.sectionWidth.size());
+  ASSERT_EQ(a.sectionLength.size(), b.sectionLength.size());
+  ASSERT_EQ(a.offset.size(), b.offset.size());
+  for (std::size_t i = 0; i < a.sectionWidth.size(); ++i) {
     EXPECT_EQ(Bits(a.sectionWidth[i]), Bits(b.sectionWidth[i])) << "width of section " << i;
     EXPECT_EQ(Bits(a.sectionLength[i]), Bits(b.sectionLength[i])) << "length of section " << i;
+  }
+  for (std::size_t i = 0; i < a.offset.size(); ++i) {
     EXPECT_EQ(Bits(a.offset[i]), Bits(b.offset[i])) << "offset " << i;
   }
 }
@@ -42,7 +52,8 @@ StructureDescription ReadBack(const std::string& text, const TemporaryFolder& fo
   const std::string path = folder.File("written.iv");
   WriteWholeFile(path, text);
   StructureDescription read;
-  EXPECT_TRUE(ReadStructureFile(path, read)) << text;
+  korvane::CollectingMessageSink sink;
+  EXPECT_TRUE(ReadStructureFile(path, read, sink)) << text;
   return read;
 }
 
@@ -58,7 +69,8 @@ TEST(StructureWriter, EveryBundledAndGoldenStructureReadsBackToTheSameValues) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     StructureDescription original;
-    ASSERT_TRUE(ReadStructureFile(file, original));
+    korvane::CollectingMessageSink sink;
+    ASSERT_TRUE(ReadStructureFile(file, original, sink));
     const std::string text = StructureFileText(original, {"title", "of the", "copy"});
     ExpectSameBits(original, ReadBack(text, folder));
   }
@@ -66,7 +78,8 @@ TEST(StructureWriter, EveryBundledAndGoldenStructureReadsBackToTheSameValues) {
 
 TEST(StructureWriter, WritesCodesAsTheOffsetsNeedThem) {
   StructureDescription s;
-  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s));
+  korvane::CollectingMessageSink sink;
+  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s, sink));
   TemporaryFolder folder;
   EXPECT_NE(StructureFileText(s, {"a", "b", "c"}).find("\n0  0  0\n"), std::string::npos);
   // One discontinuity moved off centre: code 2 there, code 1 for the others.
@@ -84,7 +97,8 @@ TEST(StructureWriter, WritesCodesAsTheOffsetsNeedThem) {
 
 TEST(StructureWriter, TitleLinesStayLinesOfTheirOwn) {
   StructureDescription s;
-  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s));
+  korvane::CollectingMessageSink sink;
+  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s, sink));
   TemporaryFolder folder;
   const std::string text = StructureFileText(s, {"two\nlines", std::string(200, 'x'), ""});
   EXPECT_EQ(text.substr(0, 10), "two lines\n");
@@ -101,7 +115,8 @@ TEST(StructureWriter, FileNumberFindsTheNumberOfAStoredValue) {
 
 TEST(StructureWriter, ReportsAFileThatCannotBeCreated) {
   StructureDescription s;
-  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s));
+  korvane::CollectingMessageSink sink;
+  ASSERT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", s, sink));
   TemporaryFolder folder;
   std::string error;
   EXPECT_FALSE(WriteStructureFile(folder.File("missing/x.iv"), s, {"a", "b", "c"}, error));

@@ -13,6 +13,8 @@
 
 namespace {
 
+using korvane::StructureDescription;
+
 using korvane::ApplyErrors;
 using korvane::Dimension;
 using korvane::DimensionKind;
@@ -27,7 +29,8 @@ using testing_support::WriteWholeFile;
 
 StructureDescription Read(const std::string& path) {
   StructureDescription structure;
-  EXPECT_TRUE(ReadStructureFile(path, structure));
+  korvane::CollectingMessageSink sink;
+  EXPECT_TRUE(ReadStructureFile(path, structure, sink));
   return structure;
 }
 
@@ -51,11 +54,13 @@ ErrorSettings AllKinds(double sigma) {
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 void ExpectSameGeometry(const StructureDescription& a, const StructureDescription& b) {
-  for (int i = 0; i <= a.discontinuityCount; ++i) {
+  ASSERT_EQ(a.sectionWidth.size(), b.sectionWidth.size());
+  ASSERT_EQ(a.offset.size(), b.offset.size());
+  for (std::size_t i = 0; i < a.sectionWidth.size(); ++i) {
     EXPECT_EQ(Bits(a.sectionWidth[i]), Bits(b.sectionWidth[i])) << "width " << i;
     EXPECT_EQ(Bits(a.sectionLength[i]), Bits(b.sectionLength[i])) << "length " << i;
-    EXPECT_EQ(Bits(a.offset[i]), Bits(b.offset[i])) << "offset " << i;
   }
+  for (std::size_t i = 0; i < a.offset.size(); ++i) EXPECT_EQ(Bits(a.offset[i]), Bits(b.offset[i])) << "offset " << i;
 }
 
 bool Centred(const StructureDescription& s) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using korvane::StructureDescription;
+
 using korvane::Goals;
 using korvane::PerturbationPlan;
 using korvane::SampleRecord;
@@ -34,7 +36,8 @@ struct Fixture {
 // "s11" is the first iris's width error in um minus 20, "s21" minus the third length's error in um.
 Fixture MakeFixture() {
   Fixture f;
-  EXPECT_TRUE(ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", f.nominal));
+  korvane::CollectingMessageSink sink;
+  EXPECT_TRUE(korvane::ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", f.nominal, sink));
   f.goals = *korvane::ParseGoalsText(
                  "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -10\n"
                  "[[goal]]\nquantity = \"s21_db\"\nfrom_ghz = 9\nto_ghz = 9.5\nat_least = -30\n",
