@@ -27,9 +27,17 @@ struct Characterisation {
   int staticMatrixBuildCount = 0;
 };
 
+// Choices of a characterisation that differ from the structure file's own analysis.
+struct CharacterisationOptions {
+  // Number the modes 1, 2, 3, ... even for a structure whose discontinuities are all centred (which
+  // otherwise gets 1, 3, 5, ...), so that it is analysed as its asymmetric neighbours are.
+  bool allModeNumbers = false;
+};
+
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
 // is the same junction (same widths, same offset) or the same junction seen from its other port
 // (widths exchanged, offset negated); the others are built. Empty after the geometry message.
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink);
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options = {});
 
 }  // namespace korvane
