@@ -1,9 +1,14 @@
 #include "cli/command_table.h"
 
+#include "cli/tolerance_command.h"
+
 // Each command's entry point is declared in the header of its own file.
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {};
+  static const std::vector<Command> commands = {
+      {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
+       RunToleranceCommand},
+  };
   return commands;
 }
 
