@@ -19,6 +19,8 @@
 
 namespace {
 
+using korvane::StructureDescription;
+
 void Fail(const char* what) {
   std::cerr << "goals fuzzer: " << what << "\n";
   std::abort();
@@ -37,10 +39,9 @@ StructureDescription Structure() {
   s.stopFrequency = 11e9;
   s.intervalCount = 200;
   s.outputMode = 1;
-  for (int i = 0; i <= 8; ++i) {
-    s.sectionWidth[i] = 0.02286;
-    s.sectionLength[i] = 0.01;
-  }
+  s.sectionWidth.assign(9, 0.02286);
+  s.sectionLength.assign(9, 0.01);
+  s.offset.assign(8, 0.0);
   return s;
 }
 
