@@ -385,6 +385,8 @@ int RunToleranceCommand(int argc, char** argv) {
   const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes);
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
+  // From here on SIGINT and SIGTERM stop the run with the report of the samples done.
+  StopSignals signals;
   // The nominal structure, analysed as every sample is.
   const SampleAnalysis nominal = analyse(setup.nominal);
   if (!nominal.analysed) {
@@ -419,15 +421,23 @@ int RunToleranceCommand(int argc, char** argv) {
   options.jobs = request.jobs;
   options.stop = &stopRequested;
   options.doneCount = &done;
-  options.failure = [](long long sample, const std::string& message) {
-    std::cerr << kPrefix << "sample " << sample << " could not be analysed: " << message << "\n";
+  // The first few samples that cannot be analysed are named; the others only counted.
+  constexpr long long kNamedFailures = 5;
+  long long failures = 0;
+  options.failure = [&failures](long long sample, const std::string& message) {
+    if (++failures <= kNamedFailures) {
+      std::cerr << kPrefix << "sample " << sample << " could not be analysed: " << message << "\n";
+    }
   };
   const auto start = std::chrono::steady_clock::now();
   SampleRunResult result;
   {
-    StopSignals signals;
     SampleProgress progress(!request.analysis.quiet && isatty(STDERR_FILENO) == 1, range.Size(), done);
     result = RunSamples(setup.nominal, setup.plan, range, analyse, options);
+  }
+  if (failures > kNamedFailures) {
+    std::cerr << kPrefix << failures << " samples could not be analysed in all (the first " << kNamedFailures
+              << " are named above); they count as failing\n";
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
