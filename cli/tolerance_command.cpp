@@ -158,26 +158,39 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       "dimensions whose errors matter most. The samples depend only on the structure, the goals' [vary] table,\n"
       "the seed and the sigmas, never on the machine or the number of workers.",
       "korvane tolerance"};
-  app.add_option("file", request.structurePath, "Structure file (*.iv) of the nominal design")->required();
-  app.add_option("--goals", request.goalsPath, "Goals file (TOML): [[goal]] tables, optionally [vary]")->required();
-  app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required();
-  app.add_option("--seed", request.seedText, "Seed of the errors: an integer from 0 to 2^64 - 1")->required();
+  app.add_option("file", request.structurePath, "Structure file (*.iv) of the nominal design")
+      ->required()
+      ->type_name("FILE.iv");
+  app.add_option("--goals", request.goalsPath, "Goals file (TOML): [[goal]] tables, optionally [vary]")
+      ->required()
+      ->type_name("GOALS.toml");
+  app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required()->type_name("N");
+  app.add_option("--seed", request.seedText, "Seed of the errors: an integer from 0 to 2^64 - 1")
+      ->required()
+      ->type_name("S");
   double sigmaWidth = 0.0, sigmaLength = 0.0, sigmaOffset = 0.0;
-  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)");
-  CLI::Option* length = app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)");
+  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)")->type_name("MM");
+  CLI::Option* length =
+      app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)")->type_name("MM");
   CLI::Option* offset = app.add_option("--sigma-offset", sigmaOffset,
                                        "Sigma of the position errors (mm); every analysis then numbers its modes 1, "
-                                       "2, 3, ...");
+                                       "2, 3, ...")
+                            ->type_name("MM");
   app.add_flag("--uniform", request.settings.uniform,
                "Uniform errors within +- the given values, instead of normal ones truncated at 3 sigma");
-  app.add_option("--table", request.tablePath, "Write a row per sample to this CSV file (with --shard: its rows)");
-  CLI::Option* only = app.add_option("--only", request.only, "Write the structure file of sample K only (with -o)");
-  app.add_option("-o", request.onlyOutput, "Structure file to write for --only");
-  app.add_option("--shard", request.shardText, "Compute shard I of K only (with --table)");
-  app.add_option("--collect", request.collect, "Merge these part tables and report the whole run")->expected(1, -1);
+  app.add_option("--table", request.tablePath, "Write a row per sample to this CSV file (with --shard: its rows)")
+      ->type_name("PATH.csv");
+  CLI::Option* only =
+      app.add_option("--only", request.only, "Write the structure file of sample K only (with -o)")->type_name("K");
+  app.add_option("-o", request.onlyOutput, "Structure file to write for --only")->type_name("OUT.iv");
+  app.add_option("--shard", request.shardText, "Compute shard I of K only (with --table)")->type_name("I/K");
+  app.add_option("--collect", request.collect, "Merge these part tables and report the whole run")
+      ->expected(1, -1)
+      ->type_name("PART.csv");
   AddAnalysisOptions(app, request.analysis);
   app.add_option("-j,--jobs", request.jobs, "Workers for the samples (default: all cores; 1: the calling thread alone)")
-      ->check(CLI::Range(1, 4096));
+      ->check(CLI::Range(1, 4096))
+      ->type_name("N");
   app.footer(
       "Standard output holds the report only, the same for every number of workers, with or without --table and\n"
       "whether the samples ran in one process or in shards merged by --collect; progress and times go to\n"
