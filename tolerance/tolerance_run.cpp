@@ -1,11 +1,13 @@
 #include "tolerance/tolerance_run.h"
 
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
+
+#include "tolerance/task_handover.h"
 
 namespace korvane {
 
@@ -46,11 +48,15 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
     for (long long index = 0; index < count; ++index) runOne(index);
   } else {
     tbb::task_arena arena(options.jobs > 0 ? options.jobs : tbb::task_arena::automatic);
-    arena.execute([&] {
-      tbb::parallel_for(tbb::blocked_range<long long>(0, count, 1), [&](const tbb::blocked_range<long long>& block) {
-        for (long long index = block.begin(); index != block.end(); ++index) runOne(index);
-      });
-    });
+    // Each task sees what the caller wrote before the loop; the caller sees what each task wrote.
+    const auto body = [&](long long index) {
+      TakeOver();
+      runOne(index);
+      HandOver();
+    };
+    HandOver();
+    arena.execute([&] { tbb::parallel_for(0LL, count, std::cref(body)); });
+    TakeOver();
   }
 
   SampleRunResult result;
