@@ -59,7 +59,7 @@ constexpr double kFarF[8] = {1.0,
 
 }  // namespace
 
-double SpecifiedLog(double x) {
+double SeriesLog(double x) {
   constexpr double kLn2 = 0.6931471805599453094;
   constexpr double kSqrtHalf = 0.7071067811865475244;
   int exponent = 0;
@@ -83,7 +83,7 @@ double NormalQuantile(double p) {
     return q * Polynomial(kCentralA, r) / Polynomial(kCentralB, r);
   }
   double r = q < 0.0 ? p : 1.0 - p;
-  r = std::sqrt(-SpecifiedLog(r));
+  r = std::sqrt(-SeriesLog(r));
   double x = 0.0;
   if (r <= 5.0) {
     r = r - 1.6;

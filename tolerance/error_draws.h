@@ -5,17 +5,17 @@
 
 namespace korvane {
 
-// The random numbers of the tolerance runs, specified to the bit so that a sample is the same on every
+// The random numbers of the tolerance runs, fixed to the bit so that a sample is the same on every
 // machine, compiler and library version: std::mt19937_64 (whose output the C++ standard fixes), and
 // transforms written out here with + - * / and sqrt only, never the standard library's distributions
 // or mathematical functions other than sqrt.
 
 // Natural logarithm of a positive finite x: exponent times ln 2 plus 2 atanh((m - 1) / (m + 1)) of the
 // mantissa m in [sqrt(1/2), sqrt(2)), summed as a fixed series (error about 1 ulp).
-double SpecifiedLog(double x);
+double SeriesLog(double x);
 
 // Quantile of the standard normal distribution at p in (0, 1): Wichura's algorithm AS241 (PPND16,
-// Applied Statistics 37 (1988) 477-484), relative error about 1e-16, with SpecifiedLog.
+// Applied Statistics 37 (1988) 477-484), relative error about 1e-16, with SeriesLog.
 double NormalQuantile(double p);
 
 // Phi(-3), the probability below -3 sigma of the normal distribution.

@@ -10,14 +10,14 @@ namespace {
 
 using korvane::ErrorStream;
 using korvane::NormalQuantile;
-using korvane::SpecifiedLog;
+using korvane::SeriesLog;
 
-TEST(SpecifiedLog, AgreesWithTheLibraryToAnUlpOrTwo) {
+TEST(SeriesLog, AgreesWithTheLibraryToAnUlpOrTwo) {
   for (const double x :
        {1e-300, 0.0013498980316300945, 0.1, 0.5, 0.70710678, 0.7071068, 0.9999999, 1.0, 1.5, 2.0, 123456.789, 1e300}) {
-    EXPECT_NEAR(SpecifiedLog(x), std::log(x), 4e-16 * std::fabs(std::log(x)) + 1e-300) << x;
+    EXPECT_NEAR(SeriesLog(x), std::log(x), 4e-16 * std::fabs(std::log(x)) + 1e-300) << x;
   }
-  EXPECT_EQ(SpecifiedLog(1.0), 0.0);
+  EXPECT_EQ(SeriesLog(1.0), 0.0);
 }
 
 TEST(NormalQuantile, KnownQuantilesAndTheInverseOfTheDistribution) {
