@@ -7,8 +7,8 @@ namespace korvane {
 
 // The random numbers of the tolerance runs, fixed to the bit so that a sample is the same on every
 // machine, compiler and library version: std::mt19937_64 (whose output the C++ standard fixes), and
-// transforms written out here with + - * / and sqrt only, never the standard library's distributions
-// or mathematical functions other than sqrt.
+// transforms written out here with + - * /, sqrt and the exact frexp only, never the standard
+// library's distributions or its other mathematical functions.
 
 // Natural logarithm of a positive finite x: exponent times ln 2 plus 2 atanh((m - 1) / (m + 1)) of the
 // mantissa m in [sqrt(1/2), sqrt(2)), summed as a fixed series (error about 1 ulp).
