@@ -13,6 +13,7 @@
 #include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
+#include "cli/warning_sink.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
 
@@ -158,6 +159,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   return -1;
 }
@@ -172,13 +174,14 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
-  korvane::MessageBoxSink messages;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) != 1)
+    CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
+    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages, nullptr, {},
+                                request.run) != 1)
       allComplete = false;
     progress.Clear();
     activeProgress = nullptr;

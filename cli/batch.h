@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "analysis/run_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -12,6 +13,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 
