@@ -114,7 +114,9 @@ void TDrawWindow::CmAnalyze() {
 
     korvane::DrawnProgress progress(dc, left, top, right, bottom);
     korvane::MessageBoxSink messages;
-    korvane::RunAnalysisJob(structurePath, outputs, progress, messages);
+    korvane::RunOptions options;
+    options.extended = extendedAccuracy_;
+    korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, {}, options);
 
     if (alive.isNull()) {
       return;
