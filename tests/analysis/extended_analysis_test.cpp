@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_setup.h"
 #include "analysis/cascade.h"
+#include "analysis/counts_used.h"
 #include "analysis/extended_cascade.h"
 #include "analysis/frequency_workspace.h"
 #include "model/structure.h"
@@ -318,6 +319,33 @@ TEST(KernelCheck, NamesTheFilesJunctionWhenAnalysedReversed) {
   ASSERT_EQ(warned.warnings.size(), 2u);
   EXPECT_NE(warned.warnings[0].text.find("discontinuity 1 (sections 1 and 2"), std::string::npos);
   EXPECT_NE(warned.warnings[1].text.find("discontinuity 2 (sections 2 and 3"), std::string::npos);
+}
+
+TEST(CountsUsed, TheCountsLineRecordsThePathAndItsCounts) {
+  struct Case {
+    StructureValues values;
+    RunOptions options;
+    const char* line;
+  };
+  StructureValues plainGuide;
+  plainGuide.sections = {{22.86, 10.0}};
+  const Case cases[] = {
+      {SymmetricIris(), RunOptions{}, "Counts: 12 basis functions, 120 kernel elements, 6 modes"},
+      {SymmetricIris(), Extended(),
+       "Counts: extended analysis, 100 basis functions, 228 kernel elements (per junction), "
+       "32 modes"},
+      {AsymmetricFilter(), Extended(AnalysisCounts{20, 20000, 10}),
+       "Counts: extended analysis, 20 basis functions, 39 to 46 kernel elements (per junction), 10 modes"},
+      {plainGuide, Extended(),
+       "Counts: extended analysis, 100 basis functions, no kernel elements (no junction), "
+       "32 modes"},
+  };
+  for (const Case& c : cases) {
+    CollectingMessageSink sink;
+    const std::optional<AnalysisSetup> setup = SetUpAnalysis(Read(c.values), c.options, sink);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(CountsLineText(CountsOf(setup->prepared, *setup->characterisation)), c.line);
+  }
 }
 
 }  // namespace
