@@ -89,14 +89,13 @@ bool StudyFile(const std::string& path, const korvane::ConvergenceTolerance& tol
             << " points; each change is the largest against the counts of the line before (|S11| where it is above "
             << korvane::kReflectionFloorDb << " dB)\n";
   PrintHeader(std::cout);
-  const std::optional<korvane::ConvergenceStudy> study =
-      korvane::RunConvergenceStudy(structure, tolerance, 0, sink, [&](int rung) { (void)rung; });
+  // Each row as soon as its rung is analysed: the larger rungs take the most time.
+  const std::optional<korvane::ConvergenceStudy> study = korvane::RunConvergenceStudy(
+      structure, tolerance, 0, sink,
+      [](const korvane::StepResponse& step, const korvane::StepChange* change) { PrintRow(std::cout, step, change); });
   if (!study) {
     failed = true;
     return false;
-  }
-  for (std::size_t i = 0; i < study->steps.size(); ++i) {
-    PrintRow(std::cout, study->steps[i], i == 0 ? nullptr : &study->changes[i - 1]);
   }
   PrintRecommendation(std::cout, *study, tolerance);
   return study->recommended >= 0;

@@ -74,9 +74,8 @@ bool WithinTolerance(const StepChange& change, const ConvergenceTolerance& toler
 
 std::optional<ConvergenceStudy> RunConvergenceStudy(const StructureDescription& structure,
                                                     const ConvergenceTolerance& tolerance, int jobs, MessageSink& sink,
-                                                    const std::function<void(int rung)>& onStep) {
+                                                    const StepObserver& onStep) {
   ConvergenceStudy study;
-  int rungIndex = 0;
   for (const LadderRung& rung : kConvergenceLadder) {
     std::optional<StepResponse> step = AnalyseRung(structure, rung, jobs, sink);
     if (!step) return std::nullopt;
@@ -84,8 +83,7 @@ std::optional<ConvergenceStudy> RunConvergenceStudy(const StructureDescription& 
     if (study.steps.size() > 1) {
       study.changes.push_back(CompareSteps(study.steps[study.steps.size() - 2], study.steps.back()));
     }
-    if (onStep) onStep(rungIndex);
-    ++rungIndex;
+    if (onStep) onStep(study.steps.back(), study.changes.empty() ? nullptr : &study.changes.back());
   }
   for (std::size_t i = 0; i < study.changes.size(); ++i) {
     if (WithinTolerance(study.changes[i], tolerance)) {

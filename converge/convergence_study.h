@@ -65,12 +65,16 @@ struct ConvergenceTolerance {
 // about the filter's behaviour in use).
 inline constexpr double kReflectionFloorDb = -30.0;
 
+// Told of each rung as soon as it is analysed: its response and its change against the rung before
+// (null for the first).
+using StepObserver = std::function<void(const StepResponse& step, const StepChange* change)>;
+
 // Analyses structure (as read) at every rung of the ladder with the extended analysis, each sweep
 // on up to jobs workers (0: every core), telling onStep after each rung. Empty after the message
 // of a rung that failed (sink).
 std::optional<ConvergenceStudy> RunConvergenceStudy(const StructureDescription& structure,
                                                     const ConvergenceTolerance& tolerance, int jobs, MessageSink& sink,
-                                                    const std::function<void(int rung)>& onStep = {});
+                                                    const StepObserver& onStep = {});
 
 // The change of later against earlier (same sweep).
 StepChange CompareSteps(const StepResponse& earlier, const StepResponse& later);

@@ -28,15 +28,19 @@ StructureDescription Example(const std::string& name, double startGHz, double st
 // band and its edges by less than 0.002 dB and 0.03 MHz.
 TEST(ConvergenceStudy, LadderConvergesOnTheSevenCavityFilter) {
   CollectingMessageSink sink;
-  std::vector<int> told;
-  const std::optional<ConvergenceStudy> study = RunConvergenceStudy(
-      Example("filter7.iv", 9.6, 10.4, 40), ConvergenceTolerance{}, 0, sink, [&](int rung) { told.push_back(rung); });
+  std::vector<int> told;  // the basis counts of the rungs, as each was told
+  const std::optional<ConvergenceStudy> study =
+      RunConvergenceStudy(Example("filter7.iv", 9.6, 10.4, 40), ConvergenceTolerance{}, 0, sink,
+                          [&](const StepResponse& step, const StepChange* change) {
+                            told.push_back(step.counts.basis);
+                            EXPECT_EQ(change == nullptr, told.size() == 1);
+                          });
   ASSERT_TRUE(study) << sink.messages.front().text;
   EXPECT_TRUE(sink.messages.empty());
   const std::size_t rungs = std::size(kConvergenceLadder);
   ASSERT_EQ(study->steps.size(), rungs);
   ASSERT_EQ(study->changes.size(), rungs - 1);
-  EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(told, (std::vector<int>{16, 32, 64, 100, 150, 200}));
   for (std::size_t i = 1; i < study->changes.size(); ++i) {
     EXPECT_LT(study->changes[i].s21Db, study->changes[i - 1].s21Db) << i;
   }
