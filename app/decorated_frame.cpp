@@ -55,6 +55,7 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
   AddCommand(kCmAnalyze, "&Analyze");
   AddCommand(kCmExit, "&Exit");
   AddCommand(kCmAbout, "&About");
+  AddCommand(kCmOpenResults, "&Open results...");
   AddCommand(kCmExtendedAccuracy, "&Extended accuracy");
   // A check mark that shows the client's state; triggering it hands the command to the client,
   // which flips the state and reports it back.
@@ -142,6 +143,7 @@ void TMyDecoratedFrame::AssignMenu() {
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->addAction(Action(kCmAnalyze));
+  file->addAction(Action(kCmOpenResults));
   file->addSeparator();
   file->addAction(Action(kCmExit));
   QMenu* options = bar->addMenu(QStringLiteral("&Options"));

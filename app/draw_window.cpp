@@ -23,7 +23,7 @@ TDrawWindow::~TDrawWindow() = default;
 bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
 bool TDrawWindow::HandlesCommand(int id) {
-  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmExtendedAccuracy;
+  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy;
 }
 
 bool TDrawWindow::ProcessCommand(int id) {
@@ -36,6 +36,9 @@ bool TDrawWindow::ProcessCommand(int id) {
       return true;
     case kCmAbout:
       CmAbout();
+      return true;
+    case kCmOpenResults:
+      CmOpenResults();
       return true;
     case kCmExtendedAccuracy:
       CmExtendedAccuracy();

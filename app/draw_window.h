@@ -27,7 +27,7 @@ class TDrawWindow : public QWidget {
   // The close query: true exactly when Closable is not 0.
   bool CanClose() const;
 
-  // The response table: true when id is one of this window's commands (202, 203, 205, 206).
+  // The response table: true when id is one of this window's commands (202, 203, 205, 206, 207).
   static bool HandlesCommand(int id);
 
   // Runs the handler of command id; false when the window has none.
@@ -40,7 +40,7 @@ class TDrawWindow : public QWidget {
   // Whether Analyze runs the extended analysis (Options > Extended accuracy); read from the
   // settings when the window is made.
   bool ExtendedAccuracy() const { return extendedAccuracy_; }
-  // Sets it, remembers it in the settings and shows it as the check mark of command 206 (by
+  // Sets it, remembers it in the settings and shows it as the check mark of command 207 (by
   // emitting CommandCheckedChanged).
   void SetExtendedAccuracy(bool extended);
 
@@ -65,7 +65,9 @@ class TDrawWindow : public QWidget {
   void CmExit();
   // Command 205: shows the About box modally.
   void CmAbout();
-  // Command 206: turns the extended accuracy on or off.
+  // Command 206: chooses a results file and shows it in a results window (open_results_command.cpp).
+  void CmOpenResults();
+  // Command 207: turns the extended accuracy on or off.
   void CmExtendedAccuracy();
 
  protected:

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_job.h"
 #include "analysis/run_options.h"
+#include "cli/plot_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -14,6 +15,7 @@ struct BatchRequest {
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
   korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
+  PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 
