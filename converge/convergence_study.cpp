@@ -38,7 +38,7 @@ std::optional<StepResponse> AnalyseRung(const StructureDescription& structure, L
     step.s11Db.push_back(Decibels(point.s11));
     step.s21Db.push_back(Decibels(point.s21));
   }
-  step.band = FindBandEdges(step.frequencyGHz, step.s21Db);
+  step.band = FindPassBand(step.frequencyGHz, step.s21Db, step.s11Db);
   step.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return step;
 }
@@ -55,7 +55,7 @@ StepChange CompareSteps(const StepResponse& earlier, const StepResponse& later) 
     }
   }
   if (later.band.found) {
-    for (int i = later.band.first; i <= later.band.last && static_cast<std::size_t>(i) < n; ++i) {
+    for (std::size_t i = later.band.first; i <= later.band.last && i < n; ++i) {
       change.passBandS21Db = std::max(change.passBandS21Db, std::fabs(later.s21Db[i] - earlier.s21Db[i]));
     }
   }

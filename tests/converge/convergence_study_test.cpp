@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "converge/band_edges.h"
 #include "converge/point_sweep.h"
 #include "model/structure.h"
+#include "post/pass_band.h"
 
 using namespace korvane;
 
@@ -70,8 +70,8 @@ TEST(ConvergenceStudy, ReflectionZerosDoNotCountAndTolerancesDecide) {
   StepResponse b = a;
   b.s11Db = {-10.004, -52.0, -10.0};  // the zero deepens by 7 dB: not counted
   b.s21Db = {-1.0, -0.012, -1.003};
-  a.band = FindBandEdges(a.frequencyGHz, a.s21Db);
-  b.band = FindBandEdges(b.frequencyGHz, b.s21Db);
+  a.band = FindPassBand(a.frequencyGHz, a.s21Db, a.s11Db);
+  b.band = FindPassBand(b.frequencyGHz, b.s21Db, b.s11Db);
   const StepChange change = CompareSteps(a, b);
   EXPECT_NEAR(change.s11Db, 0.004, 1e-12);
   EXPECT_NEAR(change.s21Db, 0.003, 1e-12);
@@ -80,25 +80,6 @@ TEST(ConvergenceStudy, ReflectionZerosDoNotCountAndTolerancesDecide) {
   EXPECT_TRUE(WithinTolerance(change, ConvergenceTolerance{0.005, 0.03}));
   EXPECT_FALSE(WithinTolerance(change, ConvergenceTolerance{0.0035, 0.03}));  // |S11|
   EXPECT_FALSE(WithinTolerance(change, ConvergenceTolerance{0.002, 0.03}));
-}
-
-TEST(BandEdges, EdgesInterpolatedInDecibelsAroundThePeak) {
-  const std::vector<double> f = {9.0, 9.5, 10.0, 10.5, 11.0, 11.5};
-  const std::vector<double> s21 = {-20.0, -2.0, -0.5, -1.0, -4.0, -1.0};
-  const BandEdges band = FindBandEdges(f, s21);
-  ASSERT_TRUE(band.found);
-  EXPECT_EQ(band.first, 1);
-  EXPECT_EQ(band.last, 3);
-  EXPECT_DOUBLE_EQ(band.lowerGHz, 9.0 + 17.0 / 18.0 * 0.5);  // -20 to -2 crosses -3 at 17/18
-  EXPECT_DOUBLE_EQ(band.upperGHz, 10.5 + 2.0 / 3.0 * 0.5);   // -1 to -4 crosses -3 at 2/3
-  // A falling sweep gives the same edges; a run reaching the end of the sweep ends there.
-  const std::vector<double> fallingF(f.rbegin(), f.rend());
-  const std::vector<double> fallingS(s21.rbegin(), s21.rend());
-  const BandEdges falling = FindBandEdges(fallingF, fallingS);
-  EXPECT_DOUBLE_EQ(falling.lowerGHz, band.lowerGHz);
-  EXPECT_DOUBLE_EQ(falling.upperGHz, band.upperGHz);
-  EXPECT_DOUBLE_EQ(FindBandEdges(f, std::vector<double>{-1, -1, -1, -1, -1, -1}).upperGHz, 11.5);
-  EXPECT_FALSE(FindBandEdges(f, std::vector<double>(6, -10.0)).found);
 }
 
 TEST(PointSweep, AnyNumberOfWorkersGivesTheSameBits) {
