@@ -9,9 +9,14 @@ namespace korvane {
 
 namespace {
 
+// Counts beyond any ceiling of the analysis: an aperture far narrower than its guides asks for no
+// more than this, so the rounding below cannot overflow.
+constexpr double kLargestCount = 1e15;
+
 // A ratio of widths rounded up to a count, where a ratio within rounding of a whole number counts
 // as that number (two equal widths give exactly the basis count).
 long long CeilingOf(double value) {
+  if (!(value < kLargestCount)) return static_cast<long long>(kLargestCount);
   const double nearest = std::round(value);
   if (std::fabs(value - nearest) <= 1e-9 * std::max(1.0, std::fabs(value))) return static_cast<long long>(nearest);
   return static_cast<long long>(std::ceil(value));

@@ -51,4 +51,13 @@ TEST(JunctionKernel, ApertureOfTheJunction) {
   EXPECT_FALSE(ApertureOf(10.0, 5.0, 12.0).narrowerThanBoth);
 }
 
+TEST(JunctionKernel, HairlineApertureAsksForALargeButFiniteCount) {
+  // Two 100 m guides overlapping by a picometre: the counts saturate instead of overflowing.
+  const long long rule = RuleKernelCount(1600, false, 100.0, 100.0, 100.0 - 1e-12);
+  const long long bound = SingularKernelBound(1600, 100.0, 100.0, 100.0 - 1e-12);
+  EXPECT_GE(rule, 1000000000LL);
+  EXPECT_EQ(rule, bound);
+  EXPECT_LE(rule, 1000000000000000LL);
+}
+
 }  // namespace
