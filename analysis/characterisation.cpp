@@ -41,8 +41,12 @@ bool ChooseKernelCounts(const PreparedStructure& prepared, bool symmetric, Chara
   for (int d = 0; d < s.cascadeCount; ++d) {
     const double a0 = s.sectionWidth[d];
     const double a1 = s.sectionWidth[d + 1];
-    // A junction without an aperture keeps the cap; its geometry message follows.
-    if (!(ApertureOf(a0, a1, s.offset[d]).width > 0.0)) continue;
+    // A junction without an aperture needs no more kernel elements than basis functions: its
+    // geometry message follows before anything is summed.
+    if (!(ApertureOf(a0, a1, s.offset[d]).width > 0.0)) {
+      c.kernelCounts[d] = s.basisCount > s.modeCount ? s.basisCount : s.modeCount;
+      continue;
+    }
     const long long rule = RuleKernelCount(s.basisCount, symmetric, a0, a1, s.offset[d]);
     const long long capped = rule < s.kernelCount ? rule : s.kernelCount;
     c.kernelCounts[d] = static_cast<int>(capped > s.modeCount ? capped : s.modeCount);

@@ -38,7 +38,7 @@ struct StructureDescription {
   double thermalFactor = 1.0;        // derived: 1 + expansion * 1e-6 * (temperature - 25)
   double fillingPermittivity = 1.0;  // derived: relative permittivity of the humid air
   int sectionCount = 0;              // derived: cascadeCount + 1
-  // Set for the extended analysis (analysis/accuracy_options.h): the counts are not bound by the
+  // Set for the extended analysis (analysis/run_options.h): the counts are not bound by the
   // file's capacities, kernelCount caps a kernel count chosen per junction, and the arithmetic is
   // not the default path's.
   bool extended = false;

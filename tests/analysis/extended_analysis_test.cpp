@@ -256,6 +256,14 @@ TEST(ExtendedAnalysis, CeilingsAndFileCountsAreChecked) {
   }
 }
 
+TEST(ExtendedAnalysis, SectionsThatDoNotOverlapGiveTheGeometryMessage) {
+  StructureValues values = SymmetricIris();
+  values.offsets = {{2, 30.0}, {1, 0.0}};  // the iris lies beside the guide
+  CollectingMessageSink sink;
+  EXPECT_FALSE(SetUpAnalysis(Read(values), Extended(), sink));
+  EXPECT_EQ(sink.messages, (std::vector<Message>{{"Error in the geometry. Check the input data", kAnalysisCaption}}));
+}
+
 // A guide shifted sideways by 10 mm and back: both apertures, 12.86 mm, are narrower than both
 // guides, so 44 kernel elements (below 44 * 22.86 / 12.86, rounded up: 79) make the kernel system
 // singular.
