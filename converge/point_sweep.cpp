@@ -1,9 +1,8 @@
 #include "converge/point_sweep.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "analysis/frequency_workspace.h"
 
@@ -13,17 +12,21 @@ std::vector<PointResult> SweepAllPoints(const AnalysisSetup& setup, int jobs) {
   const StructureDescription& s = setup.prepared.structure();
   const long long count = s.intervalCount >= 0 ? static_cast<long long>(s.intervalCount) + 1 : 0;
   std::vector<PointResult> results(static_cast<std::size_t>(count));
-  tbb::enumerable_thread_specific<FrequencyWorkspace> workspaces([&] { return FrequencyWorkspace(setup.prepared); });
-  tbb::task_arena arena(jobs > 0 ? jobs : tbb::task_arena::automatic);
-  arena.execute([&] {
-    tbb::parallel_for(tbb::blocked_range<long long>(0, count), [&](const tbb::blocked_range<long long>& range) {
-      FrequencyWorkspace& workspace = workspaces.local();
-      for (long long n = range.begin(); n != range.end(); ++n) {
-        results[static_cast<std::size_t>(n)] =
-            AnalysePoint(setup.prepared, *setup.characterisation, SweepFrequency(s, n), workspace);
-      }
-    });
-  });
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const long long workers = std::min<long long>(jobs > 0 ? jobs : cores, std::max(1LL, count));
+  // Each worker takes the next point not yet taken, so a slow point holds up no other worker.
+  std::atomic<long long> next{0};
+  const auto work = [&] {
+    FrequencyWorkspace workspace(setup.prepared);
+    for (long long n = next.fetch_add(1); n < count; n = next.fetch_add(1)) {
+      results[static_cast<std::size_t>(n)] =
+          AnalysePoint(setup.prepared, *setup.characterisation, SweepFrequency(s, n), workspace);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (long long w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();  // the calling thread is a worker too
+  for (std::thread& thread : threads) thread.join();
   return results;
 }
 
