@@ -14,13 +14,14 @@ void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
   app.add_option("--counts", options.counts,
                  "With --extended: basis functions, kernel elements (the cap of the per-junction kernel count) "
                  "and modes, exactly")
-      ->type_name("B/K/M");
+      ->type_name("B/K/M")
+      ->each([&options](const std::string&) { options.countsGiven = true; });
 }
 
 bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err) {
   run = korvane::RunOptions{};
   run.extended = options.extended;
-  if (options.counts.empty()) return true;
+  if (!options.countsGiven) return true;
   if (!options.extended) {
     err << "korvane: --counts needs --extended (the default analysis takes its counts from the structure file)\n";
     return false;

@@ -8,9 +8,10 @@
 
 // The options that concern an analysis, accepted alike by every command that analyses.
 struct AnalysisOptions {
-  bool quiet = false;     // no progress display on the terminal
-  bool extended = false;  // --extended: the extended analysis
-  std::string counts;     // --counts B/K/M as given (empty: not given)
+  bool quiet = false;        // no progress display on the terminal
+  bool extended = false;     // --extended: the extended analysis
+  std::string counts;        // --counts B/K/M as given
+  bool countsGiven = false;  // --counts was given (even with an empty text)
 };
 
 // Adds the analysis options to a command's parser.

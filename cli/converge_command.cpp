@@ -136,7 +136,7 @@ int RunConvergeCommand(int argc, char** argv) {
     std::cerr << "korvane: " << error.what() << "\nkorvane: run 'korvane converge --help' for the usage\n";
     return kExitUsage;
   }
-  if (!analysis.counts.empty()) {
+  if (analysis.countsGiven) {
     std::cerr << "korvane: converge chooses its own counts: --counts cannot be given\n";
     return kExitUsage;
   }
