@@ -33,8 +33,10 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   StructureDescription structure;
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
-  const std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink);
+  const std::optional<AnalysisSetup> setup =
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort});
   if (!setup) return Finish(results, 0, sink);
+  if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
   FrequencyWorkspace workspace(setup->prepared);
   const SweepOutcome sweep = RunSweep(

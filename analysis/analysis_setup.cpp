@@ -10,8 +10,8 @@
 
 namespace korvane {
 
-std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options,
-                                           MessageSink& sink) {
+std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
+                                           const CharacterisationOptions& characterisation) {
   if (options.extended) {
     if (!ApplyExtendedCounts(structure, options.counts, sink) || !CheckExtendedLimits(structure, sink)) {
       return std::nullopt;
@@ -22,14 +22,15 @@ std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const
   std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return std::nullopt;
   if (!options.extended) WarnOfKernelShortfalls(*prepared, sink);
-  std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink);
-  if (!characterisation) return std::nullopt;
-  return AnalysisSetup{std::move(*prepared), std::move(characterisation)};
+  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation);
+  if (!characterised) return std::nullopt;
+  return AnalysisSetup{std::move(*prepared), std::move(characterised)};
 }
 
 std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
-                                                     MessageSink& sink) {
-  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink);
+                                                     MessageSink& sink,
+                                                     const CharacterisationOptions& characterisation) {
+  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation);
   if (!setup) return std::nullopt;
   FrequencyWorkspace workspace(setup->prepared);
   const StructureDescription& s = setup->prepared.structure();

@@ -19,16 +19,17 @@ struct AnalysisSetup {
 };
 
 // Checks a structure as read (against the file's capacities, or for the extended analysis with the
-// counts of options against the extended ceilings), prepares and characterises it. Warnings (the
-// default path's kernel check) and the one message of the first failure go to sink. Empty after
-// that message.
-std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options,
-                                           MessageSink& sink);
+// counts of options against the extended ceilings), prepares and characterises it (with the choices
+// of characterisation). Warnings (the default path's kernel check) and the one message of the first
+// failure go to sink. Empty after that message.
+std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
+                                           const CharacterisationOptions& characterisation = {});
 
 // The whole sweep of a structure as read, for library callers (the coming Python module's
 // analyze(structure, extended, counts), design and tolerance runs): SetUpAnalysis, then every point
 // in order. Empty after a message.
 std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
-                                                     MessageSink& sink);
+                                                     MessageSink& sink,
+                                                     const CharacterisationOptions& characterisation = {});
 
 }  // namespace korvane

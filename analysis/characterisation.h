@@ -29,6 +29,21 @@ struct Characterisation {
   // count, or in the extended analysis the count of the per-junction rule (solver/junction_kernel.h),
   // at most the structure's kernel count and at least its mode count.
   std::vector<int> kernelCounts;
+  // Set when the full 2-port was asked for: every point then also analyses the chain seen from its
+  // other end (analysis/two_port.h), whose discontinuity d holds reversedStaticMatrices[d], the
+  // matrix of discontinuity Nc - 1 - d with its ports exchanged (empty otherwise).
+  bool fullTwoPort = false;
+  std::vector<RealMatrix> reversedStaticMatrices;
+};
+
+// Choices of a characterisation that differ from the structure file's own analysis.
+struct CharacterisationOptions {
+  // Also the static matrices of the chain seen from its other end, so that every point gives the
+  // full 2-port (S12 and S22 too).
+  bool fullTwoPort = false;
+  // Number the modes 1, 2, 3, ... even for a structure whose discontinuities are all centred (which
+  // otherwise gets 1, 3, 5, ...), so that it is analysed as its asymmetric neighbours are.
+  bool allModeNumbers = false;
 };
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
@@ -36,6 +51,11 @@ struct Characterisation {
 // (widths exchanged, offset negated); the others are built. Empty after the geometry message, or in
 // the extended analysis after the message that a junction's kernel count is below the bound at
 // which its kernel system turns singular (KernelCheckMessage).
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink);
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options = {});
+
+// The static matrix of a junction seen from its other port: the blocks of the two ports (modeCount
+// rows and columns each) exchanged, which is what the take-over rule copies.
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged);
 
 }  // namespace korvane

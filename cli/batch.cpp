@@ -134,6 +134,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
+  AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -169,6 +170,14 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
+  std::vector<std::string> pictures;
+  for (const std::string& input : request.structureFiles) {
+    if (request.plot.wanted()) pictures.push_back(AnalysisPlotPath(request.plot, input));
+  }
+  if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, pictures, request.twoPortOutputs,
+                          err)) {
+    return kExitUsage;
+  }
   return -1;
 }
 
@@ -188,8 +197,9 @@ int RunBatch(const BatchRequest& request) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
     CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
-    const bool complete = korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages,
-                                                  nullptr, {}, request.run) == 1;
+    const bool complete =
+        korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
+                                       progress, messages, nullptr, {}, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {

@@ -7,6 +7,7 @@
 #include "analysis/analysis_job.h"
 #include "analysis/run_options.h"
 #include "cli/plot_options.h"
+#include "cli/two_port_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -17,6 +18,10 @@ struct BatchRequest {
   korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
+
+  // The full 2-port as a Touchstone file or a table, and its outputs worked out by ParseBatchRequest.
+  TwoPortOptions twoPort;
+  std::vector<korvane::TwoPortOutputs> twoPortOutputs;
 };
 
 // Exit statuses of the tool.

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a structure file, through the reader, the checks, a small
-// analysis and the group delay. It aborts (a finding) when a run breaks what every run must keep:
+// analysis, its full 2-port and the group delay. It aborts (a finding) when a run breaks what every run must keep:
 // one message and result 0 for a stop, no message and every point for a complete sweep, the
-// results file's state for each kind of stop, and no NaN or infinity in either output file.
+// results file's state for each kind of stop, and no NaN or infinity in any output file.
 // Inputs whose counts would make the analysis slow are only read, checked and prepared. Each input
 // that is analysed runs the extended analysis too, at small given counts, under the same rules; and
 // its first line is read as the --counts option's text.
@@ -21,14 +21,20 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/analysis_setup.h"
+#include "analysis/characterisation.h"
+#include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
 #include "analysis/run_options.h"
+#include "analysis/sweep.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "platform/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
+#include "touchstone/csv_table.h"
+#include "touchstone/touchstone_writer.h"
 
 namespace {
 
@@ -112,9 +118,10 @@ void CheckCountsReader(const std::string& input) {
   }
 }
 
-// One run of the analysis into the results file, checked against the rules of every run.
-void CheckRun(const std::string& input, bool read, const StructureDescription& structure, const RunOptions& options,
-              const char* path) {
+// One run of the analysis into the results file, checked against the rules of every run. Returns
+// its result.
+int CheckRun(const std::string& input, bool read, const StructureDescription& structure, const RunOptions& options,
+             const char* path) {
   shownMessages = 0;
   lastMessage.clear();
   CountingSink sink;
@@ -146,11 +153,50 @@ void CheckRun(const std::string& input, bool read, const StructureDescription& s
   if (HoldsNanOrInfinity(groupDelay))
     Fail("NaN or infinity in the group-delay file" + where + ":\n" + groupDelay, input);
   if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message" + where, input);
+  return result;
 }
 
 bool SmallEnough(const StructureDescription& s) {
   return s.basisCount <= kMaxBasis && s.kernelCount <= kMaxKernel && s.modeCount <= kMaxModes &&
          s.intervalCount <= kMaxIntervals;
+}
+
+// The full 2-port of a structure whose analysis completed: the same points analysed for it through
+// the library, and its Touchstone file and table free of NaN and infinity, with a row per point.
+void CheckTwoPortOutputs(const std::string& input, long long points, const RunOptions& options) {
+  CollectingMessageSink quiet;
+  StructureDescription structure;
+  std::optional<AnalysisSetup> setup;
+  if (ReadStructureText(input, structure, quiet))
+    setup = SetUpAnalysis(structure, options, quiet, {.fullTwoPort = true});
+  if (!setup) Fail("the full 2-port of a complete analysis could not be characterised", input);
+  const PreparedStructure& prepared = setup->prepared;
+  const Characterisation& characterisation = *setup->characterisation;
+  FrequencyWorkspace frequencyWorkspace(prepared);
+  NoProgress progress;
+  std::vector<PointResult> results;
+  RunSweep(prepared, characterisation, frequencyWorkspace, progress, [&](long long, const PointResult& point) {
+    results.push_back(point);
+    return true;
+  });
+  if (static_cast<long long>(results.size()) != points) Fail("the full 2-port missed points", input);
+  const TouchstoneText touchstone = FormatTouchstone(DescribeSource(prepared, characterisation, "fuzz input"), results);
+  // The numbers only: the comments before the option line quote the input's title lines.
+  std::string numbers;
+  std::istringstream lines(touchstone.text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line[0] != '!' || line.rfind("! Gamma ", 0) == 0 || line.rfind("! Port Impedance ", 0) == 0) {
+      numbers += line + "\n";
+    }
+  }
+  if (HoldsNanOrInfinity(numbers)) Fail("NaN or infinity in the Touchstone file:\n" + touchstone.text, input);
+  if (touchstone.pointsWritten + touchstone.cutOffLeftOut + touchstone.notFiniteLeftOut + touchstone.repeatsMerged !=
+      points) {
+    Fail("the Touchstone file lost points:\n" + touchstone.text, input);
+  }
+  const std::string table = FormatCsvTable(results);
+  if (HoldsNanOrInfinity(table)) Fail("NaN or infinity in the table:\n" + table, input);
+  if (std::count(table.begin(), table.end(), '\n') != points + 1) Fail("the table lost rows:\n" + table, input);
 }
 
 }  // namespace
@@ -196,13 +242,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   CheckCountsReader(input);
-  CheckRun(input, read, structure, RunOptions{}, "default path");
+  const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
+  if (CheckRun(input, read, structure, RunOptions{}, "default path") == 1) {
+    CheckTwoPortOutputs(input, points, RunOptions{});
+  }
   // The extended analysis at small counts, with the kernel cap low enough to stay fast.
   if (!read || (SmallEnough(structure) && structure.discontinuityCount <= kMaxExtendedDiscontinuities)) {
     RunOptions extended;
     extended.extended = true;
     extended.counts = AnalysisCounts{6, 60, 4};
-    CheckRun(input, read, structure, extended, "extended analysis");
+    if (CheckRun(input, read, structure, extended, "extended analysis") == 1) {
+      CheckTwoPortOutputs(input, points, extended);
+    }
   }
   return 0;
 }

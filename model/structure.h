@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct StructureDescription {
   // file's capacities, kernelCount caps a kernel count chosen per junction, and the arithmetic is
   // not the default path's.
   bool extended = false;
+
+  // The three title lines as read, without their line breaks.
+  std::array<std::string, 3> titleLines;
 };
 
 // Reads the structure file at path into structure. Returns false after reporting a message to
