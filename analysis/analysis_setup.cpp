@@ -10,15 +10,23 @@
 
 namespace korvane {
 
+namespace {
+
+// The checks of a run, applying the extended analysis's counts to structure when it runs.
+bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& options, MessageSink& sink) {
+  if (!options.extended) return CheckStructureLimits(structure, sink);
+  return ApplyExtendedCounts(structure, options.counts, sink) && CheckExtendedLimits(structure, sink);
+}
+
+}  // namespace
+
+bool CheckStructureForRun(StructureDescription structure, const RunOptions& options, MessageSink& sink) {
+  return CheckAndApplyCounts(structure, options, sink);
+}
+
 std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
                                            const CharacterisationOptions& characterisation) {
-  if (options.extended) {
-    if (!ApplyExtendedCounts(structure, options.counts, sink) || !CheckExtendedLimits(structure, sink)) {
-      return std::nullopt;
-    }
-  } else if (!CheckStructureLimits(structure, sink)) {
-    return std::nullopt;
-  }
+  if (!CheckAndApplyCounts(structure, options, sink)) return std::nullopt;
   std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return std::nullopt;
   if (!options.extended) WarnOfKernelShortfalls(*prepared, sink);

@@ -18,6 +18,11 @@ struct AnalysisSetup {
   std::shared_ptr<const Characterisation> characterisation;
 };
 
+// The checks SetUpAnalysis makes of a structure as read before it prepares it: against the file's
+// capacities, or with options.extended against the extended ceilings with the counts of options.
+// Returns false after the message of the first failure.
+bool CheckStructureForRun(StructureDescription structure, const RunOptions& options, MessageSink& sink);
+
 // Checks a structure as read (against the file's capacities, or for the extended analysis with the
 // counts of options against the extended ceilings), prepares and characterises it (with the choices
 // of characterisation). Warnings (the default path's kernel check) and the one message of the first

@@ -118,6 +118,18 @@ TEST(ExtendedAnalysis, SymmetricIrisConservesPowerAndReflectsInQuadrature) {
   }
 }
 
+TEST(ExtendedAnalysis, FullTwoPortIsReciprocal) {
+  CollectingMessageSink sink;
+  const std::optional<std::vector<PointResult>> points =
+      AnalyseSweep(Read(AsymmetricFilter()), Extended(), sink, {.fullTwoPort = true});
+  ASSERT_TRUE(points);
+  for (const PointResult& p : *points) {
+    ASSERT_TRUE(p.fullTwoPort);
+    EXPECT_NEAR(std::abs(ToCx(p.s12) - ToCx(p.s21)), 0.0, 1e-12) << p.frequency;
+    EXPECT_NEAR(std::norm(ToCx(p.s22)) + std::norm(ToCx(p.s12)), 1.0, 1e-12) << p.frequency;
+  }
+}
+
 TEST(ExtendedAnalysis, AsymmetricFilterIsReciprocalLosslessOrLossy) {
   for (const double conductivity : {0.0, 5.8}) {
     StructureValues forward = AsymmetricFilter();

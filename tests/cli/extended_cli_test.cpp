@@ -128,6 +128,56 @@ TEST(ExtendedCommandLine, ConvergeRecommendsCounts) {
   EXPECT_NE(missing.err.find("VELD Analysis: Cannot open the structure file"), std::string::npos);
 }
 
+TEST(ExtendedCommandLine, TouchstoneCountsLineRecordsTheExtendedAnalysis) {
+  TemporaryFolder folder;
+  const std::string input = Fixture(folder, "cli/small.iv", "f.iv");
+  struct Case {
+    std::vector<std::string> options;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {{}, "! Counts: 8 basis functions, 80 kernel elements, 4 modes\n"},
+      {{"--extended"},
+       "! Counts: extended analysis, 100 basis functions, 228 kernel elements (per junction), 32 modes\n"},
+      {{"--extended", "--counts", "20/40/10"},
+       "! Counts: extended analysis, 20 basis functions, 40 kernel elements (per "
+       "junction), 10 modes\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--touchstone", input});
+    const ProcessResult run = RunKorvane(folder, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string touchstone = ReadWholeFile(folder.File("f.s2p"));
+    EXPECT_NE(touchstone.find(c.line), std::string::npos) << touchstone.substr(0, 600);
+  }
+}
+
+// The tolerance command takes the two options with their meaning: its samples analysed by the
+// extended analysis give other worst values than the default path's.
+TEST(ExtendedCommandLine, ToleranceRunsTheExtendedAnalysis) {
+  TemporaryFolder folder;
+  const std::vector<std::string> run = {"tolerance",     std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv",
+                                        "--goals",       testing_support::TestDataPath("tolerance/point_goals.toml"),
+                                        "--samples",     "4",
+                                        "--seed",        "7",
+                                        "--sigma-width", "0.02"};
+  const ProcessResult plain = RunKorvane(folder, run);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> extended = run;
+  extended.insert(extended.end(), {"--extended", "--counts", "24/20000/10"});
+  const ProcessResult accurate = RunKorvane(folder, extended);
+  ASSERT_EQ(accurate.status, 0) << accurate.err;
+  EXPECT_NE(accurate.out.find("yield: "), std::string::npos);
+  EXPECT_NE(accurate.out, plain.out);
+
+  std::vector<std::string> countsAlone = run;
+  countsAlone.insert(countsAlone.end(), {"--counts", "24/20000/10"});
+  const ProcessResult refused = RunKorvane(folder, countsAlone);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("korvane: --counts needs --extended"), std::string::npos) << refused.err;
+}
+
 TEST(ExtendedCommandLine, HelpNamesTheOptionsAndTheCommand) {
   TemporaryFolder folder;
   const ProcessResult help = RunKorvane(folder, {"--help"});
