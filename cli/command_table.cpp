@@ -1,5 +1,6 @@
 #include "cli/command_table.h"
 
+#include "cli/converge_command.h"
 #include "cli/plot_command.h"
 #include "cli/tolerance_command.h"
 
@@ -8,6 +9,7 @@
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
+      {"converge", "Analyse at a ladder of counts and recommend the counts to use", RunConvergeCommand},
       {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
        RunToleranceCommand},
   };

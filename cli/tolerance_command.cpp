@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "goals/goal_plan.h"
@@ -92,7 +93,8 @@ struct ToleranceRequest {
   std::optional<Shard> shard;
   std::vector<std::string> collect;
   AnalysisOptions analysis;
-  int jobs = 0;  // 0: all cores
+  korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
+  int jobs = 0;             // 0: all cores
 };
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -207,6 +209,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
               << kPrefix << "run 'korvane tolerance --help' for the usage\n";
     return kExitUsage;
   }
+  if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (width->count() > 0) request.settings.sigmaWidthMm = sigmaWidth;
   if (length->count() > 0) request.settings.sigmaLengthMm = sigmaLength;
   if (offset->count() > 0) request.settings.sigmaOffsetMm = sigmaOffset;
@@ -328,7 +331,8 @@ std::optional<int> PrepareRun(const ToleranceRequest& request, Setup& setup) {
   }
   setup.goals = std::move(*reading.goals);
   StandardErrorSink sink;
-  if (!ReadStructureFile(request.structurePath, setup.nominal, sink) || !CheckStructureLimits(setup.nominal, sink)) {
+  if (!ReadStructureFile(request.structurePath, setup.nominal, sink) ||
+      !CheckStructureForRun(setup.nominal, request.run, sink)) {
     return kExitAnalysisFailed;
   }
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(setup.goals, setup.nominal, request.goalsPath);
@@ -395,7 +399,7 @@ int RunToleranceCommand(int argc, char** argv) {
   Setup setup;
   if (const std::optional<int> status = PrepareRun(request, setup)) return *status;
   const bool allModes = setup.plan.AllModeNumbers();
-  const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes);
+  const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run);
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
   // From here on SIGINT and SIGTERM stop the run with the report of the samples done.

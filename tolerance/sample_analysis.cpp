@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "goals/goal_analysis.h"
@@ -29,29 +30,24 @@ std::string FirstMessage(const CollectingMessageSink& sink) {
 
 }  // namespace
 
-SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers) {
+SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers,
+                                  const RunOptions& run) {
   auto workspaces = std::make_shared<Workspaces>();
-  return [&goals, &plan, allModeNumbers, workspaces](const StructureDescription& structure) {
+  return [&goals, &plan, allModeNumbers, run, workspaces](const StructureDescription& structure) {
     SampleAnalysis analysis;
     CollectingMessageSink sink;
-    // The checks and the preparation of a structure file's analysis, so that a sample is refused as
-    // the analysis of its written file would refuse it.
-    std::optional<PreparedStructure> prepared;
-    if (CheckStructureLimits(structure, sink)) prepared = PrepareStructure(structure, sink);
-    if (!prepared) {
-      analysis.message = FirstMessage(sink);
-      return analysis;
-    }
+    // The checks, the preparation and the characterisation of a structure file's analysis with the
+    // run's options, so that a sample is refused as the analysis of its written file would refuse it.
     CharacterisationOptions options;
     options.allModeNumbers = allModeNumbers;
-    const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, options);
-    if (!characterisation) {
+    const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, run, sink, options);
+    if (!setup) {
       analysis.message = FirstMessage(sink);
       return analysis;
     }
     std::optional<FrequencyWorkspace>& workspace = workspaces->local();
-    if (!workspace) workspace.emplace(*prepared);
-    const GoalResponse response = AnalyseGoalResponse(*prepared, *characterisation, plan, *workspace);
+    if (!workspace) workspace.emplace(setup->prepared);
+    const GoalResponse response = AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, *workspace);
     const GoalsEvaluation evaluation = EvaluateGoals(goals, plan, response);
     analysis.analysed = true;
     for (const GoalOutcome& outcome : evaluation.goals) analysis.worst.push_back(outcome.worst);
