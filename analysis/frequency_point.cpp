@@ -45,8 +45,12 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
     ComputeSectionImpedances(ws.gamma, ws.waveImpedance, ws.asymptoticAdmittance, s.sectionLength.data(),
                              s.sectionCount, s.modeCount, ws.z11, ws.z12, ws.z22);
     const CascadeResult cascade =
-        CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices, ws.z11,
-                         ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
+        s.extended
+            ? CascadeStructureExtended(frequency, s.modeCount, s.cascadeCount, s.outputMode,
+                                       characterisation.staticMatrices, ws.z11, ws.z12, ws.z22, ws.waveImpedance,
+                                       ws.extendedCascade)
+            : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
+                               ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;
     result.transmission = cascade.transmission;
     result.s11 = cascade.s11;

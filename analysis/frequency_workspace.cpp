@@ -13,6 +13,8 @@ FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
       reversedZ11(prepared.structure().modeCount, prepared.structure().sectionCount),
       reversedZ12(prepared.structure().modeCount, prepared.structure().sectionCount),
       reversedZ22(prepared.structure().modeCount, prepared.structure().sectionCount),
-      cascade(prepared.structure().modeCount, prepared.structure().cascadeCount) {}
+      cascade(prepared.structure().extended ? 0 : prepared.structure().modeCount,
+              prepared.structure().extended ? 0 : prepared.structure().cascadeCount),
+      extendedCascade(prepared.structure().extended ? prepared.structure().modeCount : 0) {}
 
 }  // namespace korvane

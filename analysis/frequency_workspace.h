@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/cascade.h"
+#include "analysis/extended_cascade.h"
 #include "model/structure.h"
 #include "solver/row_matrix.h"
 
@@ -27,7 +28,10 @@ struct FrequencyWorkspace {
   ComplexMatrix reversedZ11;
   ComplexMatrix reversedZ12;
   ComplexMatrix reversedZ22;
+  // The cascade's work arrays: of the default path, or (sized from the modes alone) of the
+  // extended analysis; the other one is empty.
   CascadeWorkspace cascade;
+  ExtendedCascadeWorkspace extendedCascade;
 };
 
 }  // namespace korvane

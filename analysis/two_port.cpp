@@ -33,8 +33,12 @@ void AnalyseFromOtherEnd(const PreparedStructure& prepared, const Characterisati
     }
   }
   const CascadeResult reversed =
-      CascadeStructure(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices, ws.reversedZ11,
-                       ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance, ws.cascade);
+      s.extended
+          ? CascadeStructureExtended(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
+                                     ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance,
+                                     ws.extendedCascade)
+          : CascadeStructure(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
+                             ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance, ws.cascade);
   result.s22 = reversed.s11;
   result.s12 = reversed.s21;
 }

@@ -120,7 +120,9 @@ void TDrawWindow::CmAnalyze() {
 
     korvane::DrawnProgress progress(dc, left, top, right, bottom);
     korvane::MessageBoxSink messages;
-    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages) == 1;
+    korvane::RunOptions options;
+    options.extended = extendedAccuracy_;
+    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, {}, options) == 1;
 
     if (alive.isNull()) {
       return;

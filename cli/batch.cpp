@@ -14,6 +14,7 @@
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
 #include "cli/same_path.h"
+#include "cli/warning_sink.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
 #include "platform/version.h"
@@ -165,6 +166,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
@@ -189,14 +191,15 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
-  korvane::MessageBoxSink messages;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    const bool complete = korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i],
-                                                         request.twoPortOutputs[i], progress, messages) == 1;
+    CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
+    const bool complete =
+        korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
+                                       progress, messages, nullptr, {}, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {

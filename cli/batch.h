@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "analysis/run_options.h"
 #include "cli/plot_options.h"
 #include "cli/two_port_options.h"
 
@@ -14,6 +15,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 

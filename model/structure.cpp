@@ -99,6 +99,13 @@ bool ReadCountLine(StructureReader& reader, int& value, const char* words) {
   return ReadInteger(reader, value, {words}) && Skip(reader) && Skip(reader);
 }
 
+// The kernel count's line, whose number the kernel check's warnings give.
+bool ReadKernelCountLine(StructureReader& reader, StructureDescription& s) {
+  SkipWhiteSpace(reader.cursor);
+  s.kernelCountLine = reader.cursor.line;
+  return ReadCountLine(reader, s.kernelCount, "number of kernel elements");
+}
+
 // Steps 13 to 20: the label line, a value, and the rest of its line.
 bool ReadLabelledInteger(StructureReader& reader, int& value, const char* words) {
   return Skip(reader) && ReadInteger(reader, value, {words}) && Skip(reader);
@@ -174,7 +181,7 @@ bool ReadStructure(StructureReader& reader, StructureDescription& s) {
     if (!ReadTitleLine(reader, title)) return false;
   }
   if (!ReadCountLine(reader, s.basisCount, "number of basis functions") ||
-      !ReadCountLine(reader, s.kernelCount, "number of kernel elements") ||
+      !ReadKernelCountLine(reader, s) ||
       !ReadCountLine(reader, s.modeCount, "number of modes") ||
       !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities") ||
       !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities") ||
@@ -292,7 +299,10 @@ bool CheckStructureLimits(const StructureDescription& s, MessageSink& sink) {
     sink.Report({"VELD Analysis", "Error"});
     return false;
   }
+  return CheckStructureConsistency(s, sink);
+}
 
+bool CheckStructureConsistency(const StructureDescription& s, MessageSink& sink) {
   if (s.modeCount < 1) {
     return ReportInconsistency(sink, "number of modes = " + IntegerText(s.modeCount) + " (must be at least 1)");
   }

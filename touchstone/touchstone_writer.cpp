@@ -49,8 +49,7 @@ void AppendHeader(std::string& text, const TouchstoneSource& source, const Touch
   AppendComment(text, "KORVANE 2-port: fundamental mode, " + source.origin);
   for (const std::string& title : source.titleLines) AppendComment(text, title);
   AppendComment(text, ReferencePlanes(source));
-  AppendComment(text, "Counts: " + Count(source.basisCount) + " basis functions, " + Count(source.kernelCount) +
-                          " kernel elements, " + Count(source.modeCount) + " modes");
+  AppendComment(text, CountsLineText(source.counts));
   AppendComment(text, "Normalisation: each port to its TE10 wave impedance, given per point below in ohms");
   AppendComment(text, "Time dependence exp(+j w t); a plain guide of length L has S21 = exp(-j beta L)");
   const std::string of = " of " + Count(static_cast<long long>(pointCount)) + " sweep points";
@@ -100,14 +99,13 @@ std::string StructureFileOrigin(const std::string& structurePath) {
   return "structure file " + std::filesystem::path(structurePath).filename().string();
 }
 
-TouchstoneSource DescribeSource(const PreparedStructure& prepared, std::string origin) {
+TouchstoneSource DescribeSource(const PreparedStructure& prepared, const Characterisation& characterisation,
+                                std::string origin) {
   const StructureDescription& s = prepared.structure();
   TouchstoneSource source;
   source.origin = std::move(origin);
   source.titleLines.assign(s.titleLines.begin(), s.titleLines.end());
-  source.basisCount = s.basisCount;
-  source.kernelCount = s.kernelCount;
-  source.modeCount = s.modeCount;
+  source.counts = CountsOf(prepared, characterisation);
   source.discontinuityCount = s.discontinuityCount;
   source.cascadeCount = s.cascadeCount;
   source.portOrder = s.portOrder;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/characterisation.h"
+#include "analysis/counts_used.h"
 #include "analysis/frequency_point.h"
 #include "model/structure.h"
 #include "platform/message_sink.h"
@@ -17,19 +19,19 @@ struct TouchstoneSource {
   // StructureFileOrigin(path), for a structure made in memory the caller's own words.
   std::string origin;
   std::vector<std::string> titleLines;  // each becomes a comment line
-  int basisCount = 0;                   // the counts the analysis used
-  int kernelCount = 0;
-  int modeCount = 0;
-  int discontinuityCount = 0;  // N
-  int cascadeCount = 0;        // Nc: port 2 is the outer end of section Nc
-  int portOrder = 1;           // 2: the chain was analysed reversed (section 0 is the file's section N)
+  CountsUsed counts;                    // the counts the analysis used, and whether it was the extended one
+  int discontinuityCount = 0;           // N
+  int cascadeCount = 0;                 // Nc: port 2 is the outer end of section Nc
+  int portOrder = 1;                    // 2: the chain was analysed reversed (section 0 is the file's section N)
 };
 
 // "structure file NAME", NAME being the last component of path.
 std::string StructureFileOrigin(const std::string& structurePath);
 
-// The source of a prepared structure: its title lines and counts, with origin.
-TouchstoneSource DescribeSource(const PreparedStructure& prepared, std::string origin);
+// The source of a prepared structure: its title lines and the counts its characterisation used, with
+// origin.
+TouchstoneSource DescribeSource(const PreparedStructure& prepared, const Characterisation& characterisation,
+                                std::string origin);
 
 // The text of a Touchstone file and what went into it.
 struct TouchstoneText {

@@ -29,27 +29,28 @@ std::string DeriveTouchstoneName(const std::string& structurePath) { return Besi
 std::string DeriveTableName(const std::string& structurePath) { return Beside(structurePath, ".csv"); }
 
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
-                          ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks) {
+                          ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
+                          const RunOptions& options) {
   if (twoPortWritten != nullptr) *twoPortWritten = true;
-  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, hooks);
+  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, hooks, options);
 
   std::optional<TouchstoneSource> source;
   long long pointCount = -1;
   std::vector<PointResult> points;
   RunHooks recording = hooks;
   recording.fullTwoPort = true;
-  recording.structurePrepared = [&](const PreparedStructure& prepared) {
-    source = DescribeSource(prepared, StructureFileOrigin(structurePath));
+  recording.structurePrepared = [&](const PreparedStructure& prepared, const Characterisation& characterisation) {
+    source = DescribeSource(prepared, characterisation, StructureFileOrigin(structurePath));
     // M + 1 points; a negative M makes an empty sweep.
     pointCount = std::max(prepared.structure().intervalCount + 1LL, 0LL);
     points.reserve(static_cast<std::size_t>(pointCount));
-    if (hooks.structurePrepared) hooks.structurePrepared(prepared);
+    if (hooks.structurePrepared) hooks.structurePrepared(prepared, characterisation);
   };
   recording.pointWritten = [&](long long point, const PointResult& result) {
     points.push_back(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, recording);
+  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, recording, options);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = source && static_cast<long long>(points.size()) == pointCount;

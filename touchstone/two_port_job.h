@@ -26,9 +26,10 @@ std::string DeriveTableName(const std::string& structurePath);
 // sweep was analysed (each output that cannot be written is reported and the other still written),
 // else each is reported as not written. Messages go to sink, those of the 2-port outputs with the caption
 // "KORVANE". Returns the result of the analysis (1 complete, 0 stopped by an error); twoPortWritten,
-// when given, tells whether every 2-port output asked for was written.
+// when given, tells whether every 2-port output asked for was written. options chooses the default
+// path or the extended analysis, whose counts the Touchstone file's counts line then gives.
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
                           ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten = nullptr,
-                          const RunHooks& hooks = {});
+                          const RunHooks& hooks = {}, const RunOptions& options = {});
 
 }  // namespace korvane

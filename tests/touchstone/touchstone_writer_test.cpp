@@ -29,7 +29,8 @@ using testing_support::TwoPortSweep;
 std::string Fixture(const std::string& name) { return TestDataPath("touchstone/" + name); }
 
 TouchstoneText Format(const TwoPortSweep& sweep, const std::string& name) {
-  return FormatTouchstone(DescribeSource(*sweep.prepared, StructureFileOrigin(name)), sweep.points);
+  return FormatTouchstone(DescribeSource(*sweep.prepared, *sweep.characterisation, StructureFileOrigin(name)),
+                          sweep.points);
 }
 
 // The comment and option lines, up to and including "# ...".
@@ -155,8 +156,11 @@ TEST(TouchstoneFile, FrequenciesStrictlyAscendWhateverTheSweepDirection) {
     EXPECT_LT(std::stod(frequencies[i - 1]), std::stod(frequencies[i]));
   // The order of the points does not matter.
   std::vector<PointResult> reversed(falling.points.rbegin(), falling.points.rend());
-  EXPECT_EQ(FormatTouchstone(DescribeSource(*falling.prepared, StructureFileOrigin("falling.iv")), reversed).text,
-            text.text);
+  EXPECT_EQ(
+      FormatTouchstone(DescribeSource(*falling.prepared, *falling.characterisation, StructureFileOrigin("falling.iv")),
+                       reversed)
+          .text,
+      text.text);
 
   const TwoPortSweep repeated = SweepTwoPort(Fixture("repeated.iv"));
   ASSERT_EQ(repeated.points.size(), 4u);
@@ -187,8 +191,8 @@ TEST(TouchstoneFile, NoFileWhenEveryPointIsCutOff) {
   const TwoPortSweep sweep = SweepTwoPort(Fixture("all_cutoff.iv"));
   const std::string path = folder.File("all_cutoff.s2p");
   CollectingMessageSink sink;
-  EXPECT_FALSE(
-      WriteTouchstoneFile(path, DescribeSource(*sweep.prepared, "structure made in memory"), sweep.points, sink));
+  EXPECT_FALSE(WriteTouchstoneFile(
+      path, DescribeSource(*sweep.prepared, *sweep.characterisation, "structure made in memory"), sweep.points, sink));
   EXPECT_EQ(
       sink.messages,
       (std::vector<Message>{
@@ -200,7 +204,7 @@ TEST(TouchstoneFile, NoFileWhenEveryPointIsCutOff) {
 TEST(TouchstoneFile, FilesThatCannotBeWrittenAreReported) {
   testing_support::TemporaryFolder folder;
   const TwoPortSweep sweep = SweepTwoPort(Fixture("offset_lossy.iv"));
-  const TouchstoneSource source = DescribeSource(*sweep.prepared, "structure made in memory");
+  const TouchstoneSource source = DescribeSource(*sweep.prepared, *sweep.characterisation, "structure made in memory");
   const std::string missing = folder.File("no such folder/f.s2p");
   CollectingMessageSink sink;
   EXPECT_FALSE(WriteTouchstoneFile(missing, source, sweep.points, sink));

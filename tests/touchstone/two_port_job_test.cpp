@@ -56,7 +56,9 @@ TEST(TwoPortJob, WritesTheOutputsOfTheLibraryAndLeavesTheResultsFilesAsTheyAre) 
     // The same bytes as the writers give over the library's own sweep.
     const testing_support::TwoPortSweep sweep = testing_support::SweepTwoPort(input);
     EXPECT_EQ(ReadWholeFile(DeriveTouchstoneName(input)),
-              FormatTouchstone(DescribeSource(*sweep.prepared, StructureFileOrigin(input)), sweep.points).text);
+              FormatTouchstone(DescribeSource(*sweep.prepared, *sweep.characterisation, StructureFileOrigin(input)),
+                               sweep.points)
+                  .text);
     EXPECT_EQ(ReadWholeFile(DeriveTableName(input)), FormatCsvTable(sweep.points));
   }
 }

@@ -19,6 +19,7 @@ TwoPortSweep SweepTwoPort(const std::string& path) {
   EXPECT_TRUE(sink.messages.empty()) << path;
   if (!sweep.prepared) return sweep;
   const auto characterisation = korvane::Characterise(*sweep.prepared, sink, {.fullTwoPort = true});
+  sweep.characterisation = characterisation;
   EXPECT_TRUE(characterisation) << path;
   if (!characterisation) return sweep;
   korvane::FrequencyWorkspace workspace(*sweep.prepared);

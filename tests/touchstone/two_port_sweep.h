@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "model/structure.h"
 
@@ -13,6 +16,7 @@ namespace testing_support {
 // without the command line runs it.
 struct TwoPortSweep {
   std::optional<korvane::PreparedStructure> prepared;
+  std::shared_ptr<const korvane::Characterisation> characterisation;
   std::vector<korvane::PointResult> points;
 };
 
