@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/run_options.h"
+#include "model/extended_counts.h"
 #include "post/pass_band.h"
 #include "python/pass_band_type.h"
 #include "python/session/prepared_analysis.h"
@@ -98,35 +100,81 @@ std::optional<std::vector<double>> FrequenciesFrom(const py::object& frequencies
   return hz;
 }
 
-py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies) {
+// The run options of the extended and counts arguments: counts as "B/K/M" or three whole numbers,
+// with the command line's checks and messages.
+RunOptions RunOptionsFrom(bool extended, const py::object& counts) {
+  RunOptions options;
+  options.extended = extended;
+  if (counts.is_none()) return options;
+  if (!extended) {
+    throw py::value_error("counts needs extended=True (the default analysis takes its counts from the structure)");
+  }
+  std::string text;
+  if (py::isinstance<py::str>(counts)) {
+    text = py::cast<std::string>(counts);
+  } else {
+    const auto values = py::cast<std::vector<py::object>>(counts);
+    if (values.size() != 3) throw py::value_error("counts must be \"B/K/M\" or three whole numbers (B, K, M)");
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!py::isinstance<py::int_>(values[i])) {
+        throw py::value_error("counts must be \"B/K/M\" or three whole numbers (B, K, M)");
+      }
+      text += (i > 0 ? "/" : "") + py::cast<std::string>(py::str(values[i]));
+    }
+  }
+  AnalysisCounts parsed;
+  const std::string problem = ParseAnalysisCounts(text, parsed);
+  if (!problem.empty()) throw py::value_error("counts " + problem);
+  options.counts = parsed;
+  return options;
+}
+
+// Issues the set-up's warnings as korvane.AnalysisWarning, naming the structure file and its line.
+void IssueWarnings(const StructureObject& structure, const std::vector<Warning>& warnings) {
+  if (warnings.empty()) return;
+  const py::object category = py::module_::import("korvane").attr("AnalysisWarning");
+  for (const Warning& warning : warnings) {
+    std::string text = structure.path ? *structure.path + ": " : std::string();
+    if (warning.line > 0) text += "line " + std::to_string(warning.line) + ": ";
+    text += warning.text;
+    if (PyErr_WarnEx(category.ptr(), text.c_str(), 1) != 0) throw py::error_already_set();
+  }
+}
+
+py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
+                   const py::object& counts) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
+  const RunOptions options = RunOptionsFrom(extended, counts);
   auto result = std::make_unique<ResultObject>();
   result->structure = structure;
   const std::uint64_t generation = structure.generation;
   std::shared_ptr<const PreparedAnalysis> prepared = structure.prepared;
+  if (prepared && !SameRunOptions(prepared->options, options)) prepared.reset();
   std::optional<StructureDescription> description;
   if (!prepared) description = ToDescription(structure.values);
   {
     py::gil_scoped_release release;
-    if (!prepared) prepared = PrepareAnalysis(*description);
-    const std::vector<double> sweep = listed ? *listed : SweepFrequencies(prepared->prepared);
-    result->points = AnalysePoints(*prepared, sweep, workers);
-    result->intervalCount =
-        listed ? static_cast<int>(listed->size()) - 1 : prepared->prepared.structure().intervalCount;
+    if (!prepared) prepared = PrepareAnalysis(*description, options);
+    const PreparedStructure& structurePrepared = prepared->setup.prepared;
+    const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
+    result->points = AnalysePoints(prepared->setup, sweep, workers);
+    result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
     result->columns = MakeColumns(result->points);
   }
   // Kept with the structure only if it did not change meanwhile.
-  if (structure.generation == generation && !structure.prepared) structure.prepared = prepared;
+  if (structure.generation == generation) structure.prepared = prepared;
   result->structure.prepared = prepared;
   result->arrays = MakeArrays(result->columns);
+  IssueWarnings(structure, prepared->warnings);
   return py::cast(std::move(result));
 }
 
 std::string ResultsText(const ResultObject& r) { return ResultsFileText(r.intervalCount, r.points); }
 
 TouchstoneSource Source(const ResultObject& r) {
-  return DescribeSource(r.structure.prepared->prepared, r.structure.origin);
+  const AnalysisSetup& setup = r.structure.prepared->setup;
+  return DescribeSource(setup.prepared, *setup.characterisation, r.structure.origin);
 }
 
 void WriteTouchstone(const ResultObject& r, const std::filesystem::path& path) {
@@ -185,24 +233,31 @@ std::string Repr(const ResultObject& r) {
 
 constexpr const char* kAnalyzeDoc = R"(Analyses the structure and returns its korvane.Result.
 
-analyze(structure, jobs=None, frequencies_ghz=None)
+analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None)
 
-    jobs             workers computing the points: None for every core, or a count; the numbers
+    jobs             threads computing the points: None for one per core, or a count; the numbers
                      do not depend on it
     frequencies_ghz  a sequence of frequencies (GHz) to analyse, in the order given, instead of the
                      structure's sweep
+    extended         the extended analysis (the command line's --extended): counts beyond the
+                     structure file's capacities, at least 100 basis functions and 32 modes (the
+                     structure's where larger), a kernel count chosen per junction
+    counts           with extended=True only (the command line's --counts): the counts exactly, as
+                     "B/K/M" or (B, K, M); K then caps the per-junction kernel count
 
-The numbers are those the command-line tool computes for the structure file of the structure, bit
-for bit. The structure is checked as a structure file is (korvane.StructureError with the message
-box's text; korvane.GeometryError for a junction whose apertures do not overlap); nothing is printed
-and no message box is shown. The GIL is released while the analysis runs, so Python threads can
-analyse side by side.
+The numbers are those the command-line tool computes for the structure file of the structure with
+the same options, bit for bit. The structure is checked as a structure file is (korvane.StructureError
+with the message box's text; korvane.GeometryError for a junction whose sections do not overlap); the
+default path's warning of a kernel count too small at a junction narrower than both its guides is a
+korvane.AnalysisWarning. Nothing is printed and no message box is shown. The GIL is released while the
+analysis runs, so Python threads can analyse side by side.
 
-What is reused: the first analysis of a Structure checks and prepares it and characterises it (mode
-numbers, take-over choices, the static matrices of its junctions, which are most of the cost of a
-short sweep); these are kept with the structure, and shared with its copies, until one of its
-attributes is set. Later calls on it (any frequencies, any jobs) analyse only the points. Nothing of
-one call's points is kept for the next.)";
+What is reused: the first analysis of a Structure with given extended and counts checks, prepares and
+characterises it (mode numbers, take-over choices, kernel counts, the static matrices of its
+junctions: most of the cost of a short sweep); this is kept with the structure, and shared with its
+copies, until one of its attributes is set or it is analysed with other extended or counts. Later
+calls on it (any frequencies, any jobs) analyse only the points. Nothing of one call's points is kept
+for the next.)";
 
 constexpr const char* kResultDoc =
     R"(The result of korvane.analyze: numpy arrays (read only), one entry per point in the order analysed.
@@ -273,7 +328,8 @@ void RegisterAnalysis(py::module_& module) {
       "The pass band of the response (korvane.pass_band of its columns), or None.");
 
   module.def("analyze", &Analyze, py::arg("structure"), py::arg("jobs") = py::none(),
-             py::arg("frequencies_ghz") = py::none(), kAnalyzeDoc);
+             py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
+             kAnalyzeDoc);
 }
 
 }  // namespace korvane::python

@@ -49,6 +49,12 @@ class StructureError(Error):
 class GeometryError(Error):
     """The characterisation found a junction whose static matrix cannot be built: the apertures of
     two neighbouring sections do not overlap as the geometry needs ('Error in the geometry')."""
+
+
+class AnalysisWarning(UserWarning):
+    """Something in the structure that is probably not what was meant, which changes no result (the
+    command-line tool prints it as 'korvane: warning: ...'): a kernel count of the default path
+    below the bound at which a junction narrower than both its guides has a singular kernel system."""
 )";
 
 // Raises the module's exception class `name` for a refused structure.

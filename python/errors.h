@@ -4,7 +4,7 @@
 
 namespace korvane::python {
 
-// Defines korvane.Error, StructureError and GeometryError in the module and translates the C++
+// Defines korvane.Error, StructureError, GeometryError and AnalysisWarning in the module and translates the C++
 // exceptions of the analysis into them (and a file that cannot be written into OSError).
 void RegisterErrors(pybind11::module_& module);
 

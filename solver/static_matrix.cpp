@@ -162,7 +162,7 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   const double w = hi - lo;
   // Sections that do not overlap, or only touch, leave no aperture to expand the field on.
   if (w < 0.0 || w == 0.0) {
-    sink.Report({"Error in the geometry. Check the input data", kAnalysisCaption});
+    sink.Report({kGeometryErrorText, kAnalysisCaption});
     return 0;
   }
 

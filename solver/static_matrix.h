@@ -7,6 +7,9 @@
 
 namespace korvane {
 
+// The text of the message BuildStaticMatrix reports for sections that do not overlap.
+inline constexpr const char* kGeometryErrorText = "Error in the geometry. Check the input data";
+
 // Working storage of BuildStaticMatrix for junctions of up to modeCount modes, basisCount basis
 // functions and kernelCount kernel elements; every build overwrites it.
 struct StaticMatrixScratch {

@@ -1,23 +1,34 @@
 #include "python/session/prepared_analysis.h"
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "analysis/frequency_workspace.h"
 #include "python/session/analysis_refused.h"
+#include "solver/static_matrix.h"
 
 namespace korvane::python {
 
-std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description) {
+bool SameRunOptions(const RunOptions& a, const RunOptions& b) {
+  return a.extended == b.extended && a.counts == b.counts;
+}
+
+std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description,
+                                                        const RunOptions& options) {
   CollectingMessageSink sink;
-  if (!CheckStructureLimits(description, sink)) ThrowRefused(RefusedAt::kStructure, sink);
-  std::optional<PreparedStructure> prepared = PrepareStructure(description, sink);
-  if (!prepared) ThrowRefused(RefusedAt::kStructure, sink);
-  CharacterisationOptions options;
-  options.fullTwoPort = true;
-  std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, options);
-  if (!characterisation) ThrowRefused(RefusedAt::kGeometry, sink);
-  return std::make_shared<const PreparedAnalysis>(PreparedAnalysis{std::move(*prepared), std::move(characterisation)});
+  CharacterisationOptions characterisation;
+  characterisation.fullTwoPort = true;
+  std::optional<AnalysisSetup> setup = SetUpAnalysis(description, options, sink, characterisation);
+  if (!setup) {
+    const bool geometry = !sink.messages.empty() && sink.messages.front().text == kGeometryErrorText;
+    ThrowRefused(geometry ? RefusedAt::kGeometry : RefusedAt::kStructure, sink);
+  }
+  auto prepared = std::make_shared<PreparedAnalysis>(PreparedAnalysis{std::move(*setup), options, {}});
+  prepared->warnings = std::move(sink.warnings);
+  return prepared;
 }
 
 std::vector<double> SweepFrequencies(const PreparedStructure& prepared) {
@@ -27,14 +38,24 @@ std::vector<double> SweepFrequencies(const PreparedStructure& prepared) {
   return frequencies;
 }
 
-std::vector<PointResult> AnalysePoints(const PreparedAnalysis& analysis, std::span<const double> frequencies,
-                                       int /*jobs*/) {
-  std::vector<PointResult> results(frequencies.size());
-  if (frequencies.empty()) return results;
-  FrequencyWorkspace workspace(analysis.prepared);
-  for (std::size_t i = 0; i < frequencies.size(); ++i) {
-    results[i] = AnalysePoint(analysis.prepared, *analysis.characterisation, frequencies[i], workspace);
-  }
+std::vector<PointResult> AnalysePoints(const AnalysisSetup& setup, std::span<const double> frequencies, int jobs) {
+  const std::size_t count = frequencies.size();
+  std::vector<PointResult> results(count);
+  if (count == 0) return results;
+  const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t workers = std::min(jobs > 0 ? static_cast<std::size_t>(jobs) : cores, count);
+  // Each worker takes the next point not yet taken, so a slow point holds up no other worker.
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    FrequencyWorkspace workspace(setup.prepared);
+    for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+      results[i] = AnalysePoint(setup.prepared, *setup.characterisation, frequencies[i], workspace);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();  // the calling thread is a worker too
+  for (std::thread& thread : threads) thread.join();
   return results;
 }
 
