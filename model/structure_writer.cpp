@@ -16,8 +16,10 @@ std::string NumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A title line as written: at most 98 characters, the longest line the reader takes whole as a title
+// (it reads at most 99 characters there, the line break included).
 std::string TitleLine(const std::string& line) {
-  std::string text = line.substr(0, 90);
+  std::string text = line.substr(0, 98);
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
   }

@@ -16,7 +16,8 @@ double FileNumber(double stored, double scale);
 // The text of a structure file for a structure as ReadStructureFile gives it (before PrepareStructure;
 // its vectors as long as its counts make them),
 // laid out like the bundled examples with a label line after each value, under the three title lines
-// (line breaks in them become spaces, and each is cut to 90 characters). Numbers are written in the
+// (line breaks in them become spaces, and each is cut to 98 characters, the longest title line the
+// reader takes). Numbers are written in the
 // shortest form that reads back to the same double, so ReadStructureFile gives back every value as it
 // is stored. The offsets are written with code 0 when every discontinuity is centred, else line by line
 // with code 1 for a centred discontinuity and code 2 with the offset for any other.

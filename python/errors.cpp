@@ -61,7 +61,7 @@ class AnalysisWarning(UserWarning):
 void RaiseRefused(const char* name, const AnalysisRefused& refused) {
   const py::object type = py::module_::import("korvane").attr(name);
   const Message& message = refused.message();
-  const std::optional<std::string> note = NoteOf(message);
+  const std::optional<std::string>& note = refused.note();
   const py::object note_object = note ? py::object(py::str(*note)) : py::object(py::none());
   const py::object error = type(message.text, message.caption, note_object);
   PyErr_SetObject(type.ptr(), error.ptr());

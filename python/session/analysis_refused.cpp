@@ -2,14 +2,11 @@
 
 namespace korvane::python {
 
-std::optional<std::string> NoteOf(const Message&) {
-  // The messages carry no facts beyond their text yet.
-  return std::nullopt;
-}
-
-void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink) {
-  if (sink.messages.empty()) throw AnalysisRefused(step, {"The analysis stopped without a message", "KORVANE"});
-  throw AnalysisRefused(step, sink.messages.front());
+void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink, std::optional<std::string> note) {
+  if (sink.messages.empty()) {
+    throw AnalysisRefused(step, {"The analysis stopped without a message", "KORVANE"}, std::move(note));
+  }
+  throw AnalysisRefused(step, sink.messages.front(), std::move(note));
 }
 
 }  // namespace korvane::python

@@ -11,29 +11,30 @@ namespace korvane::python {
 
 // The step of an analysis that refused a structure.
 enum class RefusedAt {
-  kStructure,  // the reader, the limit and consistency check or the preparation
-  kGeometry,   // the characterisation: a junction whose static matrix cannot be built
+  kStructure,  // the reader, the limit and consistency check, the preparation or the kernel check
+  kGeometry,   // the characterisation: a junction whose sections do not overlap
 };
 
-// Thrown when a step of the analysis reports a message box: the box, and the step that reported it.
+// Thrown when a step of the analysis reports a message box: the box, the step that reported it, and
+// the note that says what the box leaves out, where the module knows it.
 class AnalysisRefused : public std::exception {
  public:
-  AnalysisRefused(RefusedAt step, Message message) : step_(step), message_(std::move(message)) {}
+  AnalysisRefused(RefusedAt step, Message message, std::optional<std::string> note = std::nullopt)
+      : step_(step), message_(std::move(message)), note_(std::move(note)) {}
   const char* what() const noexcept override { return message_.text.c_str(); }
   RefusedAt step() const { return step_; }
   const Message& message() const { return message_; }
+  const std::optional<std::string>& note() const { return note_; }
 
  private:
   RefusedAt step_;
   Message message_;
+  std::optional<std::string> note_;
 };
 
-// The note that says what the message box leaves out, as the command-line tool adds it after the
-// box; none where the message carries no such facts.
-std::optional<std::string> NoteOf(const Message& message);
-
-// Throws AnalysisRefused at step with the first message of sink; a step that failed without one
-// (none is expected) gets a message saying so.
-[[noreturn]] void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink);
+// Throws AnalysisRefused at step with the first message of sink and note; a step that failed without
+// a message (none is expected) gets a message saying so.
+[[noreturn]] void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink,
+                               std::optional<std::string> note = std::nullopt);
 
 }  // namespace korvane::python

@@ -8,6 +8,7 @@
 
 #include "analysis/frequency_workspace.h"
 #include "python/session/analysis_refused.h"
+#include "python/session/refusal_notes.h"
 #include "solver/static_matrix.h"
 
 namespace korvane::python {
@@ -23,8 +24,12 @@ std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescripti
   characterisation.fullTwoPort = true;
   std::optional<AnalysisSetup> setup = SetUpAnalysis(description, options, sink, characterisation);
   if (!setup) {
-    const bool geometry = !sink.messages.empty() && sink.messages.front().text == kGeometryErrorText;
-    ThrowRefused(geometry ? RefusedAt::kGeometry : RefusedAt::kStructure, sink);
+    const Message* message = sink.messages.empty() ? nullptr : &sink.messages.front();
+    if (message && message->text == kGeometryErrorText) {
+      ThrowRefused(RefusedAt::kGeometry, sink, GeometryNote(description));
+    }
+    const bool overLimit = message && !options.extended && *message == Message{"VELD Analysis", "Error"};
+    ThrowRefused(RefusedAt::kStructure, sink, overLimit ? CountLimitNote(description) : std::nullopt);
   }
   auto prepared = std::make_shared<PreparedAnalysis>(PreparedAnalysis{std::move(*setup), options, {}});
   prepared->warnings = std::move(sink.warnings);
