@@ -34,7 +34,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (!CheckStructureLimits(structure, sink)) return Finish(results, 0, sink);
   const std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return Finish(results, 0, sink);
-  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink);
+  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, hooks.jobs);
   if (!characterisation) return Finish(results, 0, sink);
 
   FrequencyWorkspace workspace(*prepared);
@@ -47,7 +47,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel);
+      hooks.cancel, hooks.jobs);
   outcome.cancelled = sweep.cancelled;
   return Finish(results, sweep.cancelled ? 0 : 1, sink);
 }

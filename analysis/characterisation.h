@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/workers.h"
 #include "model/structure.h"
 #include "platform/message_sink.h"
 #include "solver/row_matrix.h"
@@ -29,7 +30,10 @@ struct Characterisation {
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
 // is the same junction (same widths, same offset) or the same junction seen from its other port
-// (widths exchanged, offset negated); the others are built. Empty after the geometry message.
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink);
+// (widths exchanged, offset negated); the others are built, by WorkerCount(jobs) workers (at most
+// one per matrix built, each with working storage of its own). Empty after the geometry message of
+// the first junction in chain order whose matrix cannot be built, whatever the job count.
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     int jobs = kAllCores);
 
 }  // namespace korvane

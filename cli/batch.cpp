@@ -158,6 +158,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  request.jobs = analysis.jobs;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   return -1;
 }
@@ -173,12 +174,14 @@ int RunBatch(const BatchRequest& request) {
         ++messageCount;
       });
   korvane::MessageBoxSink messages;
+  korvane::RunHooks hooks;
+  hooks.jobs = request.jobs;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) != 1)
+    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages, nullptr, hooks) != 1)
       allComplete = false;
     progress.Clear();
     activeProgress = nullptr;
