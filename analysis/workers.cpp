@@ -36,6 +36,20 @@ void Released() {}
 void Acquired() {}
 #endif
 
+}  // namespace
+
+#ifdef KORVANE_THREAD_SANITIZER
+// What ThreadSanitizer is to leave to oneTBB, in every program that links the analysis: the calls
+// into the C library that libtbb makes itself, and its own task objects, whose memory its allocator
+// recycles from thread to thread unseen (a task built where a finished one lay).
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libtbb.so.12\n"
+         "race_top:tbb::detail::d1::task::task\n";
+}
+#endif
+
+namespace {
+
 // A body as a oneTBB task: the task's start is ordered after its hand-off, and everything it did,
 // up to its destruction, before the end of the wait.
 class WorkerTask {
