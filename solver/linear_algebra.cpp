@@ -103,7 +103,7 @@ void ComplexMatMulAdd(Complex alpha, ConstComplexRows a, ConstComplexRows b, Com
                       ProductScratch& scratch) {
   // The columns of the non-zero elements of each row of b: the terms of exact zeros are skipped,
   // which leaves one term per row for the diagonal matrices of the sections.
-  Matrix<int>& nonZeroColumns = scratch.nonZeroColumns;
+  const Rows<int> nonZeroColumns = scratch.nonZeroColumns;
   int* const nonZeroCount = scratch.nonZeroCount.data();
   for (int k = 0; k < n; ++k) {
     int count = 0;

@@ -112,35 +112,36 @@ StaticMatrixScratch::StaticMatrixScratch(int modeCount, int basisCount, int kern
       sums(basisCount < 0 ? 0 : basisCount) {}
 
 void SolveKernelSystem(RealRows g, RealRows rhs, int n, int nRows) {
+  // The rows of both blocks are rows 0 .. 2 nRows - 1 of rhs; each element is updated on its own,
+  // so one pass over all of them keeps every element's sequence of operations.
+  const int rows = 2 * nRows;
   for (int t = 0; t < n; ++t) {
-    const double v = g[t][t];
+    double* const gt = g[t];
+    const double v = gt[t];
     for (int j = t; j < n; ++j) {
-      g[t][j] /= v;
+      gt[j] /= v;
     }
-    for (int block = 0; block < 2; ++block) {
-      for (int r = 0; r < nRows; ++r) {
-        rhs[block * nRows + r][t] /= v;
-      }
+    for (int r = 0; r < rows; ++r) {
+      rhs[r][t] /= v;
     }
     for (int i = t + 1; i < n; ++i) {
-      const double factor = g[i][t];
+      double* const gi = g[i];
+      const double factor = gi[t];
       for (int j = t + 1; j < n; ++j) {
-        g[i][j] -= factor * g[t][j];
+        gi[j] -= factor * gt[j];
       }
-      for (int block = 0; block < 2; ++block) {
-        for (int r = 0; r < nRows; ++r) {
-          rhs[block * nRows + r][i] -= factor * rhs[block * nRows + r][t];
-        }
+      for (int r = 0; r < rows; ++r) {
+        double* const b = rhs[r];
+        b[i] -= factor * b[t];
       }
     }
   }
-  for (int block = 0; block < 2; ++block) {
-    for (int r = 0; r < nRows; ++r) {
-      double* b = rhs[block * nRows + r];
-      for (int i = n - 2; i >= 0; --i) {
-        for (int k = i + 1; k < n; ++k) {
-          b[i] -= g[i][k] * b[k];
-        }
+  for (int r = 0; r < rows; ++r) {
+    double* b = rhs[r];
+    for (int i = n - 2; i >= 0; --i) {
+      const double* gi = g[i];
+      for (int k = i + 1; k < n; ++k) {
+        b[i] -= gi[k] * b[k];
       }
     }
   }
@@ -172,12 +173,14 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
     apertureCase = kWholeSide1;
   }
 
-  RealMatrix* const C = scratch.overlap;
+  // Views of the scratch matrices, held in locals so that the external calls of the overlap
+  // integrals (sine, cosine) do not make their addresses be fetched again.
+  const RealRows C[2] = {scratch.overlap[0], scratch.overlap[1]};
   double* const modeWeight = scratch.modeWeight.data();
   double* const rowFactor = scratch.rowFactor.data();
-  RealMatrix& D = scratch.solutions;
-  RealMatrix& E = scratch.normalisedOverlaps;
-  RealMatrix& G = scratch.kernel;
+  const RealRows D = scratch.solutions;
+  const RealRows E = scratch.normalisedOverlaps;
+  const RealRows G = scratch.kernel;
   double* const sums = scratch.sums.data();
 
   const double width[2] = {a0, a1};
