@@ -7,17 +7,34 @@
 namespace korvane::design {
 
 std::vector<double> InverterValues(const std::vector<double>& g, double wLambda) {
-  // Matthaei, Young and Jones, Sec. 8.06 (half-wave cavity filters with impedance inverters,
-  // the guide-wavelength form of Sec. 8.05), after Cohn 1957:
-  //   K01 / Z0 = sqrt(pi w / (2 g0 g1)), K(j,j+1) / Z0 = (pi w / 2) / sqrt(g_j g_(j+1)),
-  //   K(n,n+1) / Z0 = sqrt(pi w / (2 g_n g_(n+1))).
+  // Matthaei, Young and Jones, Sec. 8.06 (half-wave cavity filters with impedance inverters),
+  // after Cohn 1957: K01 / Z0 = sqrt(pi w / (2 g0 g1)), K(j,j+1) / Z0 = (pi w / 2) / sqrt(g_j g_(j+1)),
+  // K(n,n+1) / Z0 = sqrt(pi w / (2 g_n g_(n+1))): the general form below with every slope pi / 2.
   const int n = static_cast<int>(g.size()) - 2;
-  const double halfPiW = 0.5 * kPi * wLambda;
+  return InverterValues(g, wLambda, std::vector<double>(n, 0.5 * kPi));
+}
+
+std::vector<double> InverterValues(const std::vector<double>& g, double wLambda, const std::vector<double>& slope) {
+  // Matthaei, Young and Jones, Sec. 8.02 (band-pass filters from low-pass prototypes with impedance
+  // inverters and series resonators of reactance slope parameters x_j, cut-off w1' = 1):
+  //   K01 = sqrt(Z0 w x1 / (g0 g1)), K(j,j+1) = w sqrt(x_j x_(j+1) / (g_j g_(j+1))),
+  //   K(n,n+1) = sqrt(w x_n Z0 / (g_n g_(n+1))), here with Z0 = 1 and x_j normalised to Z0.
+  const int n = static_cast<int>(g.size()) - 2;
   std::vector<double> k(n + 1);
-  k[0] = std::sqrt(halfPiW / (g[0] * g[1]));
-  for (int j = 1; j < n; ++j) k[j] = halfPiW / std::sqrt(g[j] * g[j + 1]);
-  k[n] = std::sqrt(halfPiW / (g[n] * g[n + 1]));
+  k[0] = std::sqrt(wLambda * slope[0] / (g[0] * g[1]));
+  for (int j = 1; j < n; ++j) k[j] = wLambda * std::sqrt(slope[j - 1] * slope[j] / (g[j] * g[j + 1]));
+  k[n] = std::sqrt(wLambda * slope[n - 1] / (g[n] * g[n + 1]));
   return k;
+}
+
+double CavitySlope(double lengthM, double phaseSlopeBefore, double phaseSlopeAfter, double beta0) {
+  // The reactance slope parameter of a resonator, x = (w0 / 2) dX / dw at resonance (Matthaei, Young
+  // and Jones, Sec. 5.08), for a line resonator between inverters whose reactance near resonance is
+  // Z0 tan(theta - pi) ~ Z0 (theta - pi), in the variable beta that the guide-wavelength band uses:
+  // x / Z0 = (beta0 / 2) d theta / d beta, with theta = beta l - (phi_before + phi_after) / 2 (each iris
+  // holds lines of -phi / 2 on either side of its inverter). Phases that scale with beta, as lines
+  // would (the book's assumption), give theta = pi beta / beta0 and x / Z0 = pi / 2.
+  return 0.5 * beta0 * (lengthM - 0.5 * (phaseSlopeBefore + phaseSlopeAfter));
 }
 
 InverterEquivalent InverterOfSymmetricTwoPort(std::complex<double> s11) {

@@ -10,9 +10,20 @@ namespace korvane::design {
 // guide-wavelength fractional bandwidth wLambda.
 std::vector<double> InverterValues(const std::vector<double>& g, double wLambda);
 
+// The same for cavities of any normalised reactance slope parameters slope[j] (j = 0 .. n-1; pi / 2
+// for a cavity that is a half guide wavelength of uniform line): the general inverter-coupled band-pass.
+std::vector<double> InverterValues(const std::vector<double>& g, double wLambda, const std::vector<double>& slope);
+
+// The normalised reactance slope parameter of a cavity of length lengthM between irises whose phases
+// change with the propagation constant beta as phaseSlopeBefore and phaseSlopeAfter (d phi / d beta, m),
+// at the centre propagation constant beta0 (1/m): (beta0 / 2) d theta / d beta, theta the cavity's
+// electrical length including the lines of the inverters on either side.
+double CavitySlope(double lengthM, double phaseSlopeBefore, double phaseSlopeAfter, double beta0);
+
 // An obstacle between two guides, seen from reference planes at its faces, as an ideal impedance
-// inverter between two lines of electrical length phase / 2 each (rad). The phase is negative for
-// an inductive iris: the cavities beside it are shortened to stay resonant.
+// inverter between two lines of electrical length -phase / 2 each (rad): the inverter is the obstacle
+// with lines of phase / 2 added on either side (the phi of Matthaei, Young and Jones). The phase is
+// negative for an inductive iris: the cavities beside it are shortened to stay resonant.
 struct InverterEquivalent {
   double inverter = 0.0;  // K / Z0, 0 < K < 1
   double phase = 0.0;     // phi, in (-pi, pi]

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "design/band_measures.h"
-#include "design/filter_synthesis.h"
+#include "design/filter_design.h"
 #include "idealised_irises.h"
 
 namespace {
@@ -44,23 +44,43 @@ TEST(EquirippleOptimisation, ReachesTheSpecificationFromTheSynthesis) {
   for (int order : {3, 5, 7}) {
     for (double bandwidth : {0.02, 0.05}) {
       const FilterSpecification specification = Wr90(order, bandwidth);
-      SynthesisResult synthesis;
+      DesignOutcome outcome;
       std::string error;
-      ASSERT_TRUE(SynthesiseFilter(specification, 1.0, design_testing::IdealisedIrisResponse, synthesis, error))
+      ASSERT_TRUE(DesignFilter(specification, 1.0, design_testing::IdealisedIrisResponse, EquirippleSettings{}, {},
+                               outcome, error))
           << error;
-      EquirippleSettings settings;
-      const EquirippleResult result =
-          OptimiseEquiripple(specification, synthesis.geometry, design_testing::IdealisedIrisResponse, settings);
-      EXPECT_LT(Measure(specification, synthesis.geometry).worstReturnLossDb, 19.8);
-      EXPECT_EQ(result.outcome, LocalSearchOutcome::kStopCostReached);
-      EXPECT_LE(result.cost, (order + 1) * 1e-4);
-      const BandMeasures after = Measure(specification, result.geometry);
       const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
-      EXPECT_GE(after.worstReturnLossDb, 19.9);
-      EXPECT_NEAR(after.levelBandLowHz, specification.lowerEdgeHz, 0.002 * width);
-      EXPECT_NEAR(after.levelBandHighHz, specification.upperEdgeHz, 0.002 * width);
+      // The synthesis alone, its band corrected on the response: near the edges, not yet equiripple.
+      EXPECT_NEAR(outcome.synthesised.levelBandLowHz, specification.lowerEdgeHz, 0.01 * width);
+      EXPECT_NEAR(outcome.synthesised.levelBandHighHz, specification.upperEdgeHz, 0.01 * width);
+      EXPECT_GT(outcome.synthesised.worstReturnLossDb, 12.0);
+      // The optimisation: equiripple at 20 dB with the edges on the band.
+      ASSERT_TRUE(outcome.optimised);
+      EXPECT_EQ(outcome.optimisation.outcome, LocalSearchOutcome::kStopCostReached) << order << " " << bandwidth;
+      EXPECT_LE(outcome.optimisation.cost, (order + 1) * 1e-4);
+      EXPECT_GE(outcome.final.worstReturnLossDb, 19.9);
+      EXPECT_NEAR(outcome.final.levelBandLowHz, specification.lowerEdgeHz, 0.002 * width);
+      EXPECT_NEAR(outcome.final.levelBandHighHz, specification.upperEdgeHz, 0.002 * width);
+      // The measure on the design's own sweep agrees with the one on a finer sweep.
+      const BandMeasures fine = Measure(specification, outcome.geometry);
+      EXPECT_NEAR(fine.worstReturnLossDb, outcome.final.worstReturnLossDb, 0.05);
+      EXPECT_FALSE(outcome.interrupted);
     }
   }
+}
+
+TEST(EquirippleOptimisation, InterruptionKeepsTheBestDimensionsSoFar) {
+  const FilterSpecification specification = Wr90(5, 0.05);
+  int asked = 0;
+  DesignOutcome outcome;
+  std::string error;
+  ASSERT_TRUE(DesignFilter(
+      specification, 1.0, design_testing::IdealisedIrisResponse, EquirippleSettings{}, [&] { return ++asked > 20; },
+      outcome, error));
+  EXPECT_TRUE(outcome.interrupted);
+  EXPECT_EQ(outcome.optimisation.outcome, LocalSearchOutcome::kInterrupted);
+  EXPECT_LE(outcome.optimisation.cost, outcome.optimisation.startCost);
+  EXPECT_LE(outcome.optimisation.evaluations, 21);
 }
 
 }  // namespace
