@@ -1,6 +1,5 @@
 #include "analysis/results_file.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,35 +7,24 @@
 #include <string_view>
 
 #include "platform/message_box.h"
+#include "textio/fixed_field.h"
 
 namespace {
 
 constexpr int kFieldWidth = 20;
 constexpr int kDecimals = 12;
 
-// The longest field: a double in fixed notation with 12 decimals takes at most 309 digits before
-// the point, a sign and the point.
-constexpr std::size_t kLongestField = 330;
-constexpr std::size_t kLongestLine = 4 * kLongestField + 1;
+// The longest data line: four fields of the longest fixed-point text and the line break.
+constexpr std::size_t kLongestLine = 4 * kLongestFixedField + 1;
 
 // Writes value right-aligned in a 20-character field, fixed-point with 12 decimals, at cursor (a
 // longer value is written in full) and returns the end.
-char* WriteField(char* cursor, double value) {
-  char digits[kLongestField];
-  const std::to_chars_result result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals);
-  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
-  for (std::size_t fill = length; fill < static_cast<std::size_t>(kFieldWidth); ++fill) *cursor++ = ' ';
-  return std::copy(digits, result.ptr, cursor);
-}
+char* WriteField(char* cursor, double value) { return PutFixedField(cursor, value, kDecimals, kFieldWidth); }
 
 // Writes the data line of one point into line (kLongestLine characters) and returns its length.
 std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex transmission);
 
-void AppendTitle(std::string& line, std::string_view title) {
-  if (title.size() < static_cast<std::size_t>(kFieldWidth)) line.append(kFieldWidth - title.size(), ' ');
-  line.append(title);
-}
+void AppendTitle(std::string& line, std::string_view title) { AppendRightAligned(line, title, kFieldWidth); }
 
 // 20*log10 of a magnitude; an exact zero is taken as the smallest normal double, so that no
 // infinity is written.

@@ -52,11 +52,11 @@ void ShowCursorNow(QWidget& window) {
 }  // namespace
 
 void TDrawWindow::CmAnalyze() {
-  if (!AnalyzeState) {
-    AnalyzeState = std::make_shared<TAnalyzeState>();
+  if (!analyzeState_) {
+    analyzeState_ = std::make_shared<TAnalyzeState>();
   }
   // Held here too, so that the state outlives a window destroyed while the dialog is open.
-  const std::shared_ptr<TAnalyzeState> state = AnalyzeState;
+  const std::shared_ptr<TAnalyzeState> state = analyzeState_;
   if (state->inProgress) {
     return;
   }
@@ -89,7 +89,7 @@ void TDrawWindow::CmAnalyze() {
   }
   state->fileName = chosen;
 
-  Closable = 0;
+  closable_ = 0;
   SetCommandEnabled(kCmAnalyze, false);
 
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
@@ -121,6 +121,6 @@ void TDrawWindow::CmAnalyze() {
   // The drawing context is released; what the run drew goes with the whole client area.
   repaint();
 
-  Closable = 1;
+  closable_ = 1;
   SetCommandEnabled(kCmAnalyze, true);
 }

@@ -56,19 +56,19 @@ DrawTextObserver SetDrawTextObserver(DrawTextObserver observer) {
 
 TClientDrawingContext::TClientDrawingContext(TDrawWindow* window) : window_(window), font_(BusyFont()) {
   if (window_ != nullptr) {
-    window_->Surface = EmptySurface(*window_);
+    window_->SetSurface(EmptySurface(*window_));
   }
 }
 
 TClientDrawingContext::~TClientDrawingContext() {
   if (window_ != nullptr) {
-    window_->Surface = QImage();
+    window_->SetSurface(QImage());
   }
 }
 
 void TClientDrawingContext::DrawText(int x, int y, std::string_view text) {
   if (window_ != nullptr) {
-    QImage& surface = window_->Surface;
+    QImage surface = window_->TakeSurface();
     // A window grown while a message box of the run let it be resized: grow the surface with it,
     // keeping what is drawn.
     const QSize needed = window_->size() * window_->devicePixelRatioF();
@@ -93,6 +93,7 @@ void TClientDrawingContext::DrawText(int x, int y, std::string_view text) {
       painter.setPen(Qt::black);
       painter.drawText(QPoint(x, y + metrics.ascent()), shown);
     }
+    window_->SetSurface(std::move(surface));
     // The event loop does not run during an analysis: paint now rather than schedule it.
     window_->repaint(box);
   }

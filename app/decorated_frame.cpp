@@ -38,6 +38,12 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
     // A destroyed client window makes the frame close itself, once the current event is done.
     clientDestroyed_ = connect(client, &QObject::destroyed, this,
                                [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    // The client enables and disables its commands through the frame's actions.
+    connect(client, &TDrawWindow::CommandEnabledChanged, this, [this](int id, bool enabled) {
+      if (QAction* action = Action(id)) {
+        action->setEnabled(enabled);
+      }
+    });
   }
   // The commands start disabled; EnableCommands enables those with a handler.
   AddCommand(kCmAnalyze, "&Analyze");

@@ -1,13 +1,12 @@
 #include "app/draw_window.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <utility>
 
 #include "app/about_dialog.h"
 #include "app/commands.h"
-#include "app/decorated_frame.h"
 
 TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
   // The default window background of the platform: the Base colour, white.
@@ -19,7 +18,7 @@ TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
 
 TDrawWindow::~TDrawWindow() = default;
 
-bool TDrawWindow::CanClose() const { return Closable != 0; }
+bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
 bool TDrawWindow::HandlesCommand(int id) { return id == kCmAnalyze || id == kCmExit || id == kCmAbout; }
 
@@ -39,13 +38,11 @@ bool TDrawWindow::ProcessCommand(int id) {
   }
 }
 
-void TDrawWindow::SetCommandEnabled(int id, bool enabled) {
-  if (auto* frame = qobject_cast<TMyDecoratedFrame*>(window())) {
-    if (QAction* action = frame->Action(id)) {
-      action->setEnabled(enabled);
-    }
-  }
-}
+void TDrawWindow::SetCommandEnabled(int id, bool enabled) { emit CommandEnabledChanged(id, enabled); }
+
+void TDrawWindow::SetSurface(QImage surface) { surface_ = std::move(surface); }
+
+QImage TDrawWindow::TakeSurface() { return std::exchange(surface_, QImage()); }
 
 void TDrawWindow::CmExit() { close(); }
 
@@ -65,8 +62,8 @@ void TDrawWindow::closeEvent(QCloseEvent* event) {
 void TDrawWindow::paintEvent(QPaintEvent* /*event*/) {
   // The background has been filled already (autoFillBackground); the painter is clipped to the
   // region to repaint.
-  if (!Surface.isNull()) {
+  if (!surface_.isNull()) {
     QPainter painter(this);
-    painter.drawImage(0, 0, Surface);
+    painter.drawImage(0, 0, surface_);
   }
 }

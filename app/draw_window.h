@@ -11,7 +11,8 @@ struct TAnalyzeState;
 // The client window inside the main frame. It owns the three commands and the close rule: while
 // Closable is 0 (an analysis is in progress) every request to close the main window is refused.
 // It draws nothing of its own; its area is the palette's Base colour (white), with what an analysis
-// draws on it painted over that.
+// draws on it painted over that. It does not know its frame: it asks for its commands to be enabled
+// or disabled through a signal, which the frame connects.
 class TDrawWindow : public QWidget {
   Q_OBJECT
 
@@ -19,8 +20,9 @@ class TDrawWindow : public QWidget {
   explicit TDrawWindow(QWidget* parent = nullptr);
   ~TDrawWindow() override;
 
-  // 1 while the window may be closed, 0 during an analysis (set only by CmAnalyze).
-  int Closable = 1;
+  // 1 while the window may be closed, 0 during an analysis (set by CmAnalyze, and by tests).
+  int Closable() const { return closable_; }
+  void SetClosable(int closable) { closable_ = closable; }
 
   // The close query: true exactly when Closable is not 0.
   bool CanClose() const;
@@ -31,16 +33,21 @@ class TDrawWindow : public QWidget {
   // Runs the handler of command id; false when the window has none.
   bool ProcessCommand(int id);
 
-  // Enables or disables command id wherever it is offered (menu item and tool bar button).
+  // Enables or disables command id wherever it is offered (menu item and tool bar button), by
+  // emitting CommandEnabledChanged.
   void SetCommandEnabled(int id, bool enabled);
 
-  // State the Analyze command keeps between runs (its file-dialog record); defined, created and
-  // used by analyze_command.cpp only.
-  std::shared_ptr<TAnalyzeState> AnalyzeState;
-
-  // What the running analysis has drawn (written by its drawing context, client_drawing_context.h),
+  // What the running analysis has drawn (by its drawing context, client_drawing_context.h),
   // painted over the background; null when no analysis is running.
-  QImage Surface;
+  const QImage& Surface() const { return surface_; }
+  // Replaces the surface; the window is not repainted.
+  void SetSurface(QImage surface);
+  // Hands the surface over, leaving the window's null, so that it can be drawn on without a copy.
+  QImage TakeSurface();
+
+ signals:
+  // Command id is to be enabled or disabled wherever it is offered; the frame connects it.
+  void CommandEnabledChanged(int id, bool enabled);
 
  public slots:
   // Command 202: chooses a structure file and analyses it (analyze_command.cpp).
@@ -55,4 +62,11 @@ class TDrawWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   // Paints Surface over the background.
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int closable_ = 1;
+  // State the Analyze command keeps between runs (its file-dialog record); defined, created and
+  // used by analyze_command.cpp only.
+  std::shared_ptr<TAnalyzeState> analyzeState_;
+  QImage surface_;
 };

@@ -14,6 +14,7 @@
 #include "cli/command_table.h"
 #include "platform/drawing_context.h"
 #include "platform/message_box.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   // --version needs no structure file.
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--version") {
-      out << "korvane 1.0.0\n";
+      out << "korvane " << kKorvaneVersion << "\n";
       return kExitSuccess;
     }
   }

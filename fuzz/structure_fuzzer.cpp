@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -24,6 +22,8 @@
 #include "platform/drawing_context.h"
 #include "platform/message_box.h"
 #include "post/group_delay.h"
+#include "support/output_files.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -50,20 +50,9 @@ class CountingDrawingContext final : public DrawingContext {
   int count = 0;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool HoldsNanOrInfinity(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
-}
-
-std::string Header(int intervalCount) {
-  return "Number of frequency points :\n" + std::to_string(intervalCount) +
-         "\n\n         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)\n\n";
-}
+using testing_support::HoldsNanOrInfinity;
+using testing_support::ReadWholeFile;
+using testing_support::ResultsFileHeader;
 
 StructureDescription lastPrepared;
 
@@ -141,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CountingDrawingContext dc;
   const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, 0, 0, 400, 300);
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string results = ReadFile(workspace.resultsPath);
+  const std::string results = ReadWholeFile(workspace.resultsPath);
 
   if (HoldsNanOrInfinity(results)) Fail("NaN or infinity in the results file:\n" + results, input);
   if (result == 0 && shownMessages != 1) Fail("a stopped run did not show exactly one message", input);
@@ -151,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!results.empty() || result != 0)
       Fail("a file that cannot be read left a results file that is not empty", input);
   } else {
-    const std::string header = Header(structure.intervalCount);
+    const std::string header = ResultsFileHeader(structure.intervalCount);
     if (results.compare(0, header.size(), header) != 0) Fail("results file without its header:\n" + results, input);
     const long long lines =
         std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
@@ -161,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath);
-  const std::string groupDelay = ReadFile(workspace.groupDelayPath);
+  const std::string groupDelay = ReadWholeFile(workspace.groupDelayPath);
   if (HoldsNanOrInfinity(groupDelay)) Fail("NaN or infinity in the group-delay file:\n" + groupDelay, input);
   if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message", input);
   return 0;

@@ -14,6 +14,12 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// Takes an optional sign ('+' or '-') at text[pos], advancing pos past it; true when it is '-'.
+bool TakeSign(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return false;
+  return text[pos++] == '-';
+}
+
 // Decimal order of magnitude of a valid unsigned real (the power of ten of its first nonzero digit),
 // saturated far outside the range of double; only its sign is used.
 long long DecimalOrder(std::string_view number) {
@@ -36,8 +42,7 @@ long long DecimalOrder(std::string_view number) {
   long long exponent = 0;
   if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
     ++i;
-    bool negativeExponent = false;
-    if (i < number.size() && (number[i] == '+' || number[i] == '-')) negativeExponent = number[i++] == '-';
+    const bool negativeExponent = TakeSign(number, i);
     for (; i < number.size() && IsDigit(number[i]); ++i) {
       if (exponent < 1000000000LL) exponent = exponent * 10 + (number[i] - '0');
     }
@@ -51,11 +56,7 @@ long long DecimalOrder(std::string_view number) {
 
 bool ParseInteger(std::string_view text, std::size_t& pos, int& value) {
   std::size_t cursor = pos;
-  bool negative = false;
-  if (cursor < text.size() && (text[cursor] == '+' || text[cursor] == '-')) {
-    negative = text[cursor] == '-';
-    ++cursor;
-  }
+  const bool negative = TakeSign(text, cursor);
   const std::size_t digitsBegin = cursor;
   const std::size_t digitsEnd = SkipDigits(text, cursor);
   if (digitsEnd == digitsBegin) return false;
@@ -75,11 +76,7 @@ bool ParseInteger(std::string_view text, std::size_t& pos, int& value) {
 
 bool ParseReal(std::string_view text, std::size_t& pos, double& value) {
   std::size_t cursor = pos;
-  bool negative = false;
-  if (cursor < text.size() && (text[cursor] == '+' || text[cursor] == '-')) {
-    negative = text[cursor] == '-';
-    ++cursor;
-  }
+  const bool negative = TakeSign(text, cursor);
   const std::size_t mantissaBegin = cursor;
   const std::size_t integerEnd = SkipDigits(text, cursor);
   const bool hasIntegerDigits = integerEnd > mantissaBegin;
@@ -94,7 +91,7 @@ bool ParseReal(std::string_view text, std::size_t& pos, double& value) {
 
   if (cursor < text.size() && (text[cursor] == 'e' || text[cursor] == 'E')) {
     std::size_t exponent = cursor + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    TakeSign(text, exponent);
     const std::size_t exponentEnd = SkipDigits(text, exponent);
     if (exponentEnd > exponent) cursor = exponentEnd;
   }

@@ -1,8 +1,10 @@
 #include "model/structure_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/number_syntax.h"
+#include "textio/line_scan.h"
 
 bool ReadWholeTextFile(const std::string& path, std::string& text) {
   text.clear();
@@ -25,15 +27,9 @@ bool ReadWholeTextFile(const std::string& path, std::string& text) {
 }
 
 void SkipWhiteSpace(TextCursor& cursor) {
-  while (cursor.pos < cursor.text.size()) {
-    const char c = cursor.text[cursor.pos];
-    if (c == '\n') {
-      ++cursor.line;
-    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
-      return;
-    }
-    ++cursor.pos;
-  }
+  const std::size_t end = SkipWhiteSpace(cursor.text, cursor.pos);
+  cursor.line += std::count(cursor.text.begin() + cursor.pos, cursor.text.begin() + end, '\n');
+  cursor.pos = end;
 }
 
 bool ReadIntegerAfterSpace(TextCursor& cursor, int& value) {
@@ -47,20 +43,11 @@ bool ReadRealAfterSpace(TextCursor& cursor, double& value) {
 }
 
 bool SkipLine(TextCursor& cursor, int limit) {
-  std::size_t pos = cursor.pos;
-  int consumed = 0;
-  while (pos < cursor.text.size()) {
-    const char c = cursor.text[pos];
-    if (c == '\n' || (c == '\r' && pos + 1 < cursor.text.size() && cursor.text[pos + 1] == '\n')) {
-      // The line break is consumed as the last character of the skip.
-      cursor.pos = pos + (c == '\n' ? 1 : 2);
-      ++cursor.line;
-      return true;
-    }
-    ++pos;
-    if (++consumed == limit) return false;
-  }
-  cursor.pos = pos;
+  // The line break counts as the last of the limit characters, so limit - 1 may stand before it.
+  const LineSkip skip = SkipLineText(cursor.text, cursor.pos, static_cast<std::size_t>(limit - 1));
+  if (!skip.lineBreakTaken && skip.end < cursor.text.size()) return false;
+  cursor.pos = skip.end;
+  if (skip.lineBreakTaken) ++cursor.line;
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include "model/number_syntax.h"
 #include "platform/message_box.h"
 #include "solver/constants.h"
+#include "textio/fixed_field.h"
+#include "textio/line_scan.h"
 
 namespace {
 
@@ -17,27 +19,10 @@ constexpr std::size_t kMaxLineCharacters = 99;  // the longest text one header l
 constexpr int kFieldWidth = 22;                 // width of every field of the group-delay file
 constexpr int kDecimals = 5;                    // digits after the decimal point of its numbers
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
-  return pos;
-}
-
 // One line read of at most 99 characters from pos: it takes the characters up to the next line break
 // (LF, or CR LF) and the break itself. A longer line is taken only in part, its first 99 characters,
 // and the next read goes on from there.
-std::size_t SkipLine(std::string_view text, std::size_t pos) {
-  std::size_t taken = 0;
-  while (pos < text.size()) {
-    if (text[pos] == '\n') return pos + 1;
-    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return pos + 2;
-    if (taken == kMaxLineCharacters) return pos;
-    ++pos;
-    ++taken;
-  }
-  return pos;
-}
+std::size_t SkipLine(std::string_view text, std::size_t pos) { return SkipLineText(text, pos, kMaxLineCharacters).end; }
 
 // Reads one record of four reals (frequency GHz, |S11| dB, |S12| dB, phase rad) with free white space
 // before each. The record is usable only when at least one character follows its last number: a
@@ -54,16 +39,16 @@ bool ReadRecord(std::string_view text, std::size_t& pos, double& frequency, doub
 
 // Writes text right-aligned in a field of 22 characters (in full when it is longer).
 void WriteField(std::ostream& out, std::string_view text) {
-  for (std::size_t fill = text.size(); fill < static_cast<std::size_t>(kFieldWidth); ++fill) out.put(' ');
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::string field;
+  AppendRightAligned(field, text, kFieldWidth);
+  out.write(field.data(), static_cast<std::streamsize>(field.size()));
 }
 
 // Writes value in fixed-point notation with 5 decimals, right-aligned in a field of 22 characters.
 void WriteNumberField(std::ostream& out, double value) {
-  char buffer[400];  // room for the longest fixed-point form of a double with 5 decimals
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
-  WriteField(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  char field[kLongestFixedField];
+  const char* const end = PutFixedField(field, value, kDecimals, kFieldWidth);
+  out.write(field, end - field);
 }
 
 void WriteInteger(std::ostream& out, int value) {

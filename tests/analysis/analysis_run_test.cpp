@@ -11,6 +11,7 @@
 #include "analysis/cascade.h"
 #include "solver/static_matrix.h"
 #include "structure_file_builder.h"
+#include "support/output_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,6 +20,7 @@ using testing_support::DrawnText;
 using testing_support::MessageRecorder;
 using testing_support::ReadWholeFile;
 using testing_support::RecordingDrawingContext;
+using testing_support::ResultsFileHeader;
 using testing_support::StructureFileText;
 using testing_support::StructureValues;
 using testing_support::TemporaryFolder;
@@ -43,11 +45,6 @@ std::vector<ResultsLine> DataLines(const std::string& content) {
   ResultsLine value{};
   while (in >> value.frequencyGHz >> value.reflectionDb >> value.transmissionDb >> value.phase) lines.push_back(value);
   return lines;
-}
-
-std::string Header(int intervalCount) {
-  return "Number of frequency points :\n" + std::to_string(intervalCount) +
-         "\n\n         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)\n\n";
 }
 
 struct RunOutcome {
@@ -84,7 +81,7 @@ TEST(AnalysisRun, GoldenStructuresMatchToTheLastDigits) {
 
     const std::string expected = ReadWholeFile(testing_support::TestDataPath("golden/" + name + ".spv"));
     const std::string actual = ReadWholeFile(outputs.results);
-    EXPECT_EQ(actual.substr(0, Header(40).size()), Header(40));
+    EXPECT_EQ(actual.substr(0, ResultsFileHeader(40).size()), ResultsFileHeader(40));
     const std::vector<ResultsLine> want = DataLines(expected);
     const std::vector<ResultsLine> got = DataLines(actual);
     ASSERT_EQ(got.size(), want.size());
@@ -121,7 +118,7 @@ TEST(AnalysisRun, SweepPointsAndProgressTexts) {
     const RunOutcome run = Analyze(values);
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(run.messages.empty());
-    EXPECT_EQ(run.results.substr(0, Header(c.intervals).size()), Header(c.intervals));
+    EXPECT_EQ(run.results.substr(0, ResultsFileHeader(c.intervals).size()), ResultsFileHeader(c.intervals));
     const std::vector<ResultsLine> lines = DataLines(run.results);
     ASSERT_EQ(lines.size(), c.frequencies.size());
     ASSERT_EQ(run.drawn.size(), c.frequencies.size());
@@ -226,7 +223,7 @@ TEST(AnalysisRun, GeometryErrorStopsBeforeTheSweep) {
   values.offsets = {{1, 0.0}, {1, 0.0}, {2, 30.0}};  // discontinuity 2 starts beyond the wider guide
   const RunOutcome run = Analyze(values);
   EXPECT_EQ(run.result, 0);
-  EXPECT_EQ(run.results, Header(values.intervalCount));
+  EXPECT_EQ(run.results, ResultsFileHeader(values.intervalCount));
   EXPECT_TRUE(run.drawn.empty());
   const std::vector<testing_support::ShownMessage> expected{
       {"Error in the geometry. Check the input data", "VELD Analysis"}};

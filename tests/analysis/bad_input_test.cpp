@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -13,13 +12,17 @@
 
 #include "analysis/analysis_run.h"
 #include "post/group_delay.h"
+#include "support/output_files.h"
 #include "support/test_support.h"
 
 namespace {
 
+using testing_support::GroupDelayFileHeader;
+using testing_support::HoldsNanOrInfinity;
 using testing_support::MessageRecorder;
 using testing_support::ReadWholeFile;
 using testing_support::RecordingDrawingContext;
+using testing_support::ResultsFileHeader;
 using testing_support::ShownMessage;
 using testing_support::TemporaryFolder;
 using testing_support::TestDataPath;
@@ -81,16 +84,6 @@ std::string Describe(const std::vector<ShownMessage>& messages) {
   return text;
 }
 
-std::string Header(long long intervalCount) {
-  return "Number of frequency points :\n" + std::to_string(intervalCount) +
-         "\n\n         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)\n\n";
-}
-
-bool HoldsNanOrInfinity(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
-}
-
 // Counts the data lines after the header; every line must be four 20-character fields.
 int CountDataLines(const std::string& data) {
   int count = 0;
@@ -142,10 +135,10 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
   if (kind == "empty") {
     EXPECT_EQ(results, "");
   } else if (kind == "header") {
-    EXPECT_EQ(results, Header(intervals));
+    EXPECT_EQ(results, ResultsFileHeader(intervals));
   } else {
     ASSERT_EQ(kind, "data");
-    const std::string header = Header(intervals);
+    const std::string header = ResultsFileHeader(intervals);
     ASSERT_EQ(results.substr(0, header.size()), header);
     EXPECT_EQ(CountDataLines(results.substr(header.size())), lines);
   }
@@ -162,8 +155,7 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
   if (kind == "empty") {
     EXPECT_EQ(groupDelay, "");
   } else {
-    const std::string header = "Number of frequency points :\n" + std::to_string(intervals) +
-                               "\n\n           Freq. (GHz)      Group Delay (ns)\n\n";
+    const std::string header = GroupDelayFileHeader(intervals);
     ASSERT_EQ(groupDelay.substr(0, header.size()), header);
     const auto dataLines =
         std::count(groupDelay.begin() + static_cast<std::ptrdiff_t>(header.size()), groupDelay.end(), '\n');

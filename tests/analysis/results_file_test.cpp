@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "solver/constants.h"
+#include "support/output_files.h"
 #include "support/test_support.h"
 
 namespace {
 
 using testing_support::MessageRecorder;
+using testing_support::ResultsFileHeader;
 using testing_support::ShownMessage;
-
-const std::string kTitles = "         Freq. (GHz)          |S11| (dB)          |S12| (dB)             Ph(S12)";
 
 Complex Polar(double magnitude, double angle) { return {magnitude * std::cos(angle), magnitude * std::sin(angle)}; }
 
@@ -75,7 +75,7 @@ TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
   WriteResultsLine(file, 10e9, {0.1, 0.0}, {0.0, -1.0});
   EXPECT_TRUE(CloseResultsFile(file));
   EXPECT_TRUE(recorder.messages().empty());
-  EXPECT_EQ(testing_support::ReadWholeFile(path), "Number of frequency points :\n2\n\n" + kTitles + "\n\n" +
+  EXPECT_EQ(testing_support::ReadWholeFile(path), ResultsFileHeader(2) +
                                                       FormatResultsLine(9e9, {0.1, 0.0}, {0.0, -1.0}) +
                                                       FormatResultsLine(10e9, {0.1, 0.0}, {0.0, -1.0}));
 
@@ -83,7 +83,7 @@ TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
   ASSERT_TRUE(CreateResultsFile(file, path));
   WriteResultsHeader(file, -3);
   EXPECT_TRUE(CloseResultsFile(file));
-  EXPECT_EQ(testing_support::ReadWholeFile(path), "Number of frequency points :\n-3\n\n" + kTitles + "\n\n");
+  EXPECT_EQ(testing_support::ReadWholeFile(path), ResultsFileHeader(-3));
 }
 
 TEST(ResultsFile, FileThatCannotBeCreated) {
@@ -122,8 +122,8 @@ std::string WrittenFile() {
 }
 
 TEST(ResultsFile, NumbersUnchangedUnderACommaDecimalLocale) {
-  const std::string expected = "Number of frequency points :\n12345\n\n" + kTitles +
-                               "\n\n     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n";
+  const std::string expected =
+      ResultsFileHeader(12345) + "     10.500000000000    -20.000000000000    -80.000000000000     -1.500000000000\n";
   ASSERT_EQ(WrittenFile(), expected);
   const int systemLocales = testing_support::ForEachCommaDecimalLocale([&] { EXPECT_EQ(WrittenFile(), expected); });
   if (systemLocales == 0) GTEST_SKIP() << "only the built-in comma locale was tried: none is installed";

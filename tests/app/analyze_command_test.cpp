@@ -34,6 +34,7 @@
 #include "app/draw_window.h"
 #include "app/press_hint_button.h"
 #include "app/shell_resources.h"
+#include "support/shell_test_support.h"
 
 namespace {
 
@@ -243,11 +244,8 @@ class AnalyzeCommandTest : public QObject {
 };
 
 void AnalyzeCommandTest::init() {
-  app_.InitMainWindow();
-  frame_ = app_.MainFrame();
+  frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  frame_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(frame_));
   folder_ = std::make_unique<QTemporaryDir>();
   QVERIFY(folder_->isValid());
   QCursor::setPos(frame_->mapToGlobal(QPoint(3, 3)));
@@ -255,10 +253,7 @@ void AnalyzeCommandTest::init() {
 
 void AnalyzeCommandTest::cleanup() {
   SetDrawTextObserver(DrawTextObserver());
-  if (frame_ != nullptr && frame_->Client() != nullptr) {
-    frame_->Client()->Closable = 1;
-  }
-  delete frame_.data();
+  testing_support::DeleteMainWindow(frame_);
   folder_.reset();
 }
 
@@ -343,11 +338,11 @@ void AnalyzeCommandTest::CancelChangesNothing() {
   QCOMPARE(driver.fileDialogs, 1);
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{QStringLiteral("small.iv")});
   QCOMPARE(drawn, 0);
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
   QVERIFY(!Client()->testAttribute(Qt::WA_SetCursor));
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
   QCOMPARE(QCursor::pos(), pointer);
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   // The cancelled name is not kept for the next time.
@@ -418,7 +413,7 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
     seen.button = seen.buttons.size() == 1 ? box->standardButton(seen.buttons[0]) : QMessageBox::NoButton;
     seen.ownerless = box->parentWidget() == nullptr;
     seen.modal = box->isModal();
-    seen.closable = Client()->Closable;
+    seen.closable = Client()->Closable();
     seen.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
     // The main window stays while the box is open: a close request is refused, and so is Exit.
     seen.closed = frame_->close();
@@ -460,10 +455,10 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
            ReadFile(reference.chopped(3) + QStringLiteral(".gdv")));
 
   // Back to idle.
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
 }
 
 void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
@@ -490,7 +485,7 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
     drawn.windowCursorShape = frame_->windowHandle()->cursor().shape();
     drawn.cursorHotSpot = client->cursor().hotSpot();
     drawn.pointer = QCursor::pos();
-    drawn.closable = client->Closable;
+    drawn.closable = client->Closable();
     drawn.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
     drawn.analyzeButtonEnabled = analyzeButton->isEnabled();
     if (seen.size() == 2) {
@@ -591,7 +586,7 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   // Repainted blank at once, with nothing left to paint later.
   const QImage shown = ShownClient();
   QVERIFY2(InkBox(shown, shown.rect()).isNull(), qPrintable(RectText(InkBox(shown, shown.rect()))));
-  QVERIFY(Client()->Surface.isNull());
+  QVERIFY(Client()->Surface().isNull());
   QTest::qWait(20);
   const QImage later = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(InkBox(later, later.rect()).isNull());
@@ -601,7 +596,7 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   QCOMPARE(frame_->windowHandle()->cursor().shape(), Qt::ArrowCursor);
   const QPoint origin = Client()->mapToGlobal(QPoint(0, 0));
   QCOMPARE(QCursor::pos(), QPoint(origin.x() + Client()->width() - 50, origin.y() + 50));
-  QCOMPARE(Client()->Closable, 1);
+  QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
 
   // The window closes now.
@@ -656,12 +651,6 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
 }
 
-int main(int argc, char** argv) {
-  TDrawApp app(argc, argv);
-  // Frames closed by one test must not end the event loops of later ones.
-  app.setQuitOnLastWindowClosed(false);
-  AnalyzeCommandTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }
 
 #include "analyze_command_test.moc"

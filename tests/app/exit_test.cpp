@@ -85,7 +85,7 @@ void ExitTest::RefusedExitKeepsRunningUntilCloseIsGranted() {
   const int status = RunWithSteps({
       [&] {
         frame = app_.MainFrame();
-        frame->Client()->Closable = 0;
+        frame->Client()->SetClosable(0);
         frame->Action(kCmExit)->trigger();
       },
       [&] {
@@ -94,7 +94,7 @@ void ExitTest::RefusedExitKeepsRunningUntilCloseIsGranted() {
       },
       [&] {
         openAfterCloseBox = frame != nullptr && frame->isVisible() && frame->Client() != nullptr;
-        frame->Client()->Closable = 1;
+        frame->Client()->SetClosable(1);
         frame->close();
       },
   });

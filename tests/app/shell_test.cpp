@@ -24,6 +24,7 @@
 #include "app/draw_window.h"
 #include "app/press_hint_button.h"
 #include "app/shell_resources.h"
+#include "support/shell_test_support.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ class ShellTest : public QObject {
   void HighlightedMenuItemShowsHintAndClosingClearsIt();
   void ToolBarHoldsButtonsAndBlankSpacersInOrder();
   void ToolBarIsFixedAndHasNoMenuOrHoverTips();
+  void ClientAsksForCommandStatesThroughASignal();
   void ResourcesHaveTheirSizesColoursAndHotSpot();
   void HeldButtonShowsHintUntilDraggedOffAndIssuesNoCommand();
   void ReleaseOverButtonClearsHintAndIssuesCommand();
@@ -121,19 +123,11 @@ class ShellTest : public QObject {
 };
 
 void ShellTest::init() {
-  app_.InitMainWindow();
-  frame_ = app_.MainFrame();
+  frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  frame_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(frame_));
 }
 
-void ShellTest::cleanup() {
-  if (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->close();
-  }
-  delete frame_.data();
-}
+void ShellTest::cleanup() { testing_support::DeleteMainWindow(frame_); }
 
 void ShellTest::MainWindowHasTitleSizeIconAndWhiteClient() {
   QCOMPARE(frame_->windowTitle(), QStringLiteral("KORVANE - Analysis of Inductive Filters"));
@@ -143,7 +137,7 @@ void ShellTest::MainWindowHasTitleSizeIconAndWhiteClient() {
   TDrawWindow* client = frame_->Client();
   QVERIFY(client != nullptr);
   QCOMPARE(frame_->centralWidget(), client);
-  QCOMPARE(client->Closable, 1);
+  QCOMPARE(client->Closable(), 1);
   // The client lies between the tool bar and the status bar and is blank white.
   QVERIFY(client->geometry().top() >= frame_->ToolBar()->geometry().bottom());
   QVERIFY(client->geometry().bottom() < frame_->statusBar()->geometry().top());
@@ -291,6 +285,24 @@ void ShellTest::ToolBarHoldsButtonsAndBlankSpacersInOrder() {
   QVERIFY(!frame_->Action(202)->isEnabled());
   frame_->Client()->SetCommandEnabled(202, true);
   QVERIFY(analyze->isEnabled());
+}
+
+void ShellTest::ClientAsksForCommandStatesThroughASignal() {
+  // Without a frame the request goes nowhere but out as the signal.
+  TDrawWindow bare;
+  QSignalSpy requests(&bare, &TDrawWindow::CommandEnabledChanged);
+  bare.SetCommandEnabled(kCmAnalyze, false);
+  QCOMPARE(requests.count(), 1);
+  QCOMPARE(requests.at(0).at(0).toInt(), kCmAnalyze);
+  QCOMPARE(requests.at(0).at(1).toBool(), false);
+
+  // In the frame it reaches the command's action only.
+  frame_->Client()->SetCommandEnabled(kCmAbout, false);
+  QVERIFY(!frame_->Action(kCmAbout)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmExit)->isEnabled());
+  frame_->Client()->SetCommandEnabled(kCmAbout, true);
+  QVERIFY(frame_->Action(kCmAbout)->isEnabled());
 }
 
 void ShellTest::ToolBarIsFixedAndHasNoMenuOrHoverTips() {
@@ -450,14 +462,14 @@ void ShellTest::AboutBoxShowsTemplateAndCanBeOpenedRepeatedly() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(client->findChildren<TAboutDialog*>().isEmpty());
     QVERIFY(frame_->isVisible());
-    QCOMPARE(client->Closable, 1);
+    QCOMPARE(client->Closable(), 1);
     QCOMPARE(frame_->HintText(), QString());
   }
 }
 
 void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QPointer<TDrawWindow> client = frame_->Client();
-  client->Closable = 0;
+  client->SetClosable(0);
   QVERIFY(!frame_->close());
   QVERIFY(frame_->isVisible());
   // Exit asks the client first, which refuses as well.
@@ -467,18 +479,12 @@ void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QVERIFY(client != nullptr && client->isVisible());
   QVERIFY(QApplication::activeModalWidget() == nullptr);  // refused silently
 
-  client->Closable = 1;
+  client->SetClosable(1);
   QVERIFY(frame_->close());
   QVERIFY(QTest::qWaitFor([&] { return frame_.isNull(); }));
   QVERIFY(client.isNull());
 }
 
-int main(int argc, char** argv) {
-  TDrawApp app(argc, argv);
-  // Frames closed by one test must not end the event loops of later ones.
-  app.setQuitOnLastWindowClosed(false);
-  ShellTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing_support::RunShellTests<ShellTest>(argc, argv); }
 
 #include "shell_test.moc"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "platform/version.h"
 #include "support/test_support.h"
 
 namespace {
@@ -107,7 +108,8 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const ProcessResult version = RunKorvane(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "korvane 1.0.0\n");
+  // The project version, printed after the program name.
+  EXPECT_EQ(version.out, std::string("korvane ") + kKorvaneVersion + "\n");
 }
 
 }  // namespace

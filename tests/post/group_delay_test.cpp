@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "support/output_files.h"
 #include "support/test_support.h"
 
 namespace {
 
+using testing_support::GroupDelayFileHeader;
 using testing_support::MessageRecorder;
 using testing_support::ReadWholeFile;
+using testing_support::ResultsFileHeader;
 using testing_support::ShownMessage;
 using testing_support::TemporaryFolder;
 using testing_support::TestDataPath;
@@ -35,25 +38,14 @@ std::string Fixed(double value, int decimals) {
   return std::string(buffer, result.ptr);
 }
 
-// The five header lines of a results file, as the analysis writes them.
-std::string ResultsHeader(int count) {
-  return "Number of frequency points :\n" + std::to_string(count) + "\n\n" + RightAligned("Freq. (GHz)", 20) +
-         RightAligned("|S11| (dB)", 20) + RightAligned("|S12| (dB)", 20) + RightAligned("Ph(S12)", 20) + "\n\n";
-}
-
 // A whole results file: the header with count, then one 4 x 20-character line per record.
 std::string ResultsText(int count, const std::vector<Record>& records) {
-  std::string text = ResultsHeader(count);
+  std::string text = ResultsFileHeader(count);
   for (const Record& r : records) {
     for (double v : {r.frequency, r.s11, r.s12, r.phase}) text += RightAligned(Fixed(v, 12), 20);
     text += "\n";
   }
   return text;
-}
-
-std::string GroupDelayHeader(int count) {
-  return "Number of frequency points :\n" + std::to_string(count) + "\n\n" + RightAligned("Freq. (GHz)", 22) +
-         RightAligned("Group Delay (ns)", 22) + "\n\n";
 }
 
 class GroupDelayTest : public ::testing::Test {
@@ -70,7 +62,7 @@ class GroupDelayTest : public ::testing::Test {
   // Only the data lines of a group-delay file with the given count.
   std::string RunDataLines(int count, const std::string& resultsText) {
     const std::string output = Run(resultsText);
-    const std::string header = GroupDelayHeader(count);
+    const std::string header = GroupDelayFileHeader(count);
     EXPECT_EQ(output.substr(0, header.size()), header);
     return output.size() >= header.size() ? output.substr(header.size()) : std::string();
   }
@@ -95,7 +87,7 @@ TEST_F(GroupDelayTest, SweepWithPhaseWrapMatchesReference) {
   WriteWholeFile(ResultsPath(), ReadWholeFile(TestDataPath("post/bandpass.spv")));
   ComputeGroupDelay(ResultsPath(), OutputPath());
   const std::string expected = ReadWholeFile(TestDataPath("post/bandpass.gdv"));
-  ASSERT_EQ(expected.substr(0, GroupDelayHeader(8).size()), GroupDelayHeader(8));
+  ASSERT_EQ(expected.substr(0, GroupDelayFileHeader(8).size()), GroupDelayFileHeader(8));
   EXPECT_EQ(ReadWholeFile(OutputPath()), expected);
 }
 
@@ -129,23 +121,23 @@ TEST_F(GroupDelayTest, MagnitudeColumnsHaveNoInfluence) {
   const std::string varied =
       Run(ResultsText(2, {{9.0, -80.0, -0.001, -1.0}, {9.5, 3.5, -123456.5, -2.0}, {10.0, -1e-12, 7.25, -2.5}}));
   EXPECT_EQ(varied, plain);
-  EXPECT_EQ(plain.size(), GroupDelayHeader(2).size() + 2 * 45);
+  EXPECT_EQ(plain.size(), GroupDelayFileHeader(2).size() + 2 * 45);
 }
 
 TEST_F(GroupDelayTest, FewerThanTwoRecordsGiveTheHeaderOnly) {
-  EXPECT_EQ(Run(ResultsText(0, {{10.0, -1.0, -2.0, -1.0}})), GroupDelayHeader(0));
+  EXPECT_EQ(Run(ResultsText(0, {{10.0, -1.0, -2.0, -1.0}})), GroupDelayFileHeader(0));
   // An analysis that stopped after its header, with the count as written (even a negative one).
-  EXPECT_EQ(Run(ResultsHeader(-3)), GroupDelayHeader(-3));
+  EXPECT_EQ(Run(ResultsFileHeader(-3)), GroupDelayFileHeader(-3));
 }
 
 TEST_F(GroupDelayTest, RecordsAreReadAcrossAnyWhiteSpace) {
   const std::string standard =
       Run(ResultsText(2, {{10.0, -3, -4, -1.0}, {10.01, -3, -4, -1.2}, {10.02, -3, -4, -1.3}}));
-  const std::string scattered = Run(ResultsHeader(2) +
+  const std::string scattered = Run(ResultsFileHeader(2) +
                                     "10.0 -3\n-4\n\n-1.0 10.01\t-3 -4 \n  -1.2\n"
                                     "1.002e1 -3.0 -4.\n-1.3\n");
   EXPECT_EQ(scattered, standard);
-  EXPECT_EQ(standard.size(), GroupDelayHeader(2).size() + 2 * 45);
+  EXPECT_EQ(standard.size(), GroupDelayFileHeader(2).size() + 2 * 45);
 }
 
 TEST_F(GroupDelayTest, RecordMeetingTheEndOfTheFileIsNotUsed) {
@@ -178,7 +170,7 @@ TEST_F(GroupDelayTest, CrLfLineBreaksReadLikeLf) {
   }
   const std::string fromLf = Run(lf);
   EXPECT_EQ(Run(crlf), fromLf);
-  EXPECT_EQ(fromLf.size(), GroupDelayHeader(2).size() + 2 * 45);
+  EXPECT_EQ(fromLf.size(), GroupDelayFileHeader(2).size() + 2 * 45);
 }
 
 TEST_F(GroupDelayTest, HeaderLineReadTakesAtMost99Characters) {
@@ -192,13 +184,13 @@ TEST_F(GroupDelayTest, HeaderLineReadTakesAtMost99Characters) {
   const std::vector<Case> cases = {
       // A 99-character first line is skipped whole with its break; of a 100-character one the last
       // character is left over and read as the count.
-      {"first line of 99", std::string(98, 'x') + "7\n3\n\nheadings\n\n" + records, GroupDelayHeader(3) + line},
-      {"first line of 100", std::string(99, 'x') + "7\n3\n\nheadings\n\n" + records, GroupDelayHeader(7) + line},
+      {"first line of 99", std::string(98, 'x') + "7\n3\n\nheadings\n\n" + records, GroupDelayFileHeader(3) + line},
+      {"first line of 100", std::string(99, 'x') + "7\n3\n\nheadings\n\n" + records, GroupDelayFileHeader(7) + line},
       // The CR of a CR LF break is not one of the 99 characters.
       {"line 3 of 99 with CR LF", "T\r\n3\r\n" + std::string(99, 'a') + "\r\nheadings\r\nnote\r\n" + records,
-       GroupDelayHeader(3) + line},
+       GroupDelayFileHeader(3) + line},
       // A 100-character line takes two of the four reads, so the last header line is read as data.
-      {"line 3 of 100", "T\n3\n" + std::string(100, 'a') + "\nheadings\nnote\n" + records, GroupDelayHeader(3)},
+      {"line 3 of 100", "T\n3\n" + std::string(100, 'a') + "\nheadings\nnote\n" + records, GroupDelayFileHeader(3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,24 @@
+#include "support/shell_test_support.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/draw_window.h"
+
+namespace testing_support {
+
+TMyDecoratedFrame* ShowMainWindow(TDrawApp& app) {
+  app.InitMainWindow();
+  TMyDecoratedFrame* frame = app.MainFrame();
+  if (frame == nullptr) return nullptr;
+  frame->show();
+  return QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
+}
+
+void DeleteMainWindow(QPointer<TMyDecoratedFrame>& frame) {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (frame != nullptr && frame->Client() != nullptr) frame->Client()->SetClosable(1);
+  delete frame.data();
+}
+
+}  // namespace testing_support

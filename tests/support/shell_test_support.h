@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QTest>
+
+#include "app/decorated_frame.h"
+#include "app/draw_app.h"
+
+// The set-up the Qt tests of the desktop program share (offscreen): a main window per test and the
+// program's application around them all.
+
+namespace testing_support {
+
+// Opens the main window as the program does, shows it and waits until it is on the screen.
+// Returns null when it does not come up.
+TMyDecoratedFrame* ShowMainWindow(TDrawApp& app);
+
+// Ends a test's main window whatever the test left: closes an open popup, lets the client window
+// close and deletes the frame with it.
+void DeleteMainWindow(QPointer<TMyDecoratedFrame>& frame);
+
+// The main function of a Qt test program: the program's application, in which frames closed by
+// one test do not end the event loops of later ones, and the test object Test made with it.
+template <class Test>
+int RunShellTests(int argc, char** argv) {
+  TDrawApp app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  Test test(app);
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace testing_support
