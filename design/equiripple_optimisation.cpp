@@ -12,7 +12,7 @@ namespace {
 // How far the dimensions may move from the synthesis (fractions of each), and the first step (mm).
 constexpr double kWidthRange = 0.3;
 constexpr double kLengthRange = 0.15;
-constexpr double kFirstStepMm = 0.02;
+constexpr double kFirstStepMm = 0.005;
 
 double Decibels(std::complex<double> value) { return 20.0 * std::log10(std::max(std::abs(value), 1e-15)); }
 
