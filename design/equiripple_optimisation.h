@@ -13,7 +13,7 @@ namespace korvane::design {
 struct EquirippleSettings {
   LocalAlgorithm algorithm = LocalAlgorithm::kBobyqa;
   int maxEvaluations = 1500;
-  double stopDeviationDb = 0.01;  // stop once every term of the cost is this close (dB)
+  double stopDeviationDb = 0.03;  // stop once every term of the cost is this close (dB)
 };
 
 // Where the optimisation got.

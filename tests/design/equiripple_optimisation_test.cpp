@@ -57,7 +57,7 @@ TEST(EquirippleOptimisation, ReachesTheSpecificationFromTheSynthesis) {
       // The optimisation: equiripple at 20 dB with the edges on the band.
       ASSERT_TRUE(outcome.optimised);
       EXPECT_EQ(outcome.optimisation.outcome, LocalSearchOutcome::kStopCostReached) << order << " " << bandwidth;
-      EXPECT_LE(outcome.optimisation.cost, (order + 1) * 1e-4);
+      EXPECT_LE(outcome.optimisation.cost, (order + 1) * 0.03 * 0.03);
       EXPECT_GE(outcome.final.worstReturnLossDb, 19.9);
       EXPECT_NEAR(outcome.final.levelBandLowHz, specification.lowerEdgeHz, 0.002 * width);
       EXPECT_NEAR(outcome.final.levelBandHighHz, specification.upperEdgeHz, 0.002 * width);
