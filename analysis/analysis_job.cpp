@@ -3,20 +3,25 @@
 #include "analysis/analysis_run.h"
 #include "post/group_delay.h"
 
+namespace korvane {
+
 OutputNames DeriveOutputNames(const std::string& structurePath) {
   const std::string base = structurePath.size() > 3 ? structurePath.substr(0, structurePath.size() - 3) : "";
   return {base + ".spv", base + ".gdv"};
 }
 
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left, int top,
-                   int right, int bottom) {
-  AnalysisReport report;
-  const int result = AnalyzeStructure(structurePath, outputs.results, dc, left, top, right, bottom, &report);
-  if (report.resultsFileCreated) {
-    ComputeGroupDelay(outputs.results, outputs.groupDelay);
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+                   MessageSink& sink, AnalysisReport* report, const RunHooks& hooks) {
+  AnalysisReport localReport;
+  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+  const int result = AnalyzeStructure(structurePath, outputs.results, progress, sink, &outcome, hooks);
+  if (outcome.resultsFileCreated) {
+    ComputeGroupDelay(outputs.results, outputs.groupDelay, sink);
   } else {
     // Never derive a group delay from an older results file left at that path.
-    WriteEmptyGroupDelayFile(outputs.groupDelay);
+    WriteEmptyGroupDelayFile(outputs.groupDelay, sink);
   }
   return result;
 }
+
+}  // namespace korvane

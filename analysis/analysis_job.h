@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "platform/drawing_context.h"
+#include "analysis/analysis_run.h"
+#include "analysis/progress_observer.h"
+#include "platform/message_sink.h"
+
+namespace korvane {
 
 // The two output files of one analysis, named after the structure file.
 struct OutputNames {
@@ -16,6 +20,9 @@ OutputNames DeriveOutputNames(const std::string& structurePath);
 
 // The whole job of one structure file, as both front ends run it: the analysis into the results
 // file, then the group delay from it (an empty group-delay file when no results file could be
-// created). Returns the result of the analysis (1 complete, 0 stopped by an error).
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, DrawingContext& dc, int left, int top,
-                   int right, int bottom);
+// created), following the sweep with progress and reporting every message to sink. Returns the
+// result of the analysis (1 complete, 0 stopped by an error).
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+                   MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {});
+
+}  // namespace korvane

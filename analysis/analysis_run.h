@@ -1,27 +1,40 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
 
-#include "platform/drawing_context.h"
-#include "solver/capacities.h"
+#include "analysis/frequency_point.h"
+#include "analysis/progress_observer.h"
+#include "platform/message_sink.h"
 
-// Mode number of each mode position: 1, 3, 5, ... for a structure whose discontinuities are all
-// centred, else 1, 2, 3, ...; kernelCount entries are used.
-extern int ModeNumbers[kKernelCapacity];
+namespace korvane {
 
-// For each discontinuity: -1, or the earlier discontinuity whose static matrix it may take over.
-extern int DuplicateOf[kDiscontinuityCapacity];
-
-// Number of static matrices built by the last run (the others were taken over).
-extern int StaticMatrixBuildCount;
-
-// How far the last run got.
+// How far a run got.
 struct AnalysisReport {
   bool resultsFileCreated = false;  // the results file was created (false: an older file may be there)
+  long long pointsWritten = 0;      // data lines written to the results file
+  bool cancelled = false;           // the cancellation flag stopped the sweep
 };
 
-// Analyses the structure file and writes the S-parameter results file, drawing the progress of
-// the sweep on dc, placed from the window rectangle (left, top, right, bottom). Returns 1 when the
-// sweep ran to its end, 0 when an error (reported in a message box) stopped the run.
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, DrawingContext& dc, int left,
-                     int top, int right, int bottom, AnalysisReport* report = nullptr);
+// Optional controls of a run.
+struct RunHooks {
+  const std::atomic<bool>* cancel = nullptr;  // read before every point; once set, the sweep stops there
+  // Called with each point after its line has been written, in point order.
+  std::function<void(long long point, const PointResult& result)> pointWritten;
+};
+
+// Analyses the structure file and writes the S-parameter results file: creates the results file,
+// reads the structure, writes the header, checks, prepares and characterises the structure, then
+// sweeps, following the sweep with progress. Every message goes to sink, in that order. Returns 1
+// when the sweep ran to its end, 0 when an error (reported to sink) or the cancellation stopped it.
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
+                     MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {});
+
+// The same for the text of a structure file held in memory: the same results file and messages as
+// the file with that text.
+int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
+                         MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {});
+
+}  // namespace korvane

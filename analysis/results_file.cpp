@@ -6,8 +6,10 @@
 #include <locale>
 #include <string_view>
 
-#include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "textio/fixed_field.h"
+
+namespace korvane {
 
 namespace {
 
@@ -42,7 +44,7 @@ void Write(ResultsFile& file, std::string_view text) {
 
 }  // namespace
 
-bool CreateResultsFile(ResultsFile& file, const std::string& path) {
+bool CreateResultsFile(ResultsFile& file, const std::string& path, MessageSink& sink) {
   file.path = path;
   file.writeFailed = false;
   if (file.stream.is_open()) file.stream.close();
@@ -50,7 +52,7 @@ bool CreateResultsFile(ResultsFile& file, const std::string& path) {
   // Binary mode: every line ends with LF on every platform.
   file.stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!file.stream.is_open()) {
-    ShowMessageBox("Cannot create the results file\n" + path, kAnalysisCaption);
+    sink.Report({"Cannot create the results file\n" + path, kAnalysisCaption});
     return false;
   }
   file.stream.imbue(std::locale::classic());
@@ -76,13 +78,13 @@ void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, C
   Write(file, std::string_view(line, FormatLine(line, frequency, reflection, transmission)));
 }
 
-bool CloseResultsFile(ResultsFile& file) {
+bool CloseResultsFile(ResultsFile& file, MessageSink& sink) {
   if (file.stream.is_open()) {
     file.stream.close();  // flushes: a write that fails only now is found here
     if (file.stream.fail()) file.writeFailed = true;
   }
   if (!file.writeFailed) return true;
-  ShowMessageBox("Error writing the results file\n" + file.path, kAnalysisCaption);
+  sink.Report({"Error writing the results file\n" + file.path, kAnalysisCaption});
   return false;
 }
 
@@ -106,3 +108,5 @@ std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex
 }
 
 }  // namespace
+
+}  // namespace korvane

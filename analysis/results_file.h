@@ -3,7 +3,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/message_sink.h"
 #include "solver/complex_number.h"
+
+namespace korvane {
 
 // The S-parameter results file (*.spv): a five-line header, then one line per frequency point
 // with four right-aligned 20-character fixed-point fields of 12 decimals.
@@ -13,8 +16,8 @@ struct ResultsFile {
   bool writeFailed = false;  // a write failed; reported once, when the file is closed
 };
 
-// Creates (or truncates) the file. Returns false after the message "Cannot create the results file".
-bool CreateResultsFile(ResultsFile& file, const std::string& path);
+// Creates (or truncates) the file. Returns false after reporting "Cannot create the results file" to sink.
+bool CreateResultsFile(ResultsFile& file, const std::string& path, MessageSink& sink);
 
 // Writes the header with the interval count M.
 void WriteResultsHeader(ResultsFile& file, int intervalCount);
@@ -22,9 +25,11 @@ void WriteResultsHeader(ResultsFile& file, int intervalCount);
 // Writes the line of one frequency point: frequency (Hz), reported reflection R and transmission S.
 void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission);
 
-// Closes the file. Returns false after the message "Error writing the results file" when any
+// Closes the file. Returns false after reporting "Error writing the results file" to sink when any
 // write failed.
-bool CloseResultsFile(ResultsFile& file);
+bool CloseResultsFile(ResultsFile& file, MessageSink& sink);
 
 // Formats the four fields of one data line, line break included (the bytes WriteResultsLine writes).
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission);
+
+}  // namespace korvane

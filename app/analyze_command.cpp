@@ -14,10 +14,12 @@
 #include <string>
 
 #include "analysis/analysis_job.h"
+#include "analysis/drawn_progress.h"
 #include "app/client_drawing_context.h"
 #include "app/commands.h"
 #include "app/draw_window.h"
 #include "app/shell_resources.h"
+#include "platform/message_sink.h"
 
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
 // program's one client window), and the guard against a second run.
@@ -93,7 +95,7 @@ void TDrawWindow::CmAnalyze() {
   SetCommandEnabled(kCmAnalyze, false);
 
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
-  const OutputNames outputs = DeriveOutputNames(structurePath);
+  const korvane::OutputNames outputs = korvane::DeriveOutputNames(structurePath);
 
   // The client window's rectangle on the screen (it has no frame of its own), with right and
   // bottom just outside it.
@@ -110,7 +112,9 @@ void TDrawWindow::CmAnalyze() {
     setCursor(BusyCursor());
     ShowCursorNow(*this);
 
-    RunAnalysisJob(structurePath, outputs, dc, left, top, right, bottom);
+    korvane::DrawnProgress progress(dc, left, top, right, bottom);
+    korvane::MessageBoxSink messages;
+    korvane::RunAnalysisJob(structurePath, outputs, progress, messages);
 
     if (alive.isNull()) {
       return;

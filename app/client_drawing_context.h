@@ -14,7 +14,7 @@ class TDrawWindow;
 // white box, each text placed by its top left corner. The event loop does not run during an
 // analysis, so every text is painted onto the screen at once. What is drawn stays until the
 // context is released; releasing it leaves the surface empty without repainting.
-class TClientDrawingContext final : public DrawingContext {
+class TClientDrawingContext final : public korvane::DrawingContext {
  public:
   explicit TClientDrawingContext(TDrawWindow* window);
   ~TClientDrawingContext() override;

@@ -16,6 +16,6 @@ void ShowGuiMessageBox(const std::string& text, const std::string& caption) {
   box.exec();
 }
 
-void InstallGuiMessageBox() { SetMessageBoxHandler(&ShowGuiMessageBox); }
+void InstallGuiMessageBox() { korvane::SetMessageBoxHandler(&ShowGuiMessageBox); }
 
-void RemoveGuiMessageBox() { SetMessageBoxHandler(MessageBoxHandler()); }
+void RemoveGuiMessageBox() { korvane::SetMessageBoxHandler(korvane::MessageBoxHandler()); }

@@ -3,46 +3,31 @@
 // Run on demand (scripts/bench); never part of the test suite.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "analysis/analysis_job.h"
-#include "analysis/cascade.h"
+#include "analysis/characterisation.h"
+#include "analysis/frequency_point.h"
+#include "analysis/frequency_workspace.h"
+#include "analysis/progress_observer.h"
 #include "model/structure.h"
-#include "platform/drawing_context.h"
-#include "platform/message_box.h"
-#include "solver/capacities.h"
-#include "solver/modal_constants.h"
-#include "solver/section_network.h"
+#include "platform/message_sink.h"
+#include "solver/row_matrix.h"
 #include "solver/static_matrix.h"
 
 namespace {
 
+using namespace korvane;
 namespace fs = std::filesystem;
 
 const fs::path kExamples = KORVANE_EXAMPLES_DIR;
 const fs::path kBenchData = KORVANE_BENCH_DATA_DIR;
-
-// Inputs and output of the static-matrix and frequency-point benchmarks (module level, as the
-// analysis keeps them).
-int OddModeNumbers[kKernelCapacity];
-StaticMatrixRow Matrix[kStaticMatrixCapacity];
-StructureDescription Structure;
-
-void FillOddModeNumbers() {
-  for (int k = 0; k < kKernelCapacity; ++k) OddModeNumbers[k] = 2 * k + 1;
-}
-
-// A message during a benchmark means its input is broken: remember it so the run is marked failed.
-std::atomic<bool> MessageShown{false};
-
-void RecordMessages() {
-  SetMessageBoxHandler([](const std::string&, const std::string&) { MessageShown = true; });
-  MessageShown = false;
-}
 
 // Static matrix of the second iris junction of the five-cavity example (22.86 mm guide into a
 // centred 7.842 mm iris) with the symmetric mode list 1, 3, 5, ...
@@ -51,14 +36,20 @@ void BM_BuildStaticMatrix(benchmark::State& state) {
   const int modeCount = static_cast<int>(state.range(0));
   const int basisCount = static_cast<int>(state.range(1));
   const int kernelCount = static_cast<int>(state.range(2));
-  FillOddModeNumbers();
+  std::vector<int> modeNumbers(kernelCount);
+  for (int k = 0; k < kernelCount; ++k) modeNumbers[k] = 2 * k + 1;
   const double width[2] = {22.86e-3, 7.842e-3};
   const double offset[1] = {(width[0] - width[1]) * 0.5};
+  RealMatrix matrix(2 * modeCount, 2 * modeCount);
+  StaticMatrixScratch scratch(modeCount, basisCount, kernelCount);
+  CollectingMessageSink messages;
   for (auto _ : state) {
-    const int built = BuildStaticMatrix(modeCount, basisCount, kernelCount, width, offset, Matrix, OddModeNumbers, 0);
+    const int built = BuildStaticMatrix(modeCount, basisCount, kernelCount, width, offset, matrix, modeNumbers.data(),
+                                        0, scratch, messages);
     benchmark::DoNotOptimize(built);
     benchmark::ClobberMemory();
   }
+  if (!messages.messages.empty()) state.SkipWithError("geometry error");
 }
 BENCHMARK(BM_BuildStaticMatrix)
     ->ArgNames({"modes", "basis", "kernel"})
@@ -68,49 +59,35 @@ BENCHMARK(BM_BuildStaticMatrix)
 
 // One frequency point (modal constants, section networks, cascade) of the five-cavity example,
 // 12 discontinuities, at 10 GHz. Arguments: modes, basis functions, kernel elements (the last two
-// only shape the static matrices, which are built once before timing).
+// only shape the static matrices, which are computed once before timing).
 void BM_FrequencyPoint(benchmark::State& state) {
-  RecordMessages();
-  StructureDescription& s = Structure;
-  s = StructureDescription{};
-  if (!ReadStructureFile((kExamples / "filter5.iv").string(), s)) {
+  CollectingMessageSink messages;
+  StructureDescription s;
+  if (!ReadStructureFile((kExamples / "filter5.iv").string(), s, messages)) {
     state.SkipWithError("examples/filter5.iv cannot be read");
     return;
   }
   s.modeCount = static_cast<int>(state.range(0));
   s.basisCount = static_cast<int>(state.range(1));
   s.kernelCount = static_cast<int>(state.range(2));
-  if (!CheckStructureLimits(s) || !PrepareStructure(s)) {
+  std::optional<PreparedStructure> prepared;
+  if (CheckStructureLimits(s, messages)) prepared = PrepareStructure(s, messages);
+  if (!prepared) {
     state.SkipWithError("the structure does not pass its checks");
     return;
   }
-  FillOddModeNumbers();
-  const int w = s.modeCount;
-  for (int d = 0; d < s.cascadeCount; ++d) {
-    const int built =
-        BuildStaticMatrix(w, s.basisCount, s.kernelCount, s.sectionWidth, s.offset, Matrix, OddModeNumbers, d);
-    if (built == 0) {
-      state.SkipWithError("geometry error");
-      return;
-    }
-    for (int k = 0; k < 2 * w; ++k) {
-      for (int l = 0; l < 2 * w; ++l) DiscontinuityTable[k][l][d] = Matrix[k][l];
-    }
+  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, messages);
+  if (!characterisation) {
+    state.SkipWithError("geometry error");
+    return;
   }
+  FrequencyWorkspace workspace(*prepared);
   const double frequency = 10e9;
   for (auto _ : state) {
-    ComputeModalConstants(s.sectionWidth, s.guideHeight, s.conductivity, Gamma, WaveImpedance, AsymptoticAdmittance,
-                          frequency, s.sectionCount, w, OddModeNumbers, s.fillingPermittivity);
-    ComputeSectionImpedances(Gamma, WaveImpedance, AsymptoticAdmittance, s.sectionLength, s.sectionCount, w, SectionZ11,
-                             SectionZ12, SectionZ22);
-    Complex reflection;
-    Complex transmission;
-    CascadeStructure(frequency, w, s.cascadeCount, s.outputMode, DiscontinuityTable, SectionZ11, SectionZ12, SectionZ22,
-                     WaveImpedance, &reflection, &transmission);
-    benchmark::DoNotOptimize(reflection);
-    benchmark::DoNotOptimize(transmission);
+    const PointResult result = AnalysePoint(*prepared, *characterisation, frequency, workspace);
+    benchmark::DoNotOptimize(result);
   }
-  state.counters["discontinuities"] = s.cascadeCount;
+  state.counters["discontinuities"] = prepared->structure().cascadeCount;
 }
 BENCHMARK(BM_FrequencyPoint)
     ->ArgNames({"modes", "basis", "kernel"})
@@ -141,7 +118,6 @@ class ScratchFolder {
 // The whole job of one structure file, as the front ends run it: the analysis into the results
 // file, then the group delay, from and to files in a scratch folder.
 void RunWholeAnalysis(benchmark::State& state, const fs::path& source) {
-  RecordMessages();
   ScratchFolder folder;
   const fs::path input = folder.path() / source.filename();
   std::error_code error;
@@ -151,10 +127,11 @@ void RunWholeAnalysis(benchmark::State& state, const fs::path& source) {
     return;
   }
   const OutputNames outputs = DeriveOutputNames(input.string());
-  NullDrawingContext dc;
+  NoProgress progress;
+  CollectingMessageSink messages;
   for (auto _ : state) {
-    const int result = RunAnalysisJob(input.string(), outputs, dc, 0, 0, 800, 600);
-    if (result != 1 || MessageShown) {
+    const int result = RunAnalysisJob(input.string(), outputs, progress, messages);
+    if (result != 1 || !messages.messages.empty()) {
       state.SkipWithError("the analysis stopped");
       break;
     }

@@ -10,10 +10,11 @@
 #include <iostream>
 #include <string_view>
 
+#include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
-#include "platform/drawing_context.h"
 #include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "platform/version.h"
 
 namespace {
@@ -34,24 +35,22 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !error && ca == cb;
 }
 
-// The progress display: one line on standard error, fed by the analysis's progress texts
-// ("Frequency point: n / M") and redrawn in place.
-class TerminalProgress final : public DrawingContext {
+// The progress display: one line on standard error, fed by the sweep's progress ("point n / M")
+// and redrawn in place.
+class TerminalProgress final : public korvane::ProgressObserver {
  public:
   TerminalProgress(bool enabled, std::string file) : enabled_(enabled), file_(std::move(file)) {}
   ~TerminalProgress() override { Clear(); }
 
-  void DrawText(int, int, std::string_view text) override {
+  void NextPoint(long long point, int intervalCount) override {
     if (!enabled_) return;
-    constexpr std::string_view prefix = "Frequency point: ";
-    if (text.substr(0, prefix.size()) != prefix) return;
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - lastDrawn_ < std::chrono::milliseconds(50)) return;
     lastDrawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     char seconds[32];
     const auto end = std::to_chars(seconds, seconds + sizeof seconds, elapsed, std::chars_format::fixed, 1).ptr;
-    std::cerr << "\r\x1b[K" << file_ << ": point " << text.substr(prefix.size()) << ", "
+    std::cerr << "\r\x1b[K" << file_ << ": point " << point << " / " << intervalCount << ", "
               << std::string_view(seconds, static_cast<std::size_t>(end - seconds)) << " s" << std::flush;
     shown_ = true;
   }
@@ -72,7 +71,7 @@ class TerminalProgress final : public DrawingContext {
 };
 
 // Checks the request and works out the two output names of every input, or reports a usage error.
-bool PlanOutputs(const BatchRequest& request, std::vector<OutputNames>& outputs, std::ostream& err) {
+bool PlanOutputs(const BatchRequest& request, std::vector<korvane::OutputNames>& outputs, std::ostream& err) {
   const bool overridden = !request.resultsOverride.empty() || !request.groupDelayOverride.empty();
   if (overridden && request.structureFiles.size() != 1) {
     err << kUsagePrefix << "--spv and --gdv need exactly one structure file\n";
@@ -84,7 +83,7 @@ bool PlanOutputs(const BatchRequest& request, std::vector<OutputNames>& outputs,
           << "' is too short: the outputs are named by replacing its last three characters\n";
       return false;
     }
-    OutputNames names = DeriveOutputNames(input);
+    korvane::OutputNames names = korvane::DeriveOutputNames(input);
     if (!request.resultsOverride.empty()) names.results = request.resultsOverride;
     if (!request.groupDelayOverride.empty()) names.groupDelay = request.groupDelayOverride;
     outputs.push_back(names);
@@ -168,22 +167,23 @@ int RunBatch(const BatchRequest& request) {
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
   TerminalProgress* activeProgress = nullptr;
   int messageCount = 0;
-  const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, const std::string& caption) {
-    if (activeProgress != nullptr) activeProgress->Clear();
-    WriteMessageBoxLine(std::cerr, text, caption);
-    ++messageCount;
-  });
+  const korvane::MessageBoxHandler previous =
+      korvane::SetMessageBoxHandler([&](const std::string& text, const std::string& caption) {
+        if (activeProgress != nullptr) activeProgress->Clear();
+        korvane::WriteMessageBoxLine(std::cerr, text, caption);
+        ++messageCount;
+      });
+  korvane::MessageBoxSink messages;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    // A 400 x 300 window: the analysis places its progress text from the rectangle only.
-    if (RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, 0, 0, 400, 300) != 1)
+    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) != 1)
       allComplete = false;
     progress.Clear();
     activeProgress = nullptr;
   }
-  SetMessageBoxHandler(previous);
+  korvane::SetMessageBoxHandler(previous);
   return allComplete && messageCount == 0 ? kExitSuccess : kExitAnalysisFailed;
 }

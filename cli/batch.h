@@ -9,10 +9,10 @@
 // What the command line asks of one run of the tool.
 struct BatchRequest {
   std::vector<std::string> structureFiles;
-  std::string resultsOverride;       // --spv: results file of the single input
-  std::string groupDelayOverride;    // --gdv: group-delay file of the single input
-  bool quiet = false;                // no progress display
-  std::vector<OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
+  std::string resultsOverride;                // --spv: results file of the single input
+  std::string groupDelayOverride;             // --gdv: group-delay file of the single input
+  bool quiet = false;                         // no progress display
+  std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 
 // Exit statuses of the tool.

@@ -13,19 +13,22 @@
 #include <fstream>
 #include <iostream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/progress_observer.h"
 #include "model/structure.h"
-#include "platform/drawing_context.h"
-#include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
 
 namespace {
+
+using namespace korvane;
 
 // Bounds of the inputs that are analysed; larger ones stop after the preparation.
 constexpr int kMaxBasis = 16;
@@ -43,10 +46,19 @@ Workspace workspace;
 int shownMessages = 0;
 std::string lastMessage;
 
-// A drawing context that counts the progress texts.
-class CountingDrawingContext final : public DrawingContext {
+// A sink that counts the messages and keeps the last one.
+class CountingSink final : public MessageSink {
  public:
-  void DrawText(int, int, std::string_view) override { ++count; }
+  void Report(const Message& message) override {
+    ++shownMessages;
+    lastMessage = message.caption + ": " + message.text;
+  }
+};
+
+// An observer that counts the points of the sweep.
+class CountingProgress final : public ProgressObserver {
+ public:
+  void NextPoint(long long, int) override { ++count; }
   int count = 0;
 };
 
@@ -67,10 +79,10 @@ std::string Describe(const StructureDescription& s) {
   out << "height " << s.guideHeight << " m, frequencies " << s.startFrequency << " .. " << s.stopFrequency
       << " Hz, conductivity " << s.conductivity << ", thermal factor " << s.thermalFactor << ", permittivity "
       << s.fillingPermittivity << "\n";
-  const int n = std::clamp(s.discontinuityCount, 0, kDiscontinuityCapacity - 1);
-  for (int i = 0; i <= n; ++i) {
+  const int n = std::min(s.discontinuityCount, static_cast<int>(s.sectionWidth.size()) - 1);
+  for (int i = 0; i <= n && i < static_cast<int>(s.sectionLength.size()); ++i) {
     out << "section " << i << ": width " << s.sectionWidth[i] << " m, length " << s.sectionLength[i] << " m";
-    if (i < n) out << ", offset " << s.offset[i] << " m";
+    if (i < n && i < static_cast<int>(s.offset.size())) out << ", offset " << s.offset[i] << " m";
     out << "\n";
   }
   return out.str();
@@ -100,10 +112,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   workspace.structurePath = (folder / "input.iv").string();
   workspace.resultsPath = (folder / "input.spv").string();
   workspace.groupDelayPath = (folder / "input.gdv").string();
-  SetMessageBoxHandler([](const std::string& text, const std::string& caption) {
-    ++shownMessages;
-    lastMessage = caption + ": " + text;
-  });
   return 0;
 }
 
@@ -114,22 +122,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Pre-check: read, check and prepare a copy; analyse only what passes quickly or fails early.
+  // The text read from memory gives the messages of the file read from disk.
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  CollectingMessageSink fromFile;
+  CollectingMessageSink fromText;
   StructureDescription structure;
+  StructureDescription structureOfText;
   lastPrepared = StructureDescription{};
-  const bool read = ReadStructureFile(workspace.structurePath, structure);
-  const bool passes = read && CheckStructureLimits(structure);
+  const bool read = ReadStructureFile(workspace.structurePath, structure, fromFile);
+  if (ReadStructureText(input, structureOfText, fromText) != read || fromText.messages != fromFile.messages) {
+    Fail("the structure read from memory differs from the file", input);
+  }
+  const bool passes = read && CheckStructureLimits(structure, fromFile);
   if (passes) {
     lastPrepared = structure;
-    if (PrepareStructure(lastPrepared) && !SmallEnough(structure)) {
+    const std::optional<PreparedStructure> prepared = PrepareStructure(structure, fromFile);
+    if (prepared) lastPrepared = prepared->structure();
+    if (prepared && !SmallEnough(structure)) {
       return 0;
     }
   }
 
   shownMessages = 0;
   lastMessage.clear();
-  CountingDrawingContext dc;
-  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, 0, 0, 400, 300);
-  const std::string input(reinterpret_cast<const char*>(data), size);
+  CountingSink sink;
+  CountingProgress dc;
+  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, sink);
   const std::string results = ReadWholeFile(workspace.resultsPath);
 
   if (HoldsNanOrInfinity(results)) Fail("NaN or infinity in the results file:\n" + results, input);
@@ -149,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points", input);
   }
 
-  ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath);
+  ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath, sink);
   const std::string groupDelay = ReadWholeFile(workspace.groupDelayPath);
   if (HoldsNanOrInfinity(groupDelay)) Fail("NaN or infinity in the group-delay file:\n" + groupDelay, input);
   if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message", input);

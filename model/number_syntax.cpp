@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+namespace korvane {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -115,3 +117,5 @@ bool ParseReal(std::string_view text, std::size_t& pos, double& value) {
   pos = cursor;
   return true;
 }
+
+}  // namespace korvane

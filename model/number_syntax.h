@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace korvane {
+
 // The number syntax of KORVANE's text files, independent of the process locale.
 //   integer: [+-]digits, within the range of int
 //   real:    [+-]digits[.[digits]] or [+-].digits, optionally followed by e or E, an optional sign
@@ -14,3 +16,5 @@
 bool ParseInteger(std::string_view text, std::size_t& pos, int& value);
 
 bool ParseReal(std::string_view text, std::size_t& pos, double& value);
+
+}  // namespace korvane

@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
+#include "model/capacities.h"
 #include "model/structure_text.h"
-#include "platform/message_box.h"
+
+namespace korvane {
 
 namespace {
 
@@ -46,6 +49,7 @@ std::string FieldText(FieldName field) {
 // The structure file being read, with the skip limit of the part of the layout it stands in.
 struct StructureReader {
   TextCursor cursor;
+  MessageSink& sink;
   int skipLimit = kHeadSkipLimit;
 };
 
@@ -54,7 +58,7 @@ bool ReportConversionError(const StructureReader& reader, FieldName field) {
   const long long line = FailedReadLine(reader.cursor, atEnd);
   std::string text = "Error in the structure file:\n" + FieldText(field) + " expected on line " + IntegerText(line);
   if (atEnd) text += " (end of the file)";
-  ShowMessageBox(text, kAnalysisCaption);
+  reader.sink.Report({text, kAnalysisCaption});
   return false;
 }
 
@@ -71,9 +75,9 @@ bool ReadReal(StructureReader& reader, double& value, FieldName field) {
 bool Skip(StructureReader& reader) {
   const long long line = reader.cursor.line;
   if (SkipLine(reader.cursor, reader.skipLimit)) return true;
-  ShowMessageBox("Error in the structure file:\nline " + IntegerText(line) + " is longer than " +
-                     IntegerText(reader.skipLimit - 1) + " characters",
-                 kAnalysisCaption);
+  reader.sink.Report({"Error in the structure file:\nline " + IntegerText(line) + " is longer than " +
+                          IntegerText(reader.skipLimit - 1) + " characters",
+                      kAnalysisCaption});
   return false;
 }
 
@@ -99,17 +103,16 @@ bool ReadOffsetLine(StructureReader& reader, long long d, int& code, double& val
          ReadReal(reader, value, {"offset of discontinuity", d}) && Skip(reader);
 }
 
-bool ReportOffsetCodeError() {
-  ShowMessageBox("Error in the code to specify\nthe offset discontinuity", kAnalysisCaption);
+bool ReportOffsetCodeError(StructureReader& reader) {
+  reader.sink.Report({"Error in the code to specify\nthe offset discontinuity", kAnalysisCaption});
   return false;
 }
 
-// Offset of discontinuity d from a code 1 or 2 line; entries beyond the arrays are not stored.
+// Offset of discontinuity d (0 <= d < N) from a code 1 or 2 line.
 void StoreOffset(StructureDescription& structure, long long d, int code, double value) {
-  if (d >= kSectionCapacity) return;
   if (code == 2) {
     structure.offset[d] = value * 0.001;
-  } else if (d + 1 < kSectionCapacity) {
+  } else {
     structure.offset[d] = (structure.sectionWidth[d] - structure.sectionWidth[d + 1]) * 0.5;
   }
 }
@@ -124,11 +127,11 @@ bool ReadGeometry(StructureReader& reader, StructureDescription& s) {
         !ReadReal(reader, length, {"length of section", i}) || !Skip(reader)) {
       return false;
     }
-    if (i < kSectionCapacity) {
-      s.sectionWidth[i] = width * 0.001;
-      s.sectionLength[i] = length * 0.001;
-    }
+    s.sectionWidth.push_back(width * 0.001);
+    s.sectionLength.push_back(length * 0.001);
   }
+  // N + 1 section lines have been read, so N is no larger than the text allows.
+  s.offset.assign(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0);
 
   reader.skipLimit = kTailSkipLimit;
   if (!Skip(reader)) return false;
@@ -138,22 +141,22 @@ bool ReadGeometry(StructureReader& reader, StructureDescription& s) {
   if (!ReadOffsetLine(reader, 0, code, value)) return false;
   if (code == 0) {
     // Every discontinuity centred; no further offset lines.
-    for (long long d = 0; d < n && d + 1 < kSectionCapacity; ++d) {
+    for (long long d = 0; d < n; ++d) {
       s.offset[d] = (s.sectionWidth[d] - s.sectionWidth[d + 1]) * 0.5;
     }
     return true;
   }
-  if (code != 1 && code != 2) return ReportOffsetCodeError();
+  if (code != 1 && code != 2) return ReportOffsetCodeError(reader);
   if (n > 0) StoreOffset(s, 0, code, value);
   for (long long d = 1; d < n; ++d) {
     if (!ReadOffsetLine(reader, d, code, value)) return false;
-    if (code != 1 && code != 2) return ReportOffsetCodeError();
+    if (code != 1 && code != 2) return ReportOffsetCodeError(reader);
     StoreOffset(s, d, code, value);
   }
   return true;
 }
 
-bool ReadStructureText(StructureReader& reader, StructureDescription& s) {
+bool ReadStructure(StructureReader& reader, StructureDescription& s) {
   if (!Skip(reader) || !Skip(reader) || !Skip(reader)) return false;  // title
   if (!ReadCountLine(reader, s.basisCount, "number of basis functions") ||
       !ReadCountLine(reader, s.kernelCount, "number of kernel elements") ||
@@ -186,8 +189,8 @@ bool ReadStructureText(StructureReader& reader, StructureDescription& s) {
          ReadReal(reader, s.relativeHumidity, {"relative humidity"});
 }
 
-bool ReportInconsistency(const std::string& what) {
-  ShowMessageBox("Inconsistent structure data:\n" + what, kAnalysisCaption);
+bool ReportInconsistency(MessageSink& sink, const std::string& what) {
+  sink.Report({"Inconsistent structure data:\n" + what, kAnalysisCaption});
   return false;
 }
 
@@ -210,41 +213,41 @@ std::string RangeText(double low, double high, const char* unit) {
   return " (must be from " + RealText(low) + unit + " to " + RealText(high) + unit + ")";
 }
 
-bool CheckWorkingRanges(const StructureDescription& s) {
+bool CheckWorkingRanges(const StructureDescription& s, MessageSink& sink) {
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     const double width = s.sectionWidth[i] * 1000.0;
     if (width < kMinimumWidthMm || width > kMaximumDimensionMm) {
-      return ReportInconsistency("width of section " + IntegerText(i) + " = " + RealText(width) + " mm" +
-                                 RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
+      return ReportInconsistency(sink, "width of section " + IntegerText(i) + " = " + RealText(width) + " mm" +
+                                           RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
     }
   }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     const double length = s.sectionLength[i] * 1000.0;
     if (length != 0.0 && (length < kMinimumLengthMm || length > kMaximumDimensionMm)) {
-      return ReportInconsistency("length of section " + IntegerText(i) + " = " + RealText(length) +
-                                 " mm (must be 0 or from " + RealText(kMinimumLengthMm) + " mm to " +
-                                 RealText(kMaximumDimensionMm) + " mm)");
+      return ReportInconsistency(sink, "length of section " + IntegerText(i) + " = " + RealText(length) +
+                                           " mm (must be 0 or from " + RealText(kMinimumLengthMm) + " mm to " +
+                                           RealText(kMaximumDimensionMm) + " mm)");
     }
   }
   const double frequencies[2] = {s.startFrequency * 1e-9, s.stopFrequency * 1e-9};
   const char* frequencyNames[2] = {"start frequency", "stop frequency"};
   for (int k = 0; k < 2; ++k) {
     if (frequencies[k] < kMinimumFrequencyGHz || frequencies[k] > kMaximumFrequencyGHz) {
-      return ReportInconsistency(std::string(frequencyNames[k]) + " = " + RealText(frequencies[k]) + " GHz" +
-                                 RangeText(kMinimumFrequencyGHz, kMaximumFrequencyGHz, " GHz"));
+      return ReportInconsistency(sink, std::string(frequencyNames[k]) + " = " + RealText(frequencies[k]) + " GHz" +
+                                           RangeText(kMinimumFrequencyGHz, kMaximumFrequencyGHz, " GHz"));
     }
   }
   // The wall loss enters only with a positive height and conductivity.
   if (s.guideHeight > 0.0 && s.conductivity > 0.0) {
     const double height = s.guideHeight * 1000.0;
     if (height < kMinimumWidthMm || height > kMaximumDimensionMm) {
-      return ReportInconsistency("guide height = " + RealText(height) + " mm with lossy walls" +
-                                 RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
+      return ReportInconsistency(sink, "guide height = " + RealText(height) + " mm with lossy walls" +
+                                           RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
     }
     if (s.conductivity < kMinimumConductivity) {
-      return ReportInconsistency("conductivity = " + RealText(s.conductivity) +
-                                 " (must be 0 or less for lossless walls, or at least " +
-                                 RealText(kMinimumConductivity) + ")");
+      return ReportInconsistency(sink, "conductivity = " + RealText(s.conductivity) +
+                                           " (must be 0 or less for lossless walls, or at least " +
+                                           RealText(kMinimumConductivity) + ")");
     }
   }
   return true;
@@ -252,74 +255,90 @@ bool CheckWorkingRanges(const StructureDescription& s) {
 
 }  // namespace
 
-bool ReadStructureFile(const std::string& path, StructureDescription& structure) {
+bool ReadStructureFile(const std::string& path, StructureDescription& structure, MessageSink& sink) {
   structure = StructureDescription{};
   std::string text;
   if (!ReadWholeTextFile(path, text)) {
-    ShowMessageBox("Cannot open the structure file\n" + path, kAnalysisCaption);
+    sink.Report({"Cannot open the structure file\n" + path, kAnalysisCaption});
     return false;
   }
-  StructureReader reader;
-  reader.cursor.text = text;
-  return ReadStructureText(reader, structure);
+  return ReadStructureText(text, structure, sink);
 }
 
-bool CheckStructureLimits(const StructureDescription& s) {
+bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink) {
+  structure = StructureDescription{};
+  StructureReader reader{TextCursor{text}, sink};
+  return ReadStructure(reader, structure);
+}
+
+bool CheckStructureLimits(const StructureDescription& s, MessageSink& sink) {
   if (s.basisCount >= kBasisCapacity || s.modeCount >= kModeCapacity || s.kernelCount >= kKernelCapacity ||
       s.discontinuityCount >= kDiscontinuityCapacity) {
-    ShowMessageBox("VELD Analysis", "Error");
+    sink.Report({"VELD Analysis", "Error"});
     return false;
   }
 
   if (s.modeCount < 1) {
-    return ReportInconsistency("number of modes = " + IntegerText(s.modeCount) + " (must be at least 1)");
+    return ReportInconsistency(sink, "number of modes = " + IntegerText(s.modeCount) + " (must be at least 1)");
   }
   if (s.basisCount < 1) {
-    return ReportInconsistency("number of basis functions = " + IntegerText(s.basisCount) + " (must be at least 1)");
+    return ReportInconsistency(sink,
+                               "number of basis functions = " + IntegerText(s.basisCount) + " (must be at least 1)");
   }
   if (s.kernelCount < 1) {
-    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) + " (must be at least 1)");
+    return ReportInconsistency(sink,
+                               "number of kernel elements = " + IntegerText(s.kernelCount) + " (must be at least 1)");
   }
   if (s.kernelCount < s.modeCount) {
-    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) +
-                               " (must be at least the number of modes, " + IntegerText(s.modeCount) + ")");
+    return ReportInconsistency(sink, "number of kernel elements = " + IntegerText(s.kernelCount) +
+                                         " (must be at least the number of modes, " + IntegerText(s.modeCount) + ")");
   }
   if (s.kernelCount < s.basisCount) {
-    return ReportInconsistency("number of kernel elements = " + IntegerText(s.kernelCount) +
-                               " (must be at least the number of basis functions, " + IntegerText(s.basisCount) + ")");
+    return ReportInconsistency(sink, "number of kernel elements = " + IntegerText(s.kernelCount) +
+                                         " (must be at least the number of basis functions, " +
+                                         IntegerText(s.basisCount) + ")");
   }
   if (s.cascadeCount < 0 || s.cascadeCount > s.discontinuityCount) {
-    return ReportInconsistency("number of cascaded discontinuities = " + IntegerText(s.cascadeCount) +
-                               " (must be from 0 to the number of discontinuities, " +
-                               IntegerText(s.discontinuityCount) + ")");
+    return ReportInconsistency(sink, "number of cascaded discontinuities = " + IntegerText(s.cascadeCount) +
+                                         " (must be from 0 to the number of discontinuities, " +
+                                         IntegerText(s.discontinuityCount) + ")");
   }
   if (s.outputMode < 1 || s.outputMode > s.modeCount) {
-    return ReportInconsistency("output mode = " + IntegerText(s.outputMode) +
-                               " (must be from 1 to the number of modes, " + IntegerText(s.modeCount) + ")");
+    return ReportInconsistency(sink, "output mode = " + IntegerText(s.outputMode) +
+                                         " (must be from 1 to the number of modes, " + IntegerText(s.modeCount) + ")");
   }
-  // 0 <= Nc <= N < 29 holds here, so the sections 0 .. N are within the arrays.
+  // 0 <= Nc <= N holds here. A description made by a program rather than read must hold the
+  // geometry of all of them.
+  const std::size_t sections = static_cast<std::size_t>(s.discontinuityCount) + 1;
+  if (s.sectionWidth.size() < sections || s.sectionLength.size() < sections || s.offset.size() < sections - 1) {
+    return ReportInconsistency(sink, "the description holds " +
+                                         IntegerText(static_cast<long long>(s.sectionWidth.size())) + " widths, " +
+                                         IntegerText(static_cast<long long>(s.sectionLength.size())) + " lengths and " +
+                                         IntegerText(static_cast<long long>(s.offset.size())) + " offsets for " +
+                                         IntegerText(s.discontinuityCount) + " discontinuities");
+  }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionWidth[i] > 0.0)) {
-      return ReportInconsistency("width of section " + IntegerText(i) + " = " + RealText(s.sectionWidth[i] * 1000.0) +
-                                 " mm (must be positive)");
+      return ReportInconsistency(sink, "width of section " + IntegerText(i) + " = " +
+                                           RealText(s.sectionWidth[i] * 1000.0) + " mm (must be positive)");
     }
   }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionLength[i] >= 0.0)) {
-      return ReportInconsistency("length of section " + IntegerText(i) + " = " + RealText(s.sectionLength[i] * 1000.0) +
-                                 " mm (must not be negative)");
+      return ReportInconsistency(sink, "length of section " + IntegerText(i) + " = " +
+                                           RealText(s.sectionLength[i] * 1000.0) + " mm (must not be negative)");
     }
   }
   // A frequency read as a huge number of gigahertz overflows to infinity in hertz: refused too.
   if (!(s.startFrequency > 0.0) || !std::isfinite(s.startFrequency)) {
-    return ReportInconsistency("start frequency = " + RealText(s.startFrequency * 1e-9) +
-                               " GHz (must be positive and finite)");
+    return ReportInconsistency(
+        sink, "start frequency = " + RealText(s.startFrequency * 1e-9) + " GHz (must be positive and finite)");
   }
   if (!(s.stopFrequency > 0.0) || !std::isfinite(s.stopFrequency)) {
-    return ReportInconsistency("stop frequency = " + RealText(s.stopFrequency * 1e-9) +
-                               " GHz (must be positive and finite)");
+    return ReportInconsistency(
+        sink, "stop frequency = " + RealText(s.stopFrequency * 1e-9) + " GHz (must be positive and finite)");
   }
-  return CheckWorkingRanges(s);
+  return CheckWorkingRanges(s, sink);
 }
 
 double SweepFrequency(const StructureDescription& structure, long long n) {
@@ -328,15 +347,16 @@ double SweepFrequency(const StructureDescription& structure, long long n) {
          structure.startFrequency;
 }
 
-bool PrepareStructure(StructureDescription& s) {
+std::optional<PreparedStructure> PrepareStructure(StructureDescription s, MessageSink& sink) {
   const int n = s.discontinuityCount;
 
   const double factor = (s.temperature - 25.0) * (s.expansionCoefficient * 1e-6) + 1.0;
   s.thermalFactor = factor;
   if (!(factor >= kMinimumThermalFactor && factor <= kMaximumThermalFactor)) {
-    return ReportInconsistency("temperature = " + RealText(s.temperature) + " and thermal expansion coefficient = " +
-                               RealText(s.expansionCoefficient) + " give a thermal factor of " + RealText(factor) +
-                               RangeText(kMinimumThermalFactor, kMaximumThermalFactor, ""));
+    ReportInconsistency(sink, "temperature = " + RealText(s.temperature) + " and thermal expansion coefficient = " +
+                                  RealText(s.expansionCoefficient) + " give a thermal factor of " + RealText(factor) +
+                                  RangeText(kMinimumThermalFactor, kMaximumThermalFactor, ""));
+    return std::nullopt;
   }
   for (int i = 0; i <= n; ++i) {
     s.sectionWidth[i] = s.sectionWidth[i] * factor;
@@ -370,12 +390,27 @@ bool PrepareStructure(StructureDescription& s) {
   const double permittivity = 1.0 / std::pow(1.0 - delta, 2);
   s.fillingPermittivity = permittivity;
   if (!(permittivity >= kMinimumPermittivity && permittivity <= kMaximumPermittivity)) {
-    return ReportInconsistency("temperature = " + RealText(s.temperature) + ", air pressure = " + RealText(s.pressure) +
-                               " and relative humidity = " + RealText(s.relativeHumidity) +
-                               " give a permittivity of the air of " + RealText(permittivity) +
-                               RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
+    ReportInconsistency(sink, "temperature = " + RealText(s.temperature) + ", air pressure = " + RealText(s.pressure) +
+                                  " and relative humidity = " + RealText(s.relativeHumidity) +
+                                  " give a permittivity of the air of " + RealText(permittivity) +
+                                  RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
+    return std::nullopt;
   }
 
   s.sectionCount = s.cascadeCount + 1;
-  return true;
+  return PreparedStructure(std::move(s));
 }
+
+std::optional<PreparedStructure> PreparedStructure::FromFile(const std::string& path, MessageSink& sink) {
+  StructureDescription structure;
+  if (!ReadStructureFile(path, structure, sink) || !CheckStructureLimits(structure, sink)) return std::nullopt;
+  return PrepareStructure(std::move(structure), sink);
+}
+
+std::optional<PreparedStructure> PreparedStructure::FromText(std::string_view text, MessageSink& sink) {
+  StructureDescription structure;
+  if (!ReadStructureText(text, structure, sink) || !CheckStructureLimits(structure, sink)) return std::nullopt;
+  return PrepareStructure(std::move(structure), sink);
+}
+
+}  // namespace korvane

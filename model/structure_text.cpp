@@ -6,6 +6,8 @@
 #include "model/number_syntax.h"
 #include "textio/line_scan.h"
 
+namespace korvane {
+
 bool ReadWholeTextFile(const std::string& path, std::string& text) {
   text.clear();
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -59,3 +61,5 @@ long long FailedReadLine(const TextCursor& cursor, bool& atEnd) {
   if (cursor.text.empty()) return 1;
   return cursor.text.back() == '\n' ? cursor.line - 1 : cursor.line;
 }
+
+}  // namespace korvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvane {
+
 // Sequential reading of a structure file held in memory, with the line number of every position.
 // Line breaks are LF or CR LF; a CR LF counts as one character.
 
@@ -36,3 +38,5 @@ bool SkipLine(TextCursor& cursor, int limit);
 // The line a failed read stopped on: the cursor's line, or at the end of the text the last line
 // of the file, with atEnd set.
 long long FailedReadLine(const TextCursor& cursor, bool& atEnd);
+
+}  // namespace korvane

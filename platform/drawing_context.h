@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace korvane {
+
 // The drawing context the analysis draws its progress text on: the client area of the window
 // that started it, in client coordinates (origin top left, one unit a pixel, y downwards).
 class DrawingContext {
@@ -17,3 +19,5 @@ class NullDrawingContext final : public DrawingContext {
  public:
   void DrawText(int, int, std::string_view) override {}
 };
+
+}  // namespace korvane

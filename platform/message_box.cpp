@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+namespace korvane {
+
 namespace {
 
 MessageBoxHandler& InstalledHandler() {
@@ -29,3 +31,5 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   return std::exchange(InstalledHandler(), std::move(handler));
 }
+
+}  // namespace korvane

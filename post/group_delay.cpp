@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "model/number_syntax.h"
-#include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "solver/constants.h"
 #include "textio/fixed_field.h"
 #include "textio/line_scan.h"
+
+namespace korvane {
 
 namespace {
 
@@ -58,22 +60,22 @@ void WriteInteger(std::ostream& out, int value) {
 }
 
 // Creates (or truncates) the group-delay file; reports a file that cannot be created.
-bool CreateGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
+bool CreateGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath, MessageSink& sink) {
   out.open(groupDelayPath, std::ios::binary | std::ios::trunc);
   if (out.is_open()) return true;
-  ShowMessageBox("Cannot create the group delay file\n" + groupDelayPath, kAnalysisCaption);
+  sink.Report({"Cannot create the group delay file\n" + groupDelayPath, kAnalysisCaption});
   return false;
 }
 
 // Closes the group-delay file; reports a write that failed on the way or at the close.
-void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath) {
+void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath, MessageSink& sink) {
   out.close();
-  if (out.fail()) ShowMessageBox("Error writing the group delay file\n" + groupDelayPath, kAnalysisCaption);
+  if (out.fail()) sink.Report({"Error writing the group delay file\n" + groupDelayPath, kAnalysisCaption});
 }
 
 }  // namespace
 
-void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath) {
+void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath, MessageSink& sink) {
   // The results file is read whole, in binary mode, so that LF and CR LF line breaks read alike.
   std::string content;
   bool readable = false;
@@ -92,13 +94,13 @@ void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupD
   pos = SkipWhiteSpace(text, pos);
   int pointCount = 0;
   if (!readable || !ParseInteger(text, pos, pointCount)) {
-    WriteEmptyGroupDelayFile(groupDelayPath);
+    WriteEmptyGroupDelayFile(groupDelayPath, sink);
     return;
   }
   for (int line = 0; line < 4; ++line) pos = SkipLine(text, pos);
 
   std::ofstream out;
-  if (!CreateGroupDelayFile(out, groupDelayPath)) return;
+  if (!CreateGroupDelayFile(out, groupDelayPath, sink)) return;
 
   out.write("Number of frequency points :\n", 29);
   WriteInteger(out, pointCount);
@@ -126,10 +128,12 @@ void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupD
     previousPhase = phase;
     more = ReadRecord(text, pos, frequency, phase);
   }
-  CloseGroupDelayFile(out, groupDelayPath);
+  CloseGroupDelayFile(out, groupDelayPath, sink);
 }
 
-void WriteEmptyGroupDelayFile(const std::string& groupDelayPath) {
+void WriteEmptyGroupDelayFile(const std::string& groupDelayPath, MessageSink& sink) {
   std::ofstream out;
-  if (CreateGroupDelayFile(out, groupDelayPath)) CloseGroupDelayFile(out, groupDelayPath);
+  if (CreateGroupDelayFile(out, groupDelayPath, sink)) CloseGroupDelayFile(out, groupDelayPath, sink);
 }
+
+}  // namespace korvane

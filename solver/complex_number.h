@@ -4,6 +4,8 @@
 
 #include "solver/constants.h"
 
+namespace korvane {
+
 // A complex number as two doubles. Arrays of Complex are plain contiguous arrays of
 // (re, im) pairs. The operations below fix the rounding of every result: the analysis
 // reproduces them exactly, so they are not those of std::complex.
@@ -78,3 +80,5 @@ inline Complex Divide(PolarDivisor u, PolarDivisor v) {
   const double angle = u.angle - v.angle;
   return {magnitude * std::cos(angle), magnitude * std::sin(angle)};
 }
+
+}  // namespace korvane

@@ -1,18 +1,18 @@
 #include "solver/linear_algebra.h"
 
-#include <cstdio>
+namespace korvane {
 
-void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
+void LuDecompose(ComplexRows a, int n, int permutation[], double* parity, LuScratch& scratch) {
   *parity = 1.0;
 
   // Implicit row scaling: each row is measured relative to its largest element (the first of
   // equal magnitudes) through the complex reciprocal of that element. A row of zeros has no
-  // such element: it rings the bell, gets the finite scale factor zero and is marked so that
+  // such element: it is counted (the bell), gets the finite scale factor zero and is marked so that
   // it never wins the pivot search (the reciprocal of zero would make its merit NaN, which
   // never compares greater-or-equal). A marked row is taken only when no unmarked row is left,
   // and then its zero pivot becomes 1e-20 like any other, so the factors stay finite.
-  Complex scale[kModeCapacity];
-  bool zeroRow[kModeCapacity];
+  Complex* const scale = scratch.scale.data();
+  char* const zeroRow = scratch.zeroRow.data();
   for (int i = 0; i < n; ++i) {
     Complex candidate = kComplexZero;
     double largest = 0.0;
@@ -25,8 +25,7 @@ void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
     }
     zeroRow[i] = largest == 0.0;
     if (zeroRow[i]) {
-      std::fputc('\a', stdout);
-      std::fflush(stdout);
+      ++scratch.zeroRowCount;
       scale[i] = kComplexZero;
     } else {
       scale[i] = Reciprocal(ToPolarDivisor(candidate));
@@ -76,7 +75,7 @@ void LuDecompose(ModeMatrixRow a[], int n, int permutation[], double* parity) {
   }
 }
 
-void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[]) {
+void LuSolve(ConstComplexRows a, const int permutation[], int n, Complex b[]) {
   // Forward substitution, undoing the row exchanges as it goes. The sums start at the first
   // non-zero entry f of the permuted right-hand side, so leading zeros cost nothing.
   int f = -1;
@@ -100,12 +99,12 @@ void LuSolve(const ModeMatrixRow a[], const int permutation[], int n, Complex b[
   }
 }
 
-void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRow b[], Complex beta, ModeMatrixRow c[],
-                      int n) {
+void ComplexMatMulAdd(Complex alpha, ConstComplexRows a, ConstComplexRows b, Complex beta, ComplexRows c, int n,
+                      ProductScratch& scratch) {
   // The columns of the non-zero elements of each row of b: the terms of exact zeros are skipped,
   // which leaves one term per row for the diagonal matrices of the sections.
-  int nonZeroColumns[kModeCapacity][kModeCapacity];
-  int nonZeroCount[kModeCapacity];
+  const Rows<int> nonZeroColumns = scratch.nonZeroColumns;
+  int* const nonZeroCount = scratch.nonZeroCount.data();
   for (int k = 0; k < n; ++k) {
     int count = 0;
     for (int s = 0; s < n; ++s) {
@@ -145,3 +144,5 @@ void ComplexMatMulAdd(Complex alpha, const ModeMatrixRow a[], const ModeMatrixRo
     }
   }
 }
+
+}  // namespace korvane

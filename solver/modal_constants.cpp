@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 namespace {
 
 // |beta| given to a mode exactly at cutoff, so that it counts as (barely) evanescent and the
@@ -28,8 +30,8 @@ double ModalBetaSquared(int section, int modeNumber, double wavenumber, const do
   return wavenumber * wavenumber - static_cast<double>(modeNumber * modeNumber) * kPi * kPi / (a * a);
 }
 
-void ComputeModalConstants(const double width[], double height, double conductivity, ModalTableRow gamma[],
-                           ModalTableRow waveImpedance[], ModalTableRow asymptoticAdmittance[], double frequency,
+void ComputeModalConstants(const double width[], double height, double conductivity, ComplexRows gamma,
+                           ComplexRows waveImpedance, ComplexRows asymptoticAdmittance, double frequency,
                            int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity) {
   const double mu0 = kMu0;
   const double epsilon = kEpsilon0 * relativePermittivity;
@@ -77,3 +79,5 @@ void ComputeModalConstants(const double width[], double height, double conductiv
     }
   }
 }
+
+}  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 namespace {
 
 // Largest |imaginary part| of an angle for which sine and cosine are formed directly from
@@ -42,9 +44,9 @@ Complex ReciprocalSine(double x, double y) {
 
 }  // namespace
 
-void ComputeSectionImpedances(const ModalTableRow gamma[], const ModalTableRow waveImpedance[],
-                              const ModalTableRow asymptoticAdmittance[], const double length[], int sectionCount,
-                              int modeCount, ModalTableRow z11[], ModalTableRow z12[], ModalTableRow z22[]) {
+void ComputeSectionImpedances(ConstComplexRows gamma, ConstComplexRows waveImpedance,
+                              ConstComplexRows asymptoticAdmittance, const double length[], int sectionCount,
+                              int modeCount, ComplexRows z11, ComplexRows z12, ComplexRows z22) {
   const Complex plusJ{0.0, 1.0};
   const Complex minusJ{-0.0, -1.0};
   for (int i = 0; i < sectionCount; ++i) {
@@ -95,3 +97,5 @@ void ComputeSectionImpedances(const ModalTableRow gamma[], const ModalTableRow w
     }
   }
 }
+
+}  // namespace korvane

@@ -2,25 +2,12 @@
 
 #include <cmath>
 
-#include "platform/message_box.h"
+#include "platform/message_sink.h"
 #include "solver/constants.h"
 
-namespace {
+namespace korvane {
 
-// Working storage of BuildStaticMatrix, overwritten by every call (the routine is not reentrant).
-// C[g][i][k]: overlap over the aperture of mode k of side g with basis function i. The modes run
-// along a row, so the kernel sums over the modes read memory in order.
-double C[2][kBasisCapacity][kKernelCapacity];
-// The mode numbers as doubles, and the factors of the kernel terms of one basis function that
-// do not depend on the other (see the kernel matrix below).
-double ModeWeight[kKernelCapacity];
-double RowFactor[kKernelCapacity];
-// D: normalised overlaps of the first modeCount modes of each side; after the solve, the solutions.
-KernelRightHandSides D[2];
-// E: copy of the normalised overlaps taken before the solve.
-KernelRightHandSides E[2];
-// G: symmetric kernel matrix of the basis functions; destroyed by the solve.
-KernelRow G[kBasisCapacity];
+namespace {
 
 // How the aperture relates to the two sides, which decides how the kernel is summed.
 enum ApertureCase {
@@ -31,8 +18,7 @@ enum ApertureCase {
 
 // sums[j] = sum over k = 0 .. kernelCount-1 (ascending, from 0) of factor[k] * side[j][k], for
 // j = first .. last-1. Four sums are formed side by side so that their additions overlap.
-void FactorSums(const double factor[], const double side[][kKernelCapacity], int first, int last, int kernelCount,
-                double sums[]) {
+void FactorSums(const double factor[], ConstRealRows side, int first, int last, int kernelCount, double sums[]) {
   int j = first;
   for (; j + 4 <= last; j += 4) {
     const double* c0 = side[j];
@@ -66,8 +52,8 @@ void FactorSums(const double factor[], const double side[][kKernelCapacity], int
 // The sums of the partial aperture: sums[j] = sum over k (ascending, from 0) of
 // m_k (C0[i][k] C0[j][k] + f1[k] C1[j][k]) with f1[k] = rho C1[i][k], for j = first .. last-1,
 // four side by side.
-void PartialApertureSums(const double c0i[], const double f1[], const double side0[][kKernelCapacity],
-                         const double side1[][kKernelCapacity], int first, int last, int kernelCount, double sums[]) {
+void PartialApertureSums(const double modeWeight[], const double c0i[], const double f1[], ConstRealRows side0,
+                         ConstRealRows side1, int first, int last, int kernelCount, double sums[]) {
   int j = first;
   for (; j + 4 <= last; j += 4) {
     double s[4] = {0.0, 0.0, 0.0, 0.0};
@@ -80,7 +66,7 @@ void PartialApertureSums(const double c0i[], const double f1[], const double sid
     const double* b2 = side1[j + 2];
     const double* b3 = side1[j + 3];
     for (int k = 0; k < kernelCount; ++k) {
-      const double m = ModeWeight[k];
+      const double m = modeWeight[k];
       const double c = c0i[k];
       const double f = f1[k];
       s[0] += m * (c * a0[k] + f * b0[k]);
@@ -94,7 +80,7 @@ void PartialApertureSums(const double c0i[], const double f1[], const double sid
     const double* a = side0[j];
     const double* b = side1[j];
     double sum = 0.0;
-    for (int k = 0; k < kernelCount; ++k) sum += ModeWeight[k] * (c0i[k] * a[k] + f1[k] * b[k]);
+    for (int k = 0; k < kernelCount; ++k) sum += modeWeight[k] * (c0i[k] * a[k] + f1[k] * b[k]);
     sums[j] = sum;
   }
 }
@@ -116,43 +102,54 @@ double OverlapIntegralEqual(int m, double a, double xa, double xw, double hi, do
          std::sin(k * (hi - lo)) * std::cos(k * (hi + lo - xa - xw)) / (2.0 * k);
 }
 
-void SolveKernelSystem(KernelRow g[], KernelRightHandSides rhs[], int n, int nRows) {
+StaticMatrixScratch::StaticMatrixScratch(int modeCount, int basisCount, int kernelCount)
+    : overlap{RealMatrix(basisCount, kernelCount), RealMatrix(basisCount, kernelCount)},
+      modeWeight(kernelCount < 0 ? 0 : kernelCount),
+      rowFactor(kernelCount < 0 ? 0 : kernelCount),
+      solutions(2 * modeCount, basisCount),
+      normalisedOverlaps(2 * modeCount, basisCount),
+      kernel(basisCount, basisCount),
+      sums(basisCount < 0 ? 0 : basisCount) {}
+
+void SolveKernelSystem(RealRows g, RealRows rhs, int n, int nRows) {
+  // The rows of both blocks are rows 0 .. 2 nRows - 1 of rhs; each element is updated on its own,
+  // so one pass over all of them keeps every element's sequence of operations.
+  const int rows = 2 * nRows;
   for (int t = 0; t < n; ++t) {
-    const double v = g[t][t];
+    double* const gt = g[t];
+    const double v = gt[t];
     for (int j = t; j < n; ++j) {
-      g[t][j] /= v;
+      gt[j] /= v;
     }
-    for (int block = 0; block < 2; ++block) {
-      for (int r = 0; r < nRows; ++r) {
-        rhs[block][r][t] /= v;
-      }
+    for (int r = 0; r < rows; ++r) {
+      rhs[r][t] /= v;
     }
     for (int i = t + 1; i < n; ++i) {
-      const double factor = g[i][t];
+      double* const gi = g[i];
+      const double factor = gi[t];
       for (int j = t + 1; j < n; ++j) {
-        g[i][j] -= factor * g[t][j];
+        gi[j] -= factor * gt[j];
       }
-      for (int block = 0; block < 2; ++block) {
-        for (int r = 0; r < nRows; ++r) {
-          rhs[block][r][i] -= factor * rhs[block][r][t];
-        }
+      for (int r = 0; r < rows; ++r) {
+        double* const b = rhs[r];
+        b[i] -= factor * b[t];
       }
     }
   }
-  for (int block = 0; block < 2; ++block) {
-    for (int r = 0; r < nRows; ++r) {
-      double* b = rhs[block][r];
-      for (int i = n - 2; i >= 0; --i) {
-        for (int k = i + 1; k < n; ++k) {
-          b[i] -= g[i][k] * b[k];
-        }
+  for (int r = 0; r < rows; ++r) {
+    double* b = rhs[r];
+    for (int i = n - 2; i >= 0; --i) {
+      const double* gi = g[i];
+      for (int k = i + 1; k < n; ++k) {
+        b[i] -= gi[k] * b[k];
       }
     }
   }
 }
 
 int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const double sectionWidth[],
-                      const double offset[], StaticMatrixRow staticMatrix[], const int modeNumbers[], int d) {
+                      const double offset[], RealRows staticMatrix, const int modeNumbers[], int d,
+                      StaticMatrixScratch& scratch, MessageSink& sink) {
   const int a = modeCount;
   const double a0 = sectionWidth[d];
   const double a1 = sectionWidth[d + 1];
@@ -165,7 +162,7 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   const double w = hi - lo;
   // Sections that do not overlap, or only touch, leave no aperture to expand the field on.
   if (w < 0.0 || w == 0.0) {
-    ShowMessageBox("Error in the geometry. Check the input data", kAnalysisCaption);
+    sink.Report({"Error in the geometry. Check the input data", kAnalysisCaption});
     return 0;
   }
 
@@ -175,6 +172,16 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   } else if (std::fabs(w - a1) < kEqualityTolerance) {
     apertureCase = kWholeSide1;
   }
+
+  // Views of the scratch matrices, held in locals so that the external calls of the overlap
+  // integrals (sine, cosine) do not make their addresses be fetched again.
+  const RealRows C[2] = {scratch.overlap[0], scratch.overlap[1]};
+  double* const modeWeight = scratch.modeWeight.data();
+  double* const rowFactor = scratch.rowFactor.data();
+  const RealRows D = scratch.solutions;
+  const RealRows E = scratch.normalisedOverlaps;
+  const RealRows G = scratch.kernel;
+  double* const sums = scratch.sums.data();
 
   const double width[2] = {a0, a1};
   const double origin[2] = {0.0, off};
@@ -202,8 +209,8 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
     const double norm = 2.0 / std::sqrt(width[g] * w);
     for (int k = 0; k < a; ++k) {
       for (int i = 0; i < basisCount; ++i) {
-        D[g][k][i] = norm * C[g][i][k];
-        E[g][k][i] = D[g][k][i];
+        D[g * a + k][i] = norm * C[g][i][k];
+        E[g * a + k][i] = D[g * a + k][i];
       }
     }
   }
@@ -215,25 +222,24 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   // j is formed once per i.
   const double s = 4.0 * kPi / (w * a0 * a0);
   const double rho = (a0 * a0) / (a1 * a1);
-  for (int k = 0; k < kernelCount; ++k) ModeWeight[k] = modeNumbers[k];
-  double sums[kBasisCapacity];
+  for (int k = 0; k < kernelCount; ++k) modeWeight[k] = modeNumbers[k];
   for (int i = 0; i < basisCount; ++i) {
     switch (apertureCase) {
       case kPartialAperture:
-        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = rho * C[1][i][k];
-        PartialApertureSums(C[0][i], RowFactor, C[0], C[1], i, basisCount, kernelCount, sums);
+        for (int k = 0; k < kernelCount; ++k) rowFactor[k] = rho * C[1][i][k];
+        PartialApertureSums(modeWeight, C[0][i], rowFactor, C[0], C[1], i, basisCount, kernelCount, sums);
         break;
       case kWholeSide0:
-        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = ModeWeight[k] * rho * C[1][i][k];
-        FactorSums(RowFactor, C[1], i, basisCount, kernelCount, sums);
+        for (int k = 0; k < kernelCount; ++k) rowFactor[k] = modeWeight[k] * rho * C[1][i][k];
+        FactorSums(rowFactor, C[1], i, basisCount, kernelCount, sums);
         {
           const double mi = modeNumbers[i];
           sums[i] += mi * (C[0][i][i] * C[0][i][i]);
         }
         break;
       case kWholeSide1:
-        for (int k = 0; k < kernelCount; ++k) RowFactor[k] = ModeWeight[k] * C[0][i][k];
-        FactorSums(RowFactor, C[0], i, basisCount, kernelCount, sums);
+        for (int k = 0; k < kernelCount; ++k) rowFactor[k] = modeWeight[k] * C[0][i][k];
+        FactorSums(rowFactor, C[0], i, basisCount, kernelCount, sums);
         {
           const double mi = modeNumbers[i];
           sums[i] += mi * rho * (C[1][i][i] * C[1][i][i]);
@@ -261,7 +267,7 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
         for (int l = 0; l < a; ++l) {
           double sum = 0.0;
           for (int i = 0; i < basisCount; ++i) {
-            sum += E[p][k][i] * D[q][l][i];
+            sum += E[p * a + k][i] * D[q * a + l][i];
           }
           staticMatrix[p * a + k][q * a + l] = sum;
         }
@@ -270,3 +276,5 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   }
   return 1;
 }
+
+}  // namespace korvane

@@ -1,19 +1,39 @@
 #pragma once
 
-#include "solver/capacities.h"
+#include <vector>
 
-// A static matrix of a discontinuity: row-major with rows of kStaticMatrixCapacity doubles.
-using StaticMatrixRow = double[kStaticMatrixCapacity];
-// Rows of the kernel system: kBasisCapacity doubles each.
-using KernelRow = double[kBasisCapacity];
-// Right-hand sides of the kernel system: 2 blocks of kModeCapacity rows.
-using KernelRightHandSides = KernelRow[kModeCapacity];
+#include "platform/message_sink.h"
+#include "solver/row_matrix.h"
 
-// Builds the frequency-independent static matrix (order 2 * modeCount) of discontinuity d, between
-// section d and section d + 1. Returns 1, or 0 after the geometry message when the sections do
-// not overlap (the matrix is then left untouched).
+namespace korvane {
+
+// Working storage of BuildStaticMatrix for junctions of up to modeCount modes, basisCount basis
+// functions and kernelCount kernel elements; every build overwrites it.
+struct StaticMatrixScratch {
+  StaticMatrixScratch(int modeCount, int basisCount, int kernelCount);
+  // overlap[g][i][k]: overlap over the aperture of mode k of side g with basis function i. The
+  // modes run along a row, so the kernel sums over the modes read memory in order.
+  RealMatrix overlap[2];
+  // The mode numbers as doubles, and the factors of the kernel terms of one basis function that do
+  // not depend on the other (kernelCount each).
+  std::vector<double> modeWeight;
+  std::vector<double> rowFactor;
+  // Normalised overlaps of the first modeCount modes of each side (row g * modeCount + k), replaced
+  // by the solutions of the kernel system; and their copy taken before the solve.
+  RealMatrix solutions;
+  RealMatrix normalisedOverlaps;
+  // Symmetric kernel matrix of the basis functions (destroyed by the solve) and one row of sums.
+  RealMatrix kernel;
+  std::vector<double> sums;
+};
+
+// Builds the frequency-independent static matrix (order 2 * modeCount, written into the leading
+// block of staticMatrix) of discontinuity d, between section d and section d + 1. Returns 1, or 0
+// after reporting the geometry message to sink when the sections do not overlap (the matrix is then
+// left untouched). scratch must be sized for at least these counts.
 int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const double sectionWidth[],
-                      const double offset[], StaticMatrixRow staticMatrix[], const int modeNumbers[], int d);
+                      const double offset[], RealRows staticMatrix, const int modeNumbers[], int d,
+                      StaticMatrixScratch& scratch, MessageSink& sink);
 
 // Integral from lo to hi of sin(k1 (x - xa)) sin(k2 (x - xw)), k1 = m pi / a, k2 = n pi / w, k1 != k2.
 double OverlapIntegral(int m, int n, double a, double w, double xa, double xw, double hi, double lo);
@@ -21,6 +41,9 @@ double OverlapIntegral(int m, int n, double a, double w, double xa, double xw, d
 // The same integral for equal wavenumbers k = m pi / a.
 double OverlapIntegralEqual(int m, double a, double xa, double xw, double hi, double lo);
 
-// Solves g x = b for each of the 2 * nRows rows b of rhs (first n entries) by Gaussian elimination
-// without pivoting; the solutions replace the rows, g is destroyed.
-void SolveKernelSystem(KernelRow g[], KernelRightHandSides rhs[], int n, int nRows);
+// Solves g x = b for each of the 2 * nRows rows b of rhs (first n entries; block b's row r is row
+// b * nRows + r) by Gaussian elimination without pivoting; the solutions replace the rows, g is
+// destroyed.
+void SolveKernelSystem(RealRows g, RealRows rhs, int n, int nRows);
+
+}  // namespace korvane

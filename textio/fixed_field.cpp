@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace korvane {
+
 namespace {
 
 // The blanks that right-align a text of length characters in a field of width characters.
@@ -25,3 +27,5 @@ char* PutFixedField(char* out, double value, int decimals, int width) {
   out = std::fill_n(out, Padding(static_cast<std::size_t>(result.ptr - digits), width), ' ');
   return std::copy(digits, result.ptr, out);
 }
+
+}  // namespace korvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvane {
+
 // Right-aligned fields of fixed width, the layout of the results and group-delay files. Numbers
 // are written in fixed-point notation, independent of the process locale.
 
@@ -21,3 +23,5 @@ void AppendRightAligned(std::string& line, std::string_view text, int width);
 // kMaxFieldDecimals) at out, right-aligned in a field of width characters (in full when it is
 // longer), and returns the end. out has room for kLongestFixedField characters, or width if more.
 char* PutFixedField(char* out, double value, int decimals, int width);
+
+}  // namespace korvane

@@ -1,5 +1,7 @@
 #include "textio/line_scan.h"
 
+namespace korvane {
+
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
@@ -18,3 +20,5 @@ LineSkip SkipLineText(std::string_view text, std::size_t pos, std::size_t maxCha
   }
   return {pos, false};
 }
+
+}  // namespace korvane

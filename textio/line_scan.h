@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace korvane {
+
 // Scanning of KORVANE's text files held in memory: white space between values, and lines taken
 // up to a length limit. Line breaks are LF or CR LF; a lone CR is an ordinary character.
 
@@ -22,3 +24,5 @@ struct LineSkip {
 // maxCharacters before the break: a longer line is taken only that far, without its break. The
 // end of the text also ends the take.
 LineSkip SkipLineText(std::string_view text, std::size_t pos, std::size_t maxCharacters);
+
+}  // namespace korvane

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_job.h"
-#include "analysis/cascade.h"
+#include "analysis/characterisation.h"
+#include "analysis/drawn_progress.h"
+#include "model/structure.h"
 #include "solver/static_matrix.h"
 #include "structure_file_builder.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
+
+using namespace korvane;
 
 namespace {
 
@@ -59,9 +66,10 @@ RunOutcome Analyze(const std::string& structureText) {
   TemporaryFolder folder;
   WriteWholeFile(folder.File("s.iv"), structureText);
   RecordingDrawingContext dc;
+  DrawnProgress progress(dc, 30, 40, 430, 340);
   MessageRecorder recorder;
   RunOutcome run;
-  run.result = AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), dc, 30, 40, 430, 340);
+  run.result = AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder);
   run.results = ReadWholeFile(folder.File("s.spv"));
   run.drawn = dc.drawn;
   run.messages = recorder.messages();
@@ -70,14 +78,27 @@ RunOutcome Analyze(const std::string& structureText) {
 
 RunOutcome Analyze(const StructureValues& values) { return Analyze(StructureFileText(values)); }
 
+// The characterisation of the structure with the given values (which must pass the checks).
+std::shared_ptr<const Characterisation> CharacterisationOf(const StructureValues& values) {
+  MessageRecorder recorder;
+  const std::optional<PreparedStructure> prepared = PreparedStructure::FromText(StructureFileText(values), recorder);
+  EXPECT_TRUE(prepared.has_value());
+  if (!prepared) return nullptr;
+  std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, recorder);
+  EXPECT_TRUE(recorder.messages().empty());
+  return characterisation;
+}
+
 TEST(AnalysisRun, GoldenStructuresMatchToTheLastDigits) {
   for (const std::string name : {"filter3_sym", "asym_offset_irises", "lossy_filter3"}) {
     SCOPED_TRACE(name);
     TemporaryFolder folder;
     const std::string structure = testing_support::TestDataPath("golden/" + name + ".iv");
     const OutputNames outputs{folder.File("out.spv"), folder.File("out.gdv")};
-    NullDrawingContext dc;
-    ASSERT_EQ(RunAnalysisJob(structure, outputs, dc, 0, 0, 400, 300), 1);
+    NoProgress progress;
+    MessageRecorder recorder;
+    ASSERT_EQ(RunAnalysisJob(structure, outputs, progress, recorder), 1);
+    EXPECT_TRUE(recorder.messages().empty());
 
     const std::string expected = ReadWholeFile(testing_support::TestDataPath("golden/" + name + ".spv"));
     const std::string actual = ReadWholeFile(outputs.results);
@@ -143,9 +164,13 @@ TEST(AnalysisRun, ModeNumbersFollowTheSymmetryOfTheGeometry) {
     const double centred = (22.86 - 10.0) * 0.5;
     values.offsets = {{2, centred + c.shiftMm}, {1, 0.0}};
     ASSERT_EQ(Analyze(values).result, 1);
-    EXPECT_EQ(ModeNumbers[0], 1);
-    EXPECT_EQ(ModeNumbers[1], c.secondModeNumber);
-    EXPECT_EQ(ModeNumbers[values.kernelCount - 1],
+    const std::shared_ptr<const Characterisation> c2 = CharacterisationOf(values);
+    ASSERT_TRUE(c2);
+    const std::vector<int>& modeNumbers = c2->modeNumbers;
+    ASSERT_EQ(modeNumbers.size(), static_cast<std::size_t>(values.kernelCount));
+    EXPECT_EQ(modeNumbers[0], 1);
+    EXPECT_EQ(modeNumbers[1], c.secondModeNumber);
+    EXPECT_EQ(modeNumbers[values.kernelCount - 1],
               c.secondModeNumber == 3 ? 2 * values.kernelCount - 1 : values.kernelCount);
   }
 }
@@ -165,8 +190,10 @@ TEST(AnalysisRun, EqualJunctionsTakeOverOneStaticMatrix) {
     for (double width : c.widths) values.sections.push_back({width, 5.0});
     values.intervalCount = 0;
     ASSERT_EQ(Analyze(values).result, 1);
-    EXPECT_EQ(StaticMatrixBuildCount, 1);
-    for (std::size_t d = 0; d < c.duplicateOf.size(); ++d) EXPECT_EQ(DuplicateOf[d], c.duplicateOf[d]) << d;
+    const std::shared_ptr<const Characterisation> characterisation = CharacterisationOf(values);
+    ASSERT_TRUE(characterisation);
+    EXPECT_EQ(characterisation->staticMatrixBuildCount, 1);
+    EXPECT_EQ(characterisation->duplicateOf, c.duplicateOf);
   }
 }
 
@@ -183,19 +210,24 @@ TEST(AnalysisRun, JogAndReturnUseTheMatrixOfTheSameJunction) {
   values.intervalCount = 0;
   const RunOutcome run = Analyze(values);
   ASSERT_EQ(run.result, 1);
-  EXPECT_EQ(DuplicateOf[1], 0);
-  EXPECT_EQ(StaticMatrixBuildCount, 1);
+  const std::shared_ptr<const Characterisation> characterisation = CharacterisationOf(values);
+  ASSERT_TRUE(characterisation);
+  EXPECT_EQ(characterisation->duplicateOf[1], 0);
+  EXPECT_EQ(characterisation->staticMatrixBuildCount, 1);
 
   // The copy equals the matrix built for the second junction itself.
-  static StaticMatrixRow built[kStaticMatrixCapacity];
+  RealMatrix built(2 * values.modeCount, 2 * values.modeCount);
   const double widths[] = {22.86e-3, 22.86e-3, 22.86e-3};
   const double offsets[] = {3e-3, -3e-3};
+  StaticMatrixScratch scratch(values.modeCount, values.basisCount, values.kernelCount);
+  MessageRecorder recorder;
   ASSERT_EQ(BuildStaticMatrix(values.modeCount, values.basisCount, values.kernelCount, widths, offsets, built,
-                              ModeNumbers, 1),
+                              characterisation->modeNumbers.data(), 1, scratch, recorder),
             1);
+  const RealMatrix& copied = characterisation->staticMatrices[1];
   for (int k = 0; k < 2 * values.modeCount; ++k) {
     for (int l = 0; l < 2 * values.modeCount; ++l) {
-      EXPECT_NEAR(DiscontinuityTable[k][l][1], built[k][l], 1e-12 * std::fabs(built[0][0])) << k << " " << l;
+      EXPECT_NEAR(copied[k][l], built[k][l], 1e-12 * std::fabs(built[0][0])) << k << " " << l;
     }
   }
   // An independent mode-matching solution gives -35 dB; the unexchanged copy of the first
@@ -233,10 +265,11 @@ TEST(AnalysisRun, GeometryErrorStopsBeforeTheSweep) {
 TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
   TemporaryFolder folder;
   RecordingDrawingContext dc;
+  DrawnProgress progress(dc, 0, 0, 400, 300);
   MessageRecorder recorder;
   AnalysisReport report;
   const std::string resultsPath = folder.File("missing/s.spv");
-  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, dc, 0, 0, 400, 300,
+  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, progress, recorder,
                              &report),
             0);
   EXPECT_FALSE(report.resultsFileCreated);
@@ -283,6 +316,57 @@ TEST(AnalysisRun, LosslessFilterConservesPowerAndLossesLowerTransmission) {
   const std::vector<ResultsLine> lossy = DataLines(Analyze(values).results);
   ASSERT_EQ(lossy.size(), lossless.size());
   for (std::size_t n = 0; n < lossy.size(); ++n) EXPECT_LT(lossy[n].transmissionDb, lossless[n].transmissionDb);
+}
+
+TEST(AnalysisRun, TextInMemoryWritesTheResultsFileOfTheSameFile) {
+  for (const std::string& path :
+       {testing_support::TestDataPath("golden/lossy_filter3.iv"), std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv"}) {
+    SCOPED_TRACE(path);
+    TemporaryFolder folder;
+    NoProgress progress;
+    MessageRecorder recorder;
+    ASSERT_EQ(AnalyzeStructure(path, folder.File("file.spv"), progress, recorder), 1);
+    ASSERT_EQ(AnalyzeStructureText(ReadWholeFile(path), folder.File("text.spv"), progress, recorder), 1);
+    EXPECT_TRUE(recorder.messages().empty());
+    const std::string fromFile = ReadWholeFile(folder.File("file.spv"));
+    EXPECT_FALSE(fromFile.empty());
+    EXPECT_EQ(ReadWholeFile(folder.File("text.spv")), fromFile);
+
+    const std::optional<PreparedStructure> a = PreparedStructure::FromFile(path, recorder);
+    const std::optional<PreparedStructure> b = PreparedStructure::FromText(ReadWholeFile(path), recorder);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->structure().sectionWidth, b->structure().sectionWidth);
+    EXPECT_EQ(a->structure().offset, b->structure().offset);
+    EXPECT_EQ(a->structure().fillingPermittivity, b->structure().fillingPermittivity);
+  }
+}
+
+TEST(AnalysisRun, CancellationStopsTheSweepBeforeTheNextPoint) {
+  StructureValues values;
+  values.intervalCount = 10;
+  TemporaryFolder folder;
+  WriteWholeFile(folder.File("s.iv"), StructureFileText(values));
+  RecordingDrawingContext dc;
+  DrawnProgress progress(dc, 0, 0, 400, 300);
+  MessageRecorder recorder;
+  std::atomic<bool> cancel{false};
+  RunHooks hooks;
+  hooks.cancel = &cancel;
+  std::vector<long long> written;
+  hooks.pointWritten = [&](long long point, const PointResult&) {
+    written.push_back(point);
+    if (point == 2) cancel = true;
+  };
+  AnalysisReport report;
+  EXPECT_EQ(AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder, &report, hooks), 0);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(report.pointsWritten, 3);
+  EXPECT_EQ(written, (std::vector<long long>{0, 1, 2}));
+  EXPECT_EQ(dc.drawn.size(), 3u);
+  EXPECT_TRUE(recorder.messages().empty());
+  const std::string results = ReadWholeFile(folder.File("s.spv"));
+  EXPECT_EQ(DataLines(results).size(), 3u);
+  EXPECT_EQ(results.back(), '\n');
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/drawn_progress.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
+
+using namespace korvane;
 
 namespace {
 
@@ -116,9 +119,10 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
   const std::string resultsPath = output.File("out.spv");
   const std::string groupDelayPath = output.File("out.gdv");
   RecordingDrawingContext dc;
+  DrawnProgress progress(dc, 0, 0, 400, 300);
   MessageRecorder recorder;
 
-  const int result = AnalyzeStructure(structurePath, resultsPath, dc, 0, 0, 400, 300);
+  const int result = AnalyzeStructure(structurePath, resultsPath, progress, recorder);
   EXPECT_EQ(result, expected.result);
   EXPECT_EQ(Describe(recorder.messages()), Describe(expected.messages));
 
@@ -145,9 +149,21 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
   // A run that stops does so before the sweep and draws nothing; a sweep draws every point.
   EXPECT_EQ(dc.drawn.size(), static_cast<std::size_t>(kind == "data" ? lines : 0));
 
+  // The text of the file analysed from memory gives the same results file and messages.
+  if (std::filesystem::is_regular_file(structurePath)) {
+    const std::string text = ReadWholeFile(structurePath);
+    RecordingDrawingContext textDc;
+    DrawnProgress textProgress(textDc, 0, 0, 400, 300);
+    MessageRecorder textRecorder;
+    EXPECT_EQ(AnalyzeStructureText(text, output.File("text.spv"), textProgress, textRecorder), result);
+    EXPECT_EQ(ReadWholeFile(output.File("text.spv")), results);
+    EXPECT_EQ(textRecorder.messages(), recorder.messages());
+    EXPECT_EQ(textDc.drawn, dc.drawn);
+  }
+
   // The group delay of whatever the run left: empty after an empty results file, else the header
   // and at most one line per pair of points.
-  ComputeGroupDelay(resultsPath, groupDelayPath);
+  ComputeGroupDelay(resultsPath, groupDelayPath, recorder);
   EXPECT_EQ(recorder.messages().size(), expected.messages.size());
   const std::string groupDelay = ReadWholeFile(groupDelayPath, &exists);
   ASSERT_TRUE(exists);
@@ -248,9 +264,9 @@ TEST(BadInput, GeneratedInputs) {
 // The results file of one run of the structure file at path.
 std::string ResultsOf(const std::string& path) {
   TemporaryFolder output;
-  NullDrawingContext dc;
+  NoProgress progress;
   MessageRecorder recorder;
-  EXPECT_EQ(AnalyzeStructure(path, output.File("out.spv"), dc, 0, 0, 400, 300), 1) << path;
+  EXPECT_EQ(AnalyzeStructure(path, output.File("out.spv"), progress, recorder), 1) << path;
   EXPECT_TRUE(recorder.messages().empty()) << path;
   return ReadWholeFile(output.File("out.spv"));
 }

@@ -13,6 +13,8 @@
 #include "support/output_files.h"
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 using testing_support::MessageRecorder;
@@ -68,21 +70,21 @@ TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
   testing_support::WriteWholeFile(path, "an older results file\n");
   MessageRecorder recorder;
   ResultsFile file;
-  ASSERT_TRUE(CreateResultsFile(file, path));
+  ASSERT_TRUE(CreateResultsFile(file, path, recorder));
   EXPECT_EQ(testing_support::ReadWholeFile(path), "");
   WriteResultsHeader(file, 2);
   WriteResultsLine(file, 9e9, {0.1, 0.0}, {0.0, -1.0});
   WriteResultsLine(file, 10e9, {0.1, 0.0}, {0.0, -1.0});
-  EXPECT_TRUE(CloseResultsFile(file));
+  EXPECT_TRUE(CloseResultsFile(file, recorder));
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(testing_support::ReadWholeFile(path), ResultsFileHeader(2) +
                                                       FormatResultsLine(9e9, {0.1, 0.0}, {0.0, -1.0}) +
                                                       FormatResultsLine(10e9, {0.1, 0.0}, {0.0, -1.0}));
 
   // The header of a run that stops at the limit check; a negative count keeps its sign.
-  ASSERT_TRUE(CreateResultsFile(file, path));
+  ASSERT_TRUE(CreateResultsFile(file, path, recorder));
   WriteResultsHeader(file, -3);
-  EXPECT_TRUE(CloseResultsFile(file));
+  EXPECT_TRUE(CloseResultsFile(file, recorder));
   EXPECT_EQ(testing_support::ReadWholeFile(path), ResultsFileHeader(-3));
 }
 
@@ -91,7 +93,7 @@ TEST(ResultsFile, FileThatCannotBeCreated) {
   for (const std::string& path : {folder.File("missing/filter.spv"), folder.path().string()}) {
     MessageRecorder recorder;
     ResultsFile file;
-    EXPECT_FALSE(CreateResultsFile(file, path));
+    EXPECT_FALSE(CreateResultsFile(file, path, recorder));
     EXPECT_EQ(recorder.messages(),
               (std::vector<ShownMessage>{{"Cannot create the results file\n" + path, "VELD Analysis"}}));
   }
@@ -102,10 +104,10 @@ TEST(ResultsFile, FailedWriteIsReportedAtClose) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no /dev/full";
   MessageRecorder recorder;
   ResultsFile file;
-  ASSERT_TRUE(CreateResultsFile(file, path));
+  ASSERT_TRUE(CreateResultsFile(file, path, recorder));
   WriteResultsHeader(file, 2);
   WriteResultsLine(file, 9e9, {0.1, 0.0}, {1.0, 0.0});
-  EXPECT_FALSE(CloseResultsFile(file));
+  EXPECT_FALSE(CloseResultsFile(file, recorder));
   EXPECT_EQ(recorder.messages(),
             (std::vector<ShownMessage>{{"Error writing the results file\n" + path, "VELD Analysis"}}));
 }
@@ -113,11 +115,12 @@ TEST(ResultsFile, FailedWriteIsReportedAtClose) {
 std::string WrittenFile() {
   testing_support::TemporaryFolder folder;
   const std::string path = folder.File("filter.spv");
+  MessageRecorder recorder;
   ResultsFile file;
-  if (!CreateResultsFile(file, path)) return {};
+  if (!CreateResultsFile(file, path, recorder)) return {};
   WriteResultsHeader(file, 12345);
   WriteResultsLine(file, 10.5e9, {0.1, 0.0}, Polar(1e-4, -1.5));
-  CloseResultsFile(file);
+  CloseResultsFile(file, recorder);
   return testing_support::ReadWholeFile(path);
 }
 

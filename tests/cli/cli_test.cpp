@@ -9,6 +9,8 @@
 #include "platform/version.h"
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 using testing_support::ReadWholeFile;
@@ -38,8 +40,9 @@ TEST(CommandLine, WritesBothFilesBesideTheInputAsTheAnalysisJobDoes) {
   EXPECT_EQ(run.err, "");  // not a terminal: no progress display
 
   const OutputNames expected{folder.File("direct.spv"), folder.File("direct.gdv")};
-  NullDrawingContext dc;
-  ASSERT_EQ(RunAnalysisJob(input, expected, dc, 0, 0, 400, 300), 1);
+  NoProgress progress;
+  MessageBoxSink messages;
+  ASSERT_EQ(RunAnalysisJob(input, expected, progress, messages), 1);
   const OutputNames written = DeriveOutputNames(input);
   EXPECT_EQ(ReadWholeFile(written.results), ReadWholeFile(expected.results));
   EXPECT_EQ(ReadWholeFile(written.groupDelay), ReadWholeFile(expected.groupDelay));

@@ -9,6 +9,8 @@
 
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 using testing_support::ReadWholeFile;

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/structure.h"
 #include "support/test_support.h"
+
+using namespace korvane;
 
 namespace {
 
@@ -23,10 +26,10 @@ StructureDescription ValidStructure() {
   s.cascadeCount = 3;
   s.portOrder = 1;
   s.guideHeight = 10.16e-3;
-  for (int i = 0; i < kSectionCapacity; ++i) {
-    s.sectionWidth[i] = 20e-3;
-    s.sectionLength[i] = 5e-3;
-  }
+  // More sections than the counts use: entries beyond them must not matter.
+  s.sectionWidth.assign(30, 20e-3);
+  s.sectionLength.assign(30, 5e-3);
+  s.offset.assign(30, 0.0);
   s.startFrequency = 9e9;
   s.stopFrequency = 11e9;
   s.intervalCount = 2;
@@ -48,8 +51,23 @@ CheckOutcome Check(const std::function<void(StructureDescription&)>& change) {
   StructureDescription s = ValidStructure();
   change(s);
   MessageRecorder recorder;
-  const bool ok = CheckStructureLimits(s);
+  const bool ok = CheckStructureLimits(s, recorder);
   return {ok, recorder.messages()};
+}
+
+// Prepares s and replaces it by the prepared description; false after a message to sink.
+bool Prepare(StructureDescription& s, MessageSink& sink) {
+  const std::optional<PreparedStructure> prepared = PrepareStructure(s, sink);
+  if (!prepared) return false;
+  s = prepared->structure();
+  return true;
+}
+
+bool Prepare(StructureDescription& s) {
+  CollectingMessageSink sink;
+  const bool ok = Prepare(s, sink);
+  EXPECT_TRUE(sink.messages.empty());
+  return ok;
 }
 
 TEST(StructureLimits, EachLimitAtAndBelowItsBound) {
@@ -178,7 +196,7 @@ TEST(StructurePreparation, ThermalFactor) {
     s.offset[0] = 1e-3;
     s.offset[2] = -2e-3;
     s.offset[3] = 7e-3;  // beyond discontinuity N - 1: untouched
-    ASSERT_TRUE(PrepareStructure(s));
+    ASSERT_TRUE(Prepare(s));
     EXPECT_NEAR(s.thermalFactor, c.factor, 1e-15) << c.temperature;
     EXPECT_EQ(s.sectionWidth[3], 20e-3 * s.thermalFactor);
     EXPECT_EQ(s.sectionLength[0], 5e-3 * s.thermalFactor);
@@ -203,7 +221,7 @@ TEST(StructurePreparation, ReversalFlipsTheOrderAndNegatesTheOffsets) {
     s.sectionLength[i] = lengths[i] * 0.001;
   }
   for (int d = 0; d < 3; ++d) s.offset[d] = offsets[d] * 0.001;
-  ASSERT_TRUE(PrepareStructure(s));
+  ASSERT_TRUE(Prepare(s));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(s.sectionWidth[i], widths[3 - i] * 0.001) << i;
     EXPECT_EQ(s.sectionLength[i], lengths[3 - i] * 0.001) << i;
@@ -213,7 +231,7 @@ TEST(StructurePreparation, ReversalFlipsTheOrderAndNegatesTheOffsets) {
 
   // Any other port order keeps the order of the file.
   s.portOrder = 1;
-  ASSERT_TRUE(PrepareStructure(s));
+  ASSERT_TRUE(Prepare(s));
   EXPECT_EQ(s.sectionWidth[0], 22 * 0.001);
   EXPECT_EQ(s.offset[0], -3 * 0.001);
 }
@@ -236,7 +254,7 @@ TEST(StructurePreparation, PermittivityOfHumidAir) {
     s.temperature = c.temperature;
     s.pressure = c.pressure;
     s.relativeHumidity = c.humidity;
-    ASSERT_TRUE(PrepareStructure(s));
+    ASSERT_TRUE(Prepare(s));
     if (c.permittivity == 1.0) {
       EXPECT_EQ(s.fillingPermittivity, 1.0);
     } else {
@@ -272,7 +290,7 @@ TEST(StructurePreparation, UnusableDerivedValues) {
     s.expansionCoefficient = c.coefficient;
     s.relativeHumidity = c.humidity;
     MessageRecorder recorder;
-    EXPECT_FALSE(PrepareStructure(s));
+    EXPECT_FALSE(Prepare(s, recorder));
     EXPECT_EQ(recorder.messages(),
               (std::vector<ShownMessage>{{"Inconsistent structure data:\n" + c.message, "VELD Analysis"}}));
   }

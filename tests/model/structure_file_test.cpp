@@ -9,6 +9,8 @@
 #include "model/structure.h"
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 using testing_support::MessageRecorder;
@@ -78,6 +80,28 @@ std::string ToCrLf(const std::string& text) {
   return result;
 }
 
+void ExpectSameStructure(const StructureDescription& a, const StructureDescription& b) {
+  EXPECT_EQ(a.basisCount, b.basisCount);
+  EXPECT_EQ(a.kernelCount, b.kernelCount);
+  EXPECT_EQ(a.modeCount, b.modeCount);
+  EXPECT_EQ(a.discontinuityCount, b.discontinuityCount);
+  EXPECT_EQ(a.cascadeCount, b.cascadeCount);
+  EXPECT_EQ(a.portOrder, b.portOrder);
+  EXPECT_EQ(a.guideHeight, b.guideHeight);
+  EXPECT_EQ(a.sectionWidth, b.sectionWidth);
+  EXPECT_EQ(a.sectionLength, b.sectionLength);
+  EXPECT_EQ(a.offset, b.offset);
+  EXPECT_EQ(a.startFrequency, b.startFrequency);
+  EXPECT_EQ(a.stopFrequency, b.stopFrequency);
+  EXPECT_EQ(a.intervalCount, b.intervalCount);
+  EXPECT_EQ(a.outputMode, b.outputMode);
+  EXPECT_EQ(a.conductivity, b.conductivity);
+  EXPECT_EQ(a.temperature, b.temperature);
+  EXPECT_EQ(a.expansionCoefficient, b.expansionCoefficient);
+  EXPECT_EQ(a.pressure, b.pressure);
+  EXPECT_EQ(a.relativeHumidity, b.relativeHumidity);
+}
+
 struct ReadOutcome {
   bool ok = false;
   StructureDescription structure;
@@ -90,8 +114,15 @@ ReadOutcome ReadText(const std::string& text) {
   testing_support::WriteWholeFile(path, text);
   MessageRecorder recorder;
   ReadOutcome outcome;
-  outcome.ok = ReadStructureFile(path, outcome.structure);
+  outcome.ok = ReadStructureFile(path, outcome.structure, recorder);
   outcome.messages = recorder.messages();
+
+  // The same text read from memory reads alike, with the same messages.
+  CollectingMessageSink fromText;
+  StructureDescription structure;
+  EXPECT_EQ(ReadStructureText(text, structure, fromText), outcome.ok);
+  EXPECT_EQ(fromText.messages, outcome.messages);
+  if (outcome.ok) ExpectSameStructure(structure, outcome.structure);
   return outcome;
 }
 
@@ -101,30 +132,6 @@ std::string Decimal(int value) {
 }
 
 std::string FileError(const std::string& what) { return "Error in the structure file:\n" + what; }
-
-void ExpectSameStructure(const StructureDescription& a, const StructureDescription& b) {
-  EXPECT_EQ(a.basisCount, b.basisCount);
-  EXPECT_EQ(a.kernelCount, b.kernelCount);
-  EXPECT_EQ(a.modeCount, b.modeCount);
-  EXPECT_EQ(a.discontinuityCount, b.discontinuityCount);
-  EXPECT_EQ(a.cascadeCount, b.cascadeCount);
-  EXPECT_EQ(a.portOrder, b.portOrder);
-  EXPECT_EQ(a.guideHeight, b.guideHeight);
-  for (int i = 0; i < kSectionCapacity; ++i) {
-    EXPECT_EQ(a.sectionWidth[i], b.sectionWidth[i]) << i;
-    EXPECT_EQ(a.sectionLength[i], b.sectionLength[i]) << i;
-    EXPECT_EQ(a.offset[i], b.offset[i]) << i;
-  }
-  EXPECT_EQ(a.startFrequency, b.startFrequency);
-  EXPECT_EQ(a.stopFrequency, b.stopFrequency);
-  EXPECT_EQ(a.intervalCount, b.intervalCount);
-  EXPECT_EQ(a.outputMode, b.outputMode);
-  EXPECT_EQ(a.conductivity, b.conductivity);
-  EXPECT_EQ(a.temperature, b.temperature);
-  EXPECT_EQ(a.expansionCoefficient, b.expansionCoefficient);
-  EXPECT_EQ(a.pressure, b.pressure);
-  EXPECT_EQ(a.relativeHumidity, b.relativeHumidity);
-}
 
 TEST(StructureFile, ReadsEveryFieldInSiUnits) {
   const ReadOutcome outcome = ReadText(Join(BaseLines()));
@@ -147,7 +154,8 @@ TEST(StructureFile, ReadsEveryFieldInSiUnits) {
   EXPECT_EQ(s.offset[0], (22.86 * 0.001 - 12.0 * 0.001) * 0.5);
   EXPECT_EQ(s.offset[1], 1.5 * 0.001);
   EXPECT_EQ(s.offset[2], (10.0 * 0.001 - 22.86 * 0.001) * 0.5);
-  EXPECT_EQ(s.offset[3], 0.0);
+  EXPECT_EQ(s.sectionWidth.size(), 4u);
+  EXPECT_EQ(s.offset.size(), 3u);
   EXPECT_EQ(s.startFrequency, 9e9);
   EXPECT_EQ(s.stopFrequency, 11e9);
   EXPECT_EQ(s.intervalCount, 2);
@@ -291,7 +299,7 @@ TEST(StructureFile, NoDiscontinuityReadsOneSectionAndOneOffsetLine) {
   const StructureDescription& s = outcome.structure;
   EXPECT_EQ(s.sectionWidth[0], 22.86 * 0.001);
   EXPECT_EQ(s.sectionLength[0], 30.0 * 0.001);
-  EXPECT_EQ(s.offset[0], 0.0);
+  EXPECT_TRUE(s.offset.empty());
   EXPECT_EQ(s.startFrequency, 9e9);
   EXPECT_EQ(s.intervalCount, 4);
   EXPECT_EQ(s.temperature, 20.0);
@@ -316,7 +324,7 @@ TEST(StructureFile, CountsBeyondTheCapacity) {
   EXPECT_EQ(outcome.structure.offset[29], 29 * 0.001);
   EXPECT_EQ(outcome.structure.relativeHumidity, 50.0);
   MessageRecorder recorder;
-  EXPECT_FALSE(CheckStructureLimits(outcome.structure));
+  EXPECT_FALSE(CheckStructureLimits(outcome.structure, recorder));
   EXPECT_EQ(recorder.messages(), (std::vector<ShownMessage>{{"VELD Analysis", "Error"}}));
 
   lines = BaseLines();
@@ -375,7 +383,7 @@ TEST(StructureFile, PathThatCannotBeOpened) {
     MessageRecorder recorder;
     StructureDescription structure;
     structure.basisCount = 7;
-    EXPECT_FALSE(ReadStructureFile(path, structure));
+    EXPECT_FALSE(ReadStructureFile(path, structure, recorder));
     EXPECT_EQ(recorder.messages(),
               (std::vector<ShownMessage>{{"Cannot open the structure file\n" + path, "VELD Analysis"}}));
     EXPECT_EQ(structure.basisCount, 0);

@@ -6,6 +6,8 @@
 
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 TEST(MessageBox, LineFormatKeepsTheTextsOwnLineBreaks) {
@@ -18,6 +20,22 @@ TEST(MessageBox, DefaultWritesToStandardError) {
   testing::internal::CaptureStderr();
   ShowMessageBox("VELD Analysis", "Error");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: VELD Analysis\n");
+}
+
+TEST(MessageBox, BoxSinkShowsThroughTheServiceAndCollectingSinkKeepsInOrder) {
+  {
+    testing_support::MessageRecorder recorder;
+    MessageBoxSink sink;
+    sink.Report({"through the service", "D"});
+    const std::vector<testing_support::ShownMessage> expected{{"through the service", "D"}};
+    EXPECT_EQ(recorder.messages(), expected);
+  }
+  CollectingMessageSink collecting;
+  testing::internal::CaptureStderr();
+  collecting.Report({"one", "E"});
+  collecting.Report({"two", "F"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(collecting.messages, (std::vector<Message>{{"one", "E"}, {"two", "F"}}));
 }
 
 TEST(MessageBox, InstalledHandlerReceivesEveryBoxAndIsRestored) {

@@ -10,6 +10,8 @@
 #include "support/output_files.h"
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 using testing_support::GroupDelayFileHeader;
@@ -53,7 +55,7 @@ class GroupDelayTest : public ::testing::Test {
   // Runs ComputeGroupDelay on resultsText and returns the group-delay file.
   std::string Run(const std::string& resultsText) {
     WriteWholeFile(ResultsPath(), resultsText);
-    ComputeGroupDelay(ResultsPath(), OutputPath());
+    ComputeGroupDelay(ResultsPath(), OutputPath(), messages_);
     bool exists = false;
     const std::string output = ReadWholeFile(OutputPath(), &exists);
     EXPECT_TRUE(exists);
@@ -85,7 +87,7 @@ TEST_F(GroupDelayTest, OnePairGivesItsLineByteForByte) {
 
 TEST_F(GroupDelayTest, SweepWithPhaseWrapMatchesReference) {
   WriteWholeFile(ResultsPath(), ReadWholeFile(TestDataPath("post/bandpass.spv")));
-  ComputeGroupDelay(ResultsPath(), OutputPath());
+  ComputeGroupDelay(ResultsPath(), OutputPath(), messages_);
   const std::string expected = ReadWholeFile(TestDataPath("post/bandpass.gdv"));
   ASSERT_EQ(expected.substr(0, GroupDelayFileHeader(8).size()), GroupDelayFileHeader(8));
   EXPECT_EQ(ReadWholeFile(OutputPath()), expected);
@@ -229,7 +231,7 @@ TEST_F(GroupDelayTest, ResultsWithoutACountGiveAnEmptyFile) {
 
 TEST_F(GroupDelayTest, MissingResultsFileGivesAnEmptyFile) {
   WriteWholeFile(OutputPath(), "old content");
-  ComputeGroupDelay(folder_.File("absent.spv"), OutputPath());
+  ComputeGroupDelay(folder_.File("absent.spv"), OutputPath(), messages_);
   bool exists = false;
   EXPECT_EQ(ReadWholeFile(OutputPath(), &exists), "");
   EXPECT_TRUE(exists);
@@ -241,9 +243,9 @@ TEST_F(GroupDelayTest, FileThatCannotBeCreatedIsReported) {
   WriteWholeFile(ResultsPath(), ResultsText(1, {{10.0, 0, 0, -1.0}, {10.01, 0, 0, -1.2}}));
   const ShownMessage expected{"Cannot create the group delay file\n" + path, "VELD Analysis"};
 
-  ComputeGroupDelay(ResultsPath(), path);
-  ComputeGroupDelay(folder_.File("absent.spv"), path);
-  WriteEmptyGroupDelayFile(path);
+  ComputeGroupDelay(ResultsPath(), path, messages_);
+  ComputeGroupDelay(folder_.File("absent.spv"), path, messages_);
+  WriteEmptyGroupDelayFile(path, messages_);
   EXPECT_EQ(messages_.messages(), (std::vector<ShownMessage>{expected, expected, expected}));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -252,14 +254,14 @@ TEST_F(GroupDelayTest, FailedWriteIsReported) {
   const std::string full = "/dev/full";
   if (!std::filesystem::exists(full)) GTEST_SKIP() << "no /dev/full";
   WriteWholeFile(ResultsPath(), ResultsText(1, {{10.0, 0, 0, -1.0}, {10.01, 0, 0, -1.2}}));
-  ComputeGroupDelay(ResultsPath(), full);
+  ComputeGroupDelay(ResultsPath(), full, messages_);
   EXPECT_EQ(messages_.messages(),
             (std::vector<ShownMessage>{{"Error writing the group delay file\n" + full, "VELD Analysis"}}));
 }
 
 TEST_F(GroupDelayTest, EmptyFileReplacesAnOldOne) {
   WriteWholeFile(OutputPath(), "old content");
-  WriteEmptyGroupDelayFile(OutputPath());
+  WriteEmptyGroupDelayFile(OutputPath(), messages_);
   bool exists = false;
   EXPECT_EQ(ReadWholeFile(OutputPath(), &exists), "");
   EXPECT_TRUE(exists);

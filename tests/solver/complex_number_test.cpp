@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvane;
+
 namespace {
 
 TEST(ComplexAngle, SpecialCasesOnTheImaginaryAxis) {

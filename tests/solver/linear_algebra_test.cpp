@@ -9,21 +9,24 @@
 #include <string>
 #include <vector>
 
+using namespace korvane;
+
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+// Order of the matrices of these tests: larger than every block, so that writes outside show.
+constexpr int kOrder = 18;
+
 // A full mode matrix, every element set to fill (so that writes outside the block show).
 struct Matrix {
-  ModeMatrixRow rows[kModeCapacity];
+  ComplexMatrix rows{kOrder, kOrder};
 };
 
 Matrix Filled(Complex fill) {
   Matrix m;
-  for (auto& row : m.rows) {
-    for (Complex& z : row) z = fill;
-  }
+  m.rows = ComplexMatrix(kOrder, kOrder, fill);
   return m;
 }
 
@@ -48,10 +51,15 @@ Complex ProductElement(const Matrix& a, const Matrix& b, int n, int r, int s) {
   return sum;
 }
 
+// Factors m and returns one BEL for each row of zeros the factorisation counted. The
+// factorisation itself writes nothing: ringing the bell is the sweep's part.
 std::string Factor(Matrix& m, int n, int permutation[], double* parity) {
+  LuScratch scratch(kOrder);
+  scratch.zeroRowCount = 0;
   CaptureStdout();
-  LuDecompose(m.rows, n, permutation, parity);
-  return GetCapturedStdout();
+  LuDecompose(m.rows, n, permutation, parity, scratch);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  return std::string(static_cast<std::size_t>(scratch.zeroRowCount), '\a');
 }
 
 TEST(LuDecompose, OrderZeroOnlySetsTheParity) {
@@ -163,7 +171,7 @@ TEST(LuDecompose, PivotChoiceUsesScaledMeritsAndTies) {
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) m.rows[i][j] = c.rows[i][j];
     }
-    int permutation[kModeCapacity];
+    int permutation[kOrder];
     double parity = 0.0;
     Factor(m, n, permutation, &parity);
     EXPECT_EQ(permutation[0], c.pivot) << c.name;
@@ -277,6 +285,7 @@ class MatMulAdd : public testing::Test {
  protected:
   static constexpr int n = 3;
   static constexpr Complex kOutside{777.0, -777.0};
+  ProductScratch product_{kOrder};
 
   void SetUp() override {
     a_ = Filled(kComplexZero);
@@ -292,8 +301,8 @@ class MatMulAdd : public testing::Test {
   }
 
   void ExpectOutsideUntouched() const {
-    for (int i = 0; i < kModeCapacity; ++i) {
-      for (int j = 0; j < kModeCapacity; ++j) {
+    for (int i = 0; i < kOrder; ++i) {
+      for (int j = 0; j < kOrder; ++j) {
         if (i < n && j < n) continue;
         EXPECT_EQ(c_.rows[i][j].re, kOutside.re) << i << "," << j;
         EXPECT_EQ(c_.rows[i][j].im, kOutside.im) << i << "," << j;
@@ -320,7 +329,7 @@ TEST_F(MatMulAdd, FormsAlphaABPlusBetaC) {
   const Matrix original = c_;
   for (const Case& t : cases) {
     c_ = original;
-    ComplexMatMulAdd(t.alpha, a_.rows, b_.rows, t.beta, c_.rows, n);
+    ComplexMatMulAdd(t.alpha, a_.rows, b_.rows, t.beta, c_.rows, n, product_);
     for (int r = 0; r < n; ++r) {
       for (int s = 0; s < n; ++s) {
         const Complex expected = t.alpha * ProductElement(a_, b_, n, r, s) + t.beta * original.rows[r][s];
@@ -343,7 +352,7 @@ TEST_F(MatMulAdd, ZeroBetaIgnoresNonFiniteContents) {
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) a_.rows[i][j] = i == j ? kComplexOne : kComplexZero;
   }
-  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, n);
+  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, n, product_);
   for (int r = 0; r < n; ++r) {
     for (int s = 0; s < n; ++s) {
       EXPECT_EQ(c_.rows[r][s].re, b_.rows[r][s].re) << r << "," << s;
@@ -362,7 +371,7 @@ TEST_F(MatMulAdd, ExactZerosSkipTheirTerms) {
   a_.rows[2][1] = kComplexZero;
   b_.rows[2][0] = {std::nan(""), std::nan("")};
   for (int r = 0; r < n; ++r) a_.rows[r][2] = kComplexZero;
-  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, n);
+  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, n, product_);
   for (int r = 0; r < n; ++r) {
     for (int s = 0; s < n; ++s) {
       const Complex expected = a_.rows[r][0] * b_.rows[0][s];
@@ -379,9 +388,9 @@ TEST_F(MatMulAdd, UnitBetaWithZeroALeavesCBitForBit) {
   c_.rows[2][0] = {-0.0, -inf};
   const Matrix original = c_;
   const Matrix zero = Filled(kComplexZero);
-  ComplexMatMulAdd(kComplexMinusOne, zero.rows, b_.rows, kComplexOne, c_.rows, n);
-  for (int i = 0; i < kModeCapacity; ++i) {
-    for (int j = 0; j < kModeCapacity; ++j) {
+  ComplexMatMulAdd(kComplexMinusOne, zero.rows, b_.rows, kComplexOne, c_.rows, n, product_);
+  for (int i = 0; i < kOrder; ++i) {
+    for (int j = 0; j < kOrder; ++j) {
       EXPECT_EQ(c_.rows[i][j].re, original.rows[i][j].re) << i << "," << j;
       EXPECT_EQ(c_.rows[i][j].im, original.rows[i][j].im) << i << "," << j;
     }
@@ -390,9 +399,9 @@ TEST_F(MatMulAdd, UnitBetaWithZeroALeavesCBitForBit) {
 
 TEST_F(MatMulAdd, OrderZeroLeavesCUnchanged) {
   const Matrix original = c_;
-  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, 0);
-  for (int i = 0; i < kModeCapacity; ++i) {
-    for (int j = 0; j < kModeCapacity; ++j) {
+  ComplexMatMulAdd(kComplexOne, a_.rows, b_.rows, kComplexZero, c_.rows, 0, product_);
+  for (int i = 0; i < kOrder; ++i) {
+    for (int j = 0; j < kOrder; ++j) {
       EXPECT_EQ(c_.rows[i][j].re, original.rows[i][j].re);
       EXPECT_EQ(c_.rows[i][j].im, original.rows[i][j].im);
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+using namespace korvane;
+
 namespace {
 
 // WR-90 guide, air filled, at 10 GHz.
@@ -13,15 +15,20 @@ constexpr double kWr90Height = 10.16e-3;
 constexpr double kFrequency = 10e9;
 constexpr double kCopper = 5.8;  // 1e7 S/m
 
+// Shape of the tables of these tests: more modes and sections than any test computes, so that
+// writes outside the computed block show.
+constexpr int kTableModes = 18;
+constexpr int kTableSections = 30;
+
 struct Tables {
-  ModalTable gamma;
-  ModalTable waveImpedance;
-  ModalTable asymptoticAdmittance;
+  ComplexMatrix gamma{kTableModes, kTableSections};
+  ComplexMatrix waveImpedance{kTableModes, kTableSections};
+  ComplexMatrix asymptoticAdmittance{kTableModes, kTableSections};
 };
 
 void FillTables(Tables& tables, Complex value) {
-  for (int j = 0; j < kModeCapacity; ++j) {
-    for (int i = 0; i < kSectionCapacity; ++i) {
+  for (int j = 0; j < kTableModes; ++j) {
+    for (int i = 0; i < kTableSections; ++i) {
       tables.gamma[j][i] = value;
       tables.waveImpedance[j][i] = value;
       tables.asymptoticAdmittance[j][i] = value;
@@ -123,7 +130,7 @@ TEST(ModalConstants, Wr90ModesAgainstClosedForms) {
       EXPECT_NEAR(yInf2.im, 2.0 * yInf1.im, 1e-15 * std::fabs(yInf2.im));
     }
     // Rows and columns beyond the counts are left untouched.
-    for (const ModalTable* table : {&tables.gamma, &tables.waveImpedance, &tables.asymptoticAdmittance}) {
+    for (const ComplexMatrix* table : {&tables.gamma, &tables.waveImpedance, &tables.asymptoticAdmittance}) {
       EXPECT_EQ((*table)[2][0].re, sentinel.re);
       EXPECT_EQ((*table)[0][2].im, sentinel.im);
     }

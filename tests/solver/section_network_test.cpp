@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+using namespace korvane;
+
 namespace {
 
 // WR-90 guide, air filled, at 10 GHz: mode 1 propagates, modes 2 and up are evanescent.
@@ -18,13 +20,17 @@ using LongComplex = std::complex<long double>;
 
 LongComplex ToLong(Complex z) { return {z.re, z.im}; }
 
+// Shape of the tables of these tests: more modes and sections than any test computes.
+constexpr int kTableModes = 18;
+constexpr int kTableSections = 30;
+
 struct Network {
-  ModalTable gamma;
-  ModalTable waveImpedance;
-  ModalTable asymptoticAdmittance;
-  ModalTable z11;
-  ModalTable z12;
-  ModalTable z22;
+  ComplexMatrix gamma{kTableModes, kTableSections};
+  ComplexMatrix waveImpedance{kTableModes, kTableSections};
+  ComplexMatrix asymptoticAdmittance{kTableModes, kTableSections};
+  ComplexMatrix z11{kTableModes, kTableSections};
+  ComplexMatrix z12{kTableModes, kTableSections};
+  ComplexMatrix z22{kTableModes, kTableSections};
   int sectionCount = 0;
   int modeCount = 0;
 };
@@ -32,7 +38,7 @@ struct Network {
 // Modal constants of a chain of equal WR-90 sections, then its section parameters.
 void ComputeUniformChain(Network& network, const double length[], int sectionCount, const int modeNumbers[],
                          int modeCount, double conductivity) {
-  double width[kSectionCapacity];
+  double width[kTableSections];
   for (int i = 0; i < sectionCount; ++i) width[i] = kWr90Width;
   ComputeModalConstants(width, kWr90Height, conductivity, network.gamma, network.waveImpedance,
                         network.asymptoticAdmittance, kFrequency, sectionCount, modeCount, modeNumbers, 1.0);

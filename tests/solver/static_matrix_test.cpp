@@ -9,33 +9,37 @@
 #include "solver/constants.h"
 #include "support/test_support.h"
 
+using namespace korvane;
+
 namespace {
 
 constexpr double kSentinel = -12345.0;
 
 // Mode-number lists of the two kinds the analysis uses: 1, 2, 3, ... and 1, 3, 5, ...
+// Longest mode list of these tests, beyond the kernel capacity of the structure file.
+constexpr int kLongestModeList = 800;
+// Order of the matrices of these tests, beyond every order built.
+constexpr int kMatrixOrder = 48;
+
 struct ModeList {
-  int numbers[kKernelCapacity];
+  std::vector<int> numbers = std::vector<int>(kLongestModeList);
 };
 
 ModeList AllModes() {
-  ModeList list{};
-  for (int k = 0; k < kKernelCapacity; ++k) list.numbers[k] = k + 1;
+  ModeList list;
+  for (int k = 0; k < kLongestModeList; ++k) list.numbers[k] = k + 1;
   return list;
 }
 
 ModeList OddModes() {
-  ModeList list{};
-  for (int k = 0; k < kKernelCapacity; ++k) list.numbers[k] = 2 * k + 1;
+  ModeList list;
+  for (int k = 0; k < kLongestModeList; ++k) list.numbers[k] = 2 * k + 1;
   return list;
 }
 
 // A static matrix filled with a sentinel, so that untouched elements can be recognised.
 struct Matrix {
-  StaticMatrixRow rows[kStaticMatrixCapacity];
-  Matrix() {
-    for (auto& row : rows) std::fill(std::begin(row), std::end(row), kSentinel);
-  }
+  RealMatrix rows{kMatrixOrder, kMatrixOrder, kSentinel};
 };
 
 // One discontinuity: widths of the section before and after, and the offset of the second.
@@ -45,11 +49,19 @@ struct Junction {
   double off;
 };
 
-int Build(const Junction& j, int modeCount, int basisCount, int kernelCount, const ModeList& modes, Matrix& out) {
+// Builds the matrix of junction j into out, reporting to sink (when given; otherwise no message is
+// expected).
+int Build(const Junction& j, int modeCount, int basisCount, int kernelCount, const ModeList& modes, Matrix& out,
+          MessageSink* sink = nullptr) {
   // Discontinuity 1 of a three-section chain, so that the index d is exercised too.
   const double widths[3] = {7.0, j.a0, j.a1};
   const double offsets[2] = {3.0, j.off};
-  return BuildStaticMatrix(modeCount, basisCount, kernelCount, widths, offsets, out.rows, modes.numbers, 1);
+  StaticMatrixScratch scratch(modeCount, basisCount, kernelCount);
+  CollectingMessageSink unexpected;
+  const int built = BuildStaticMatrix(modeCount, basisCount, kernelCount, widths, offsets, out.rows,
+                                      modes.numbers.data(), 1, scratch, sink != nullptr ? *sink : unexpected);
+  EXPECT_TRUE(unexpected.messages.empty());
+  return built;
 }
 
 // Integral from lo to hi of f by composite five-point Gauss-Legendre quadrature.
@@ -139,8 +151,8 @@ double MaxAbs(const Matrix& m, int order) {
 
 // Only the leading order x order block may have been written.
 void ExpectOutsideUntouched(const Matrix& m, int order) {
-  for (int r = 0; r < kStaticMatrixCapacity; ++r) {
-    for (int c = 0; c < kStaticMatrixCapacity; ++c) {
+  for (int r = 0; r < kMatrixOrder; ++r) {
+    for (int c = 0; c < kMatrixOrder; ++c) {
       if (r >= order || c >= order) {
         ASSERT_EQ(m.rows[r][c], kSentinel) << r << " " << c;
       }
@@ -201,11 +213,10 @@ TEST(OverlapIntegral, EqualWavenumberFormMatchesQuadrature) {
 }
 
 TEST(SolveKernelSystem, SolvesEveryRowOfBothBlocks) {
-  static KernelRow g[kBasisCapacity];
-  static KernelRightHandSides rhs[2];
-  for (auto& block : rhs) {
-    for (auto& row : block) std::fill(std::begin(row), std::end(row), kSentinel);
-  }
+  // Two blocks of 2 rows, room for 5 entries each: row r of block b is row 2b + r. Rows 4 and 5
+  // are beyond the right-hand sides.
+  RealMatrix g(5, 5);
+  RealMatrix rhs(6, 5, kSentinel);
   const double matrix[3][3] = {{4.0, 1.0, 2.0}, {1.0, 5.0, -1.0}, {2.0, -1.0, 6.0}};
   const double solutions[2][2][3] = {{{1.0, -2.0, 0.5}, {0.0, 3.0, -1.0}}, {{2.0, 2.0, 2.0}, {-1.5, 0.25, 4.0}}};
   for (int i = 0; i < 3; ++i) {
@@ -214,19 +225,19 @@ TEST(SolveKernelSystem, SolvesEveryRowOfBothBlocks) {
   for (int b = 0; b < 2; ++b) {
     for (int r = 0; r < 2; ++r) {
       for (int i = 0; i < 3; ++i) {
-        rhs[b][r][i] = 0.0;
-        for (int j = 0; j < 3; ++j) rhs[b][r][i] += matrix[i][j] * solutions[b][r][j];
+        rhs[2 * b + r][i] = 0.0;
+        for (int j = 0; j < 3; ++j) rhs[2 * b + r][i] += matrix[i][j] * solutions[b][r][j];
       }
     }
   }
   SolveKernelSystem(g, rhs, 3, 2);
   for (int b = 0; b < 2; ++b) {
     for (int r = 0; r < 2; ++r) {
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(rhs[b][r][i], solutions[b][r][i], 1e-15) << b << r << i;
-      EXPECT_EQ(rhs[b][r][3], kSentinel);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(rhs[2 * b + r][i], solutions[b][r][i], 1e-15) << b << r << i;
+      EXPECT_EQ(rhs[2 * b + r][3], kSentinel);
     }
-    EXPECT_EQ(rhs[b][2][0], kSentinel);  // rows past nRows are not right-hand sides
   }
+  for (int r = 4; r < 6; ++r) EXPECT_EQ(rhs[r][0], kSentinel);  // rows past the blocks are not right-hand sides
 }
 
 TEST(BuildStaticMatrix, EqualWidthsGiveDiagonalBlocks) {
@@ -322,7 +333,7 @@ TEST(BuildStaticMatrix, GeometryErrorLeavesMatrixUntouched) {
   for (const Junction& j : cases) {
     testing_support::MessageRecorder recorder;
     Matrix m;
-    EXPECT_EQ(Build(j, 3, 5, 20, AllModes(), m), 0) << j.off;
+    EXPECT_EQ(Build(j, 3, 5, 20, AllModes(), m, &recorder), 0) << j.off;
     ExpectOutsideUntouched(m, 0);
     const std::vector<testing_support::ShownMessage> expected = {
         {"Error in the geometry. Check the input data", "VELD Analysis"}};

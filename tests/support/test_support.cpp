@@ -15,12 +15,12 @@
 namespace testing_support {
 
 MessageRecorder::MessageRecorder() {
-  previous_ = SetMessageBoxHandler([this](const std::string& text, const std::string& caption) {
+  previous_ = korvane::SetMessageBoxHandler([this](const std::string& text, const std::string& caption) {
     messages_.push_back({text, caption});
   });
 }
 
-MessageRecorder::~MessageRecorder() { SetMessageBoxHandler(std::move(previous_)); }
+MessageRecorder::~MessageRecorder() { korvane::SetMessageBoxHandler(std::move(previous_)); }
 
 TemporaryFolder::TemporaryFolder() {
   std::random_device device;

@@ -9,34 +9,37 @@
 
 #include "platform/drawing_context.h"
 #include "platform/message_box.h"
+#include "platform/message_sink.h"
+
+namespace korvane {
+
+// Prints a message readably in test failures.
+inline void PrintTo(const Message& message, std::ostream* out) {
+  *out << '"' << message.caption << ": " << message.text << '"';
+}
+
+}  // namespace korvane
 
 namespace testing_support {
 
 // One message box as the code under test showed it.
-struct ShownMessage {
-  std::string text;
-  std::string caption;
-  bool operator==(const ShownMessage&) const = default;
-};
+using ShownMessage = korvane::Message;
 
-// Prints a shown message readably in test failures.
-inline void PrintTo(const ShownMessage& message, std::ostream* out) {
-  *out << '"' << message.caption << ": " << message.text << '"';
-}
-
-// Records every message box shown while it exists, instead of writing it to standard error.
-class MessageRecorder {
+// Records every message reported to it (it is a sink to hand to the core), and every message box
+// shown through the platform's service while it exists, instead of writing it to standard error.
+class MessageRecorder final : public korvane::MessageSink {
  public:
   MessageRecorder();
-  ~MessageRecorder();
+  ~MessageRecorder() override;
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 
+  void Report(const korvane::Message& message) override { messages_.push_back(message); }
   const std::vector<ShownMessage>& messages() const { return messages_; }
 
  private:
   std::vector<ShownMessage> messages_;
-  MessageBoxHandler previous_;
+  korvane::MessageBoxHandler previous_;
 };
 
 // One text drawn on a drawing context.
@@ -48,7 +51,7 @@ struct DrawnText {
 };
 
 // A drawing context that records what is drawn on it.
-class RecordingDrawingContext : public DrawingContext {
+class RecordingDrawingContext : public korvane::DrawingContext {
  public:
   void DrawText(int x, int y, std::string_view text) override { drawn.push_back({x, y, std::string(text)}); }
   std::vector<DrawnText> drawn;

@@ -7,6 +7,8 @@
 #include "textio/fixed_field.h"
 #include "textio/line_scan.h"
 
+using namespace korvane;
+
 namespace {
 
 TEST(LineScan, TakesALineUpToItsBreakOrItsLimit) {

@@ -1,0 +1,14 @@
+#include "analysis/frequency_workspace.h"
+
+namespace korvane {
+
+FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
+    : gamma(prepared.structure().modeCount, prepared.structure().sectionCount),
+      waveImpedance(prepared.structure().modeCount, prepared.structure().sectionCount),
+      asymptoticAdmittance(prepared.structure().modeCount, prepared.structure().sectionCount),
+      z11(prepared.structure().modeCount, prepared.structure().sectionCount),
+      z12(prepared.structure().modeCount, prepared.structure().sectionCount),
+      z22(prepared.structure().modeCount, prepared.structure().sectionCount),
+      cascade(prepared.structure().modeCount, prepared.structure().cascadeCount) {}
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "analysis/cascade.h"
+#include "model/structure.h"
+#include "solver/row_matrix.h"
+
+namespace korvane {
+
+// Everything one frequency point writes, sized from the counts of one prepared structure: the
+// modal tables, the section networks and the cascade's work arrays. Made once per worker (it
+// allocates) and reused for every point of that structure (a point allocates nothing); one
+// workspace serves one thread at a time.
+struct FrequencyWorkspace {
+  explicit FrequencyWorkspace(const PreparedStructure& prepared);
+  // Modal tables, modeCount rows by sectionCount columns: propagation constant gamma (1/m), wave
+  // impedance (ohm) and asymptotic admittance (S) of every mode of every section.
+  ComplexMatrix gamma;
+  ComplexMatrix waveImpedance;
+  ComplexMatrix asymptoticAdmittance;
+  // Open-circuit impedance parameters of every mode of every section (ohm), same shape.
+  ComplexMatrix z11;
+  ComplexMatrix z12;
+  ComplexMatrix z22;
+  CascadeWorkspace cascade;
+};
+
+}  // namespace korvane

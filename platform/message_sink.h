@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// Caption of the analysis's message boxes.
+inline constexpr const char* kAnalysisCaption = "VELD Analysis";
+
+// One message box of the analysis: what it says and its caption. Later facts about the cause (which
+// count, which line) join this struct, so that the signatures that pass messages stay as they are.
+struct Message {
+  std::string text;
+  std::string caption;
+  bool operator==(const Message&) const = default;
+};
+
+// Where an analysis reports its message boxes, in the order they arise. Every step of the core
+// (reader, checks, preparation, characterisation, results file, group delay) reports through the
+// sink it is given and never shows a box itself.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Reports one message; returns once it has been dealt with (a modal box: once it is dismissed).
+  virtual void Report(const Message& message) = 0;
+};
+
+// The sink of the front ends: each message goes to the platform's message-box service
+// (platform/message_box.h), which shows it as the front end has installed.
+class MessageBoxSink final : public MessageSink {
+ public:
+  void Report(const Message& message) override;
+};
+
+// A sink that keeps every message, for library callers and tests.
+class CollectingMessageSink final : public MessageSink {
+ public:
+  void Report(const Message& message) override { messages.push_back(message); }
+  std::vector<Message> messages;
+};
+
+}  // namespace korvane
