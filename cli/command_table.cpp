@@ -1,9 +1,14 @@
 #include "cli/command_table.h"
 
+#include "cli/design_command.h"
+
 // Each command's entry point is declared in the header of its own file.
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {};
+  static const std::vector<Command> commands = {
+      {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
+       RunDesignCommand},
+  };
   return commands;
 }
 
