@@ -1,7 +1,6 @@
 #include "design/filter_analysis.h"
 
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
 
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
+#include "design/parallel_points.h"
 #include "model/structure.h"
 
 namespace korvane::design {
@@ -60,7 +60,7 @@ bool FilterAnalyser::Analyse(const FilterGeometry& geometry, const std::vector<d
   // One workspace per worker thread; every point is a pure function of its frequency, so the
   // results are those of one thread whatever the number of workers.
   tbb::enumerable_thread_specific<std::unique_ptr<FrequencyWorkspace>> workspaces;
-  tbb::parallel_for(std::size_t{0}, frequencies.size(), [&](std::size_t i) {
+  ForEachPoint(frequencies.size(), [&](std::size_t i) {
     std::unique_ptr<FrequencyWorkspace>& workspace = workspaces.local();
     if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(*prepared);
     const PointResult point = AnalysePoint(*prepared, *characterisation, frequencies[i], *workspace);

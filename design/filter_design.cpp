@@ -106,6 +106,7 @@ bool DesignFilter(const FilterSpecification& specification, double permittivity,
     }
     outcome.bandCorrections = round;
     if (round == kBandCorrections || !outcome.synthesised.levelBandFound) break;
+    if (interrupted && interrupted()) break;  // the synthesis so far stands; the optimisation is skipped below
     const double lowOffset = outcome.synthesised.levelBandLowHz - specification.lowerEdgeHz;
     const double highOffset = outcome.synthesised.levelBandHighHz - specification.upperEdgeHz;
     const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
