@@ -129,11 +129,27 @@ std::string AnalyseCommand(const DesignCounts& counts, const std::string& output
   return command + name;
 }
 
+// Writes text to path whole or not at all: into a file beside it, then renamed over it.
 bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  const std::string part = path + ".part";
+  std::ofstream file(part, std::ios::binary | std::ios::trunc);
   file << text;
   file.close();
-  return static_cast<bool>(file);
+  std::error_code error;
+  if (file) std::filesystem::rename(part, path, error);
+  if (!file || error) {
+    std::filesystem::remove(part, error);
+    return false;
+  }
+  return true;
+}
+
+// The folder the output goes into must exist and be writable: checked before the design runs.
+bool OutputFolderWritable(const std::string& output) {
+  std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -194,6 +210,11 @@ int RunDesignCommand(int argc, char** argv) {
   std::error_code status;
   if (std::filesystem::exists(request.output, status) && !std::filesystem::is_regular_file(request.output, status)) {
     std::cerr << kPrefix << "the output " << request.output << " exists and is not a regular file\n";
+    return kExitUsage;
+  }
+  if (!OutputFolderWritable(request.output)) {
+    std::cerr << kPrefix << "the output " << request.output << " cannot be written: its folder does not exist or is "
+              << "not writable\n";
     return kExitUsage;
   }
 

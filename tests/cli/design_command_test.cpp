@@ -79,6 +79,9 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
   const ProcessResult intoFolder = RunKorvane(folder, ThreePole(folder.path().string()));
   EXPECT_EQ(intoFolder.status, 2);
   EXPECT_NE(intoFolder.err.find("is not a regular file"), std::string::npos) << intoFolder.err;
+  const ProcessResult nowhere = RunKorvane(folder, ThreePole(folder.File("missing/out.iv")));
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_NE(nowhere.err.find("its folder does not exist or is not writable"), std::string::npos) << nowhere.err;
 
   const ProcessResult help = RunKorvane(folder, {"design", "--help"});
   EXPECT_EQ(help.status, 0);
@@ -99,6 +102,7 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
   const std::string file = ReadWholeFile(output);
+  EXPECT_FALSE(std::filesystem::exists(output + ".part"));
   EXPECT_EQ(file.find("KORVANE design: 3-pole Chebyshev band-pass, 9.9 - 10.1 GHz, return loss 20 dB\n"), 0u);
   EXPECT_NE(file.find("Analyse as designed: korvane filter.iv\n"), std::string::npos);
 
