@@ -13,6 +13,7 @@
 #include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
+#include "cli/same_path.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
 #include "platform/version.h"
@@ -20,20 +21,6 @@
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
-
-// True when the two paths name the same file (or would, once created).
-bool SamePath(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
-}
 
 // The progress display: one line on standard error, fed by the sweep's progress ("point n / M")
 // and redrawn in place.
@@ -114,6 +101,23 @@ bool PlanOutputs(const BatchRequest& request, std::vector<korvane::OutputNames>&
   return true;
 }
 
+// Checks that no picture would overwrite an input or another output.
+bool PlanPlotOutputs(const BatchRequest& request, std::ostream& err) {
+  for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
+    const std::string picture = AnalysisPlotPath(request.plot, request.structureFiles[i]);
+    for (std::size_t j = 0; j < request.structureFiles.size(); ++j) {
+      const korvane::OutputNames& names = request.outputs[j];
+      if (SamePath(picture, request.structureFiles[j]) || SamePath(picture, names.results) ||
+          SamePath(picture, names.groupDelay) ||
+          (j < i && SamePath(picture, AnalysisPlotPath(request.plot, request.structureFiles[j])))) {
+        err << kUsagePrefix << "the picture " << picture << " would overwrite an input or another output\n";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream& out, std::ostream& err) {
@@ -128,6 +132,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
+  AddAnalysisPlotOptions(app, request.plot);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -160,6 +165,8 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   }
   request.quiet = analysis.quiet;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
+  if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
+  if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
   return -1;
 }
 
@@ -179,9 +186,18 @@ int RunBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    if (korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) != 1)
-      allComplete = false;
+    const bool complete =
+        korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) == 1;
+    if (!complete) allComplete = false;
     progress.Clear();
+    if (request.plot.wanted()) {
+      if (complete) {
+        WriteAnalysisPlot(request.plot, request.structureFiles[i], request.outputs[i]);
+      } else {
+        std::cerr << kUsagePrefix << "note: no picture of " << request.structureFiles[i]
+                  << ": its analysis did not run to its end\n";
+      }
+    }
     activeProgress = nullptr;
   }
   korvane::SetMessageBoxHandler(previous);

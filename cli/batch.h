@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "cli/plot_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -12,6 +13,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 

@@ -1,11 +1,13 @@
 #include "cli/command_table.h"
 
 #include "cli/design_command.h"
+#include "cli/plot_command.h"
 
 // Each command's entry point is declared in the header of its own file.
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
+      {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
       {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
        RunDesignCommand},
   };
