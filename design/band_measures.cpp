@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "post/pass_band.h"
+
 namespace korvane::design {
 
 namespace {
@@ -32,14 +34,15 @@ BandMeasures MeasureBand(const SampledResponse& response, double levelDb, double
   measures.worstReturnLossDb = anyInBand ? -worst : 0.0;
   if (count == 0) return measures;
 
-  const int peak = static_cast<int>(std::max_element(s21.begin(), s21.end()) - s21.begin());
-  if (s21[peak] < -3.0) return measures;
-  int first = peak, last = peak;
-  while (first > 0 && s21[first - 1] >= -3.0) --first;
-  while (last + 1 < count && s21[last + 1] >= -3.0) ++last;
+  // The pass band as every report and plot finds it.
+  std::vector<double> frequencyGHz(f.size());
+  for (std::size_t i = 0; i < f.size(); ++i) frequencyGHz[i] = f[i] * 1e-9;
+  const PassBand band = FindPassBand(frequencyGHz, s21, s11);
+  if (!band.found) return measures;
+  const int first = static_cast<int>(band.first), last = static_cast<int>(band.last);
   measures.passBandFound = true;
-  measures.passBandLowHz = first > 0 ? Crossing(f[first - 1], s21[first - 1], f[first], s21[first], -3.0) : f[first];
-  measures.passBandHighHz = last + 1 < count ? Crossing(f[last], s21[last], f[last + 1], s21[last + 1], -3.0) : f[last];
+  measures.passBandLowHz = band.lowerGHz * 1e9;
+  measures.passBandHighHz = band.upperGHz * 1e9;
 
   const double level = -levelDb;
   int low = first, high = last;

@@ -13,8 +13,8 @@ struct SampledResponse {
 
 // Where a filter's response passes and how well it is matched there.
 struct BandMeasures {
-  // The pass band: the run of consecutive points with |S21| >= -3 dB that holds the point of largest
-  // |S21|, its edges interpolated linearly in dB between neighbouring points.
+  // The pass band (post/pass_band.h): the run of consecutive points with |S21| >= -3 dB that holds
+  // the point of largest |S21|, its edges interpolated linearly in dB between neighbouring points.
   bool passBandFound = false;
   double passBandLowHz = 0.0;
   double passBandHighHz = 0.0;
