@@ -34,8 +34,10 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (!CheckStructureLimits(structure, sink)) return Finish(results, 0, sink);
   const std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return Finish(results, 0, sink);
-  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink);
+  const std::shared_ptr<const Characterisation> characterisation =
+      Characterise(*prepared, sink, {.fullTwoPort = hooks.fullTwoPort});
   if (!characterisation) return Finish(results, 0, sink);
+  if (hooks.structurePrepared) hooks.structurePrepared(*prepared);
 
   FrequencyWorkspace workspace(*prepared);
   const SweepOutcome sweep = RunSweep(

@@ -23,6 +23,10 @@ struct RunHooks {
   const std::atomic<bool>* cancel = nullptr;  // read before every point; once set, the sweep stops there
   // Called with each point after its line has been written, in point order.
   std::function<void(long long point, const PointResult& result)> pointWritten;
+  // Every point also gives S12 and S22 (the full 2-port); the results file stays the same.
+  bool fullTwoPort = false;
+  // Called once with the prepared structure when it has been characterised, before the sweep.
+  std::function<void(const PreparedStructure& prepared)> structurePrepared;
 };
 
 // Analyses the structure file and writes the S-parameter results file: creates the results file,

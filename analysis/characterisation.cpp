@@ -53,15 +53,7 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     if (j >= 0 && width[d] == width[j] && width[d + 1] == width[j + 1] && Equal(offset[d], offset[j])) {
       matrix = c.staticMatrices[j];
     } else if (j >= 0 && width[d] == width[j + 1] && width[d + 1] == width[j] && Equal(offset[d], -offset[j])) {
-      const RealMatrix& other = c.staticMatrices[j];
-      for (int k = 0; k < w; ++k) {
-        for (int l = 0; l < w; ++l) {
-          matrix[k][l] = other[w + k][w + l];
-          matrix[w + k][l] = other[k][w + l];
-          matrix[k][w + l] = other[w + k][l];
-          matrix[w + k][w + l] = other[k][l];
-        }
-      }
+      ExchangePorts(c.staticMatrices[j], w, matrix);
     } else {
       ++c.staticMatrixBuildCount;
       if (BuildStaticMatrix(w, structure.basisCount, structure.kernelCount, width, offset, matrix, c.modeNumbers.data(),
@@ -73,14 +65,37 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
   return true;
 }
 
+// The static matrices of the chain seen from its other end: its discontinuity d is the forward
+// discontinuity Nc - 1 - d entered from its other port. Taken over, none is built.
+void ReverseChain(int modeCount, Characterisation& c) {
+  const int nc = static_cast<int>(c.staticMatrices.size());
+  c.fullTwoPort = true;
+  c.reversedStaticMatrices.assign(nc, RealMatrix(2 * modeCount, 2 * modeCount));
+  for (int d = 0; d < nc; ++d) ExchangePorts(c.staticMatrices[nc - 1 - d], modeCount, c.reversedStaticMatrices[d]);
+}
+
 }  // namespace
 
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink) {
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged) {
+  const int w = modeCount;
+  for (int k = 0; k < w; ++k) {
+    for (int l = 0; l < w; ++l) {
+      exchanged[k][l] = matrix[w + k][w + l];
+      exchanged[w + k][l] = matrix[k][w + l];
+      exchanged[k][w + l] = matrix[w + k][l];
+      exchanged[w + k][w + l] = matrix[k][l];
+    }
+  }
+}
+
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
   ChooseModeNumbers(structure, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
   if (!CharacteriseDiscontinuities(structure, *characterisation, sink)) return nullptr;
+  if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }
 

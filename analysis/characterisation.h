@@ -25,11 +25,28 @@ struct Characterisation {
   std::vector<RealMatrix> staticMatrices;
   // Number of static matrices built (the others were taken over).
   int staticMatrixBuildCount = 0;
+  // Set when the full 2-port was asked for: every point then also analyses the chain seen from its
+  // other end (analysis/two_port.h), whose discontinuity d holds reversedStaticMatrices[d], the
+  // matrix of discontinuity Nc - 1 - d with its ports exchanged (empty otherwise).
+  bool fullTwoPort = false;
+  std::vector<RealMatrix> reversedStaticMatrices;
+};
+
+// Choices of a characterisation that differ from the structure file's own analysis.
+struct CharacterisationOptions {
+  // Also the static matrices of the chain seen from its other end, so that every point gives the
+  // full 2-port (S12 and S22 too).
+  bool fullTwoPort = false;
 };
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
 // is the same junction (same widths, same offset) or the same junction seen from its other port
 // (widths exchanged, offset negated); the others are built. Empty after the geometry message.
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink);
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options = {});
+
+// The static matrix of a junction seen from its other port: the blocks of the two ports (modeCount
+// rows and columns each) exchanged, which is what the take-over rule copies.
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged);
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "analysis/frequency_point.h"
 
+#include "analysis/two_port.h"
 #include "solver/modal_constants.h"
 #include "solver/section_network.h"
 
@@ -55,6 +56,7 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
   result.inputPort = {ws.waveImpedance[0][0], ws.gamma[0][0]};
   result.outputPort = {ws.waveImpedance[0][last], ws.gamma[0][last]};
   result.zeroRowCount = ws.cascade.lu.zeroRowCount;
+  if (characterisation.fullTwoPort) AnalyseFromOtherEnd(prepared, characterisation, ws, result);
   return result;
 }
 

@@ -9,6 +9,10 @@ FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
       z11(prepared.structure().modeCount, prepared.structure().sectionCount),
       z12(prepared.structure().modeCount, prepared.structure().sectionCount),
       z22(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedWaveImpedance(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ11(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ12(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ22(prepared.structure().modeCount, prepared.structure().sectionCount),
       cascade(prepared.structure().modeCount, prepared.structure().cascadeCount) {}
 
 }  // namespace korvane

@@ -21,6 +21,12 @@ struct FrequencyWorkspace {
   ComplexMatrix z11;
   ComplexMatrix z12;
   ComplexMatrix z22;
+  // The same for the chain seen from its other end (column Nc - i holds section i, its ports
+  // exchanged): written only when the characterisation asks for the full 2-port.
+  ComplexMatrix reversedWaveImpedance;
+  ComplexMatrix reversedZ11;
+  ComplexMatrix reversedZ12;
+  ComplexMatrix reversedZ22;
   CascadeWorkspace cascade;
 };
 

@@ -133,6 +133,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
+  AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -167,6 +168,14 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
+  std::vector<std::string> pictures;
+  for (const std::string& input : request.structureFiles) {
+    if (request.plot.wanted()) pictures.push_back(AnalysisPlotPath(request.plot, input));
+  }
+  if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, pictures, request.twoPortOutputs,
+                          err)) {
+    return kExitUsage;
+  }
   return -1;
 }
 
@@ -186,8 +195,8 @@ int RunBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
-    const bool complete =
-        korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages) == 1;
+    const bool complete = korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i],
+                                                         request.twoPortOutputs[i], progress, messages) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_job.h"
 #include "cli/plot_options.h"
+#include "cli/two_port_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -15,6 +16,10 @@ struct BatchRequest {
   bool quiet = false;                         // no progress display
   PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
+
+  // The full 2-port as a Touchstone file or a table, and its outputs worked out by ParseBatchRequest.
+  TwoPortOptions twoPort;
+  std::vector<korvane::TwoPortOutputs> twoPortOutputs;
 };
 
 // Exit statuses of the tool.

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a structure file, through the reader, the checks, a small
-// analysis and the group delay. It aborts (a finding) when a run breaks what every run must keep:
+// analysis, its full 2-port and the group delay. It aborts (a finding) when a run breaks what every run must keep:
 // one message and result 0 for a stop, no message and every point for a complete sweep, the
-// results file's state for each kind of stop, and no NaN or infinity in either output file.
+// results file's state for each kind of stop, and no NaN or infinity in any output file.
 // Inputs whose counts would make the analysis slow are only read, checked and prepared.
 #include <unistd.h>
 
@@ -19,12 +19,17 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/characterisation.h"
+#include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
+#include "analysis/sweep.h"
 #include "model/structure.h"
 #include "platform/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
+#include "touchstone/csv_table.h"
+#include "touchstone/touchstone_writer.h"
 
 namespace {
 
@@ -101,6 +106,41 @@ bool SmallEnough(const StructureDescription& s) {
          s.intervalCount <= kMaxIntervals;
 }
 
+// The full 2-port of a structure whose analysis completed: the same points analysed for it through
+// the library, and its Touchstone file and table free of NaN and infinity, with a row per point.
+void CheckTwoPortOutputs(const std::string& input, long long points) {
+  CollectingMessageSink quiet;
+  const std::optional<PreparedStructure> prepared = PreparedStructure::FromText(input, quiet);
+  const std::shared_ptr<const Characterisation> characterisation =
+      prepared ? Characterise(*prepared, quiet, {.fullTwoPort = true}) : nullptr;
+  if (!characterisation) Fail("the full 2-port of a complete analysis could not be characterised", input);
+  FrequencyWorkspace frequencyWorkspace(*prepared);
+  NoProgress progress;
+  std::vector<PointResult> results;
+  RunSweep(*prepared, *characterisation, frequencyWorkspace, progress, [&](long long, const PointResult& point) {
+    results.push_back(point);
+    return true;
+  });
+  if (static_cast<long long>(results.size()) != points) Fail("the full 2-port missed points", input);
+  const TouchstoneText touchstone = FormatTouchstone(DescribeSource(*prepared, "fuzz input"), results);
+  // The numbers only: the comments before the option line quote the input's title lines.
+  std::string numbers;
+  std::istringstream lines(touchstone.text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line[0] != '!' || line.rfind("! Gamma ", 0) == 0 || line.rfind("! Port Impedance ", 0) == 0) {
+      numbers += line + "\n";
+    }
+  }
+  if (HoldsNanOrInfinity(numbers)) Fail("NaN or infinity in the Touchstone file:\n" + touchstone.text, input);
+  if (touchstone.pointsWritten + touchstone.cutOffLeftOut + touchstone.notFiniteLeftOut + touchstone.repeatsMerged !=
+      points) {
+    Fail("the Touchstone file lost points:\n" + touchstone.text, input);
+  }
+  const std::string table = FormatCsvTable(results);
+  if (HoldsNanOrInfinity(table)) Fail("NaN or infinity in the table:\n" + table, input);
+  if (std::count(table.begin(), table.end(), '\n') != points + 1) Fail("the table lost rows:\n" + table, input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -166,6 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == 0 && lines != 0) Fail("a stopped run wrote data lines", input);
     if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points", input);
   }
+
+  if (result == 1) CheckTwoPortOutputs(input, structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL);
 
   ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath, sink);
   const std::string groupDelay = ReadWholeFile(workspace.groupDelayPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct StructureDescription {
   double thermalFactor = 1.0;        // derived: 1 + expansion * 1e-6 * (temperature - 25)
   double fillingPermittivity = 1.0;  // derived: relative permittivity of the humid air
   int sectionCount = 0;              // derived: cascadeCount + 1
+
+  // The three title lines as read, without their line breaks.
+  std::array<std::string, 3> titleLines;
 };
 
 // Reads the structure file at path into structure. Returns false after reporting a message to
