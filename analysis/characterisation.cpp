@@ -20,8 +20,8 @@ bool IsSymmetric(const StructureDescription& structure) {
   return true;
 }
 
-void ChooseModeNumbers(const StructureDescription& structure, Characterisation& c) {
-  const bool symmetric = IsSymmetric(structure);
+void ChooseModeNumbers(const StructureDescription& structure, bool allModeNumbers, Characterisation& c) {
+  const bool symmetric = !allModeNumbers && IsSymmetric(structure);
   c.modeNumbers.resize(structure.kernelCount);
   for (int k = 0; k < structure.kernelCount; ++k) c.modeNumbers[k] = symmetric ? 2 * k + 1 : k + 1;
 }
@@ -92,7 +92,7 @@ std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& pr
                                                      const CharacterisationOptions& options) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
-  ChooseModeNumbers(structure, *characterisation);
+  ChooseModeNumbers(structure, options.allModeNumbers, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
   if (!CharacteriseDiscontinuities(structure, *characterisation, sink)) return nullptr;
   if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);

@@ -37,6 +37,9 @@ struct CharacterisationOptions {
   // Also the static matrices of the chain seen from its other end, so that every point gives the
   // full 2-port (S12 and S22 too).
   bool fullTwoPort = false;
+  // Number the modes 1, 2, 3, ... even for a structure whose discontinuities are all centred (which
+  // otherwise gets 1, 3, 5, ...), so that it is analysed as its asymmetric neighbours are.
+  bool allModeNumbers = false;
 };
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it

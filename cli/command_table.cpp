@@ -2,6 +2,7 @@
 
 #include "cli/design_command.h"
 #include "cli/plot_command.h"
+#include "cli/tolerance_command.h"
 
 // Each command's entry point is declared in the header of its own file.
 
@@ -10,6 +11,8 @@ const std::vector<Command>& Commands() {
       {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
       {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
        RunDesignCommand},
+      {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
+       RunToleranceCommand},
   };
   return commands;
 }

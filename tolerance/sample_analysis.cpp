@@ -1,0 +1,62 @@
+#include "tolerance/sample_analysis.h"
+
+#include <tbb/enumerable_thread_specific.h>
+
+#include <memory>
+#include <optional>
+
+#include "analysis/characterisation.h"
+#include "analysis/frequency_workspace.h"
+#include "goals/goal_analysis.h"
+#include "goals/goal_evaluation.h"
+
+namespace korvane {
+
+namespace {
+
+// A workspace per thread, made at the thread's first sample; all samples of a run have the counts of
+// the nominal structure, which are all a workspace depends on.
+using Workspaces = tbb::enumerable_thread_specific<std::optional<FrequencyWorkspace>>;
+
+std::string FirstMessage(const CollectingMessageSink& sink) {
+  if (sink.messages.empty()) return "the analysis stopped without a message";
+  std::string text = sink.messages[0].text;
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return sink.messages[0].caption + ": " + text;
+}
+
+}  // namespace
+
+SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers) {
+  auto workspaces = std::make_shared<Workspaces>();
+  return [&goals, &plan, allModeNumbers, workspaces](const StructureDescription& structure) {
+    SampleAnalysis analysis;
+    CollectingMessageSink sink;
+    // The checks and the preparation of a structure file's analysis, so that a sample is refused as
+    // the analysis of its written file would refuse it.
+    std::optional<PreparedStructure> prepared;
+    if (CheckStructureLimits(structure, sink)) prepared = PrepareStructure(structure, sink);
+    if (!prepared) {
+      analysis.message = FirstMessage(sink);
+      return analysis;
+    }
+    CharacterisationOptions options;
+    options.allModeNumbers = allModeNumbers;
+    const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, options);
+    if (!characterisation) {
+      analysis.message = FirstMessage(sink);
+      return analysis;
+    }
+    std::optional<FrequencyWorkspace>& workspace = workspaces->local();
+    if (!workspace) workspace.emplace(*prepared);
+    const GoalResponse response = AnalyseGoalResponse(*prepared, *characterisation, plan, *workspace);
+    const GoalsEvaluation evaluation = EvaluateGoals(goals, plan, response);
+    analysis.analysed = true;
+    for (const GoalOutcome& outcome : evaluation.goals) analysis.worst.push_back(outcome.worst);
+    return analysis;
+  };
+}
+
+}  // namespace korvane
