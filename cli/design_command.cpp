@@ -165,9 +165,9 @@ int RunDesignCommand(int argc, char** argv) {
   app.add_option("--guide", request.guide, "Guide: WIDTHxHEIGHT in mm (22.86x10.16) or WR-28 ... WR-650")->required();
   app.add_option("--order", request.order, "Number of cavities, 1 to 20")->required()->check(CLI::Range(1, 20));
   app.add_option("--passband", request.passband, "Equiripple band F1:F2 in GHz, e.g. 9.8:10.2")->required();
-  app.add_option("--return-loss", request.returnLoss, "Return loss at the ripple maxima (dB), 3 to 60")
+  app.add_option("--return-loss", request.returnLoss, "Return loss at the ripple maxima (dB), 6 to 60")
       ->required()
-      ->check(CLI::Range(3.0, 60.0));
+      ->check(CLI::Range(6.0, 60.0));
   app.add_option("--iris-thickness", request.irisThickness, "Thickness of every iris (mm), above 0")
       ->required()
       ->check(CLI::PositiveNumber);

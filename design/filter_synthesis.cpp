@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <boost/math/tools/toms748_solve.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "design/chebyshev_prototype.h"
 #include "solver/constants.h"
@@ -23,10 +24,11 @@ constexpr std::uintmax_t kMaxIterations = 60;
 constexpr int kMaxPasses = 6;
 constexpr double kSlopeTolerance = 1e-4;
 
+// A value for a message: five significant digits, a decimal point whatever the locale.
 std::string Text(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4g", value);
-  return buffer;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 5);
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace

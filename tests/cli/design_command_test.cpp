@@ -47,6 +47,7 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"--passband", "9.9-10.1"}, "--passband: '9.9-10.1' is not F1:F2"},
       {{"--passband", "5:6"}, "not within the single-mode band"},
       {{"--return-loss", "0"}, "--return-loss"},
+      {{"--return-loss", "5"}, "--return-loss"},
       {{"--iris-thickness", "0"}, "--iris-thickness"},
       {{"--algorithm", "simplex"}, "--algorithm"},
       {{"--counts", "45/599/17"}, "--counts: 45/599/17 exceeds the structure file's limits"},
@@ -82,6 +83,19 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
   const ProcessResult nowhere = RunKorvane(folder, ThreePole(folder.File("missing/out.iv")));
   EXPECT_EQ(nowhere.status, 2);
   EXPECT_NE(nowhere.err.find("its folder does not exist or is not writable"), std::string::npos) << nowhere.err;
+
+  // A band too wide for the method: the design fails with the reason, nothing written.
+  std::vector<std::string> wide = ThreePole(output);
+  for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+    if (wide[i] == "--passband") wide[i + 1] = "8.5:11.5";
+  }
+  const ProcessResult tooWide = RunKorvane(folder, wide);
+  EXPECT_EQ(tooWide.status, 1);
+  EXPECT_NE(
+      tooWide.err.find("the pass band is too wide for direct-coupled cavities: coupling 0 needs an inverter of 1."),
+      std::string::npos)
+      << tooWide.err;
+  EXPECT_FALSE(std::filesystem::exists(output));
 
   const ProcessResult help = RunKorvane(folder, {"design", "--help"});
   EXPECT_EQ(help.status, 0);
