@@ -6,8 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/kernel_check.h"
 #include "analysis/workers.h"
 #include "solver/constants.h"
+#include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
 
 namespace korvane {
@@ -25,10 +27,40 @@ bool IsSymmetric(const StructureDescription& structure) {
   return true;
 }
 
-void ChooseModeNumbers(const StructureDescription& structure, Characterisation& c) {
-  const bool symmetric = IsSymmetric(structure);
-  c.modeNumbers.resize(structure.kernelCount);
-  for (int k = 0; k < structure.kernelCount; ++k) c.modeNumbers[k] = symmetric ? 2 * k + 1 : k + 1;
+// The mode numbers, as many as the largest kernel count of a junction (the default path's kernel
+// count, which is at least the mode and basis counts): odd ones when symmetric.
+void ChooseModeNumbers(bool symmetric, int count, Characterisation& c) {
+  c.modeNumbers.resize(count);
+  for (int k = 0; k < count; ++k) c.modeNumbers[k] = symmetric ? 2 * k + 1 : k + 1;
+}
+
+// The kernel count of every cascaded junction: the structure's in the default path; in the
+// extended analysis the per-junction rule's, capped by the structure's kernel count and at least the
+// mode count. Returns false after the message of the first junction whose count is below the bound
+// at which its kernel system turns singular.
+bool ChooseKernelCounts(const PreparedStructure& prepared, bool symmetric, Characterisation& c, MessageSink& sink) {
+  const StructureDescription& s = prepared.structure();
+  c.kernelCounts.assign(static_cast<std::size_t>(s.cascadeCount), s.kernelCount);
+  if (!s.extended) return true;
+  for (int d = 0; d < s.cascadeCount; ++d) {
+    const double a0 = s.sectionWidth[d];
+    const double a1 = s.sectionWidth[d + 1];
+    // A junction without an aperture needs no more kernel elements than basis functions: its
+    // geometry message follows before anything is summed.
+    if (!(ApertureOf(a0, a1, s.offset[d]).width > 0.0)) {
+      c.kernelCounts[d] = s.basisCount > s.modeCount ? s.basisCount : s.modeCount;
+      continue;
+    }
+    const long long rule = RuleKernelCount(s.basisCount, symmetric, a0, a1, s.offset[d]);
+    const long long capped = rule < s.kernelCount ? rule : s.kernelCount;
+    c.kernelCounts[d] = static_cast<int>(capped > s.modeCount ? capped : s.modeCount);
+  }
+  const std::vector<KernelShortfall> shortfalls = FindKernelShortfalls(prepared, c.kernelCounts);
+  if (!shortfalls.empty()) {
+    sink.Report(KernelCheckMessage(shortfalls.front()));
+    return false;
+  }
+  return true;
 }
 
 // For each discontinuity, the last earlier one with an offset of the same magnitude.
@@ -69,15 +101,8 @@ std::vector<MatrixSource> ChooseSources(const StructureDescription& structure, c
 void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, int w) {
   if (source == MatrixSource::kSameJunction) {
     matrix = other;
-    return;
-  }
-  for (int k = 0; k < w; ++k) {
-    for (int l = 0; l < w; ++l) {
-      matrix[k][l] = other[w + k][w + l];
-      matrix[w + k][l] = other[k][w + l];
-      matrix[k][w + l] = other[w + k][l];
-      matrix[w + k][w + l] = other[k][l];
-    }
+  } else {
+    ExchangePorts(other, w, matrix);
   }
 }
 
@@ -106,9 +131,9 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     for (;;) {
       const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
       if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
-      if (!scratch) scratch.emplace(w, structure.basisCount, structure.kernelCount);
+      if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
       const int d = built[static_cast<std::size_t>(i)];
-      if (BuildStaticMatrix(w, structure.basisCount, structure.kernelCount, structure.sectionWidth.data(),
+      if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
                             structure.offset.data(), c.staticMatrices[d], c.modeNumbers.data(), d, *scratch,
                             messages[static_cast<std::size_t>(i)]) == 0) {
         long long first = firstFailure.load(std::memory_order_relaxed);
@@ -131,14 +156,45 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
   return true;
 }
 
+// The static matrices of the chain seen from its other end: its discontinuity d is the forward
+// discontinuity Nc - 1 - d entered from its other port. Taken over, none is built.
+void ReverseChain(int modeCount, Characterisation& c) {
+  const int nc = static_cast<int>(c.staticMatrices.size());
+  c.fullTwoPort = true;
+  c.reversedStaticMatrices.assign(nc, RealMatrix(2 * modeCount, 2 * modeCount));
+  for (int d = 0; d < nc; ++d) ExchangePorts(c.staticMatrices[nc - 1 - d], modeCount, c.reversedStaticMatrices[d]);
+}
+
 }  // namespace
 
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink, int jobs) {
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged) {
+  const int w = modeCount;
+  for (int k = 0; k < w; ++k) {
+    for (int l = 0; l < w; ++l) {
+      exchanged[k][l] = matrix[w + k][w + l];
+      exchanged[w + k][l] = matrix[k][w + l];
+      exchanged[k][w + l] = matrix[w + k][l];
+      exchanged[w + k][w + l] = matrix[k][l];
+    }
+  }
+}
+
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
-  ChooseModeNumbers(structure, *characterisation);
+  // Odd mode numbers for a structure whose discontinuities are all centred, unless told otherwise.
+  const bool symmetric = !options.allModeNumbers && IsSymmetric(structure);
+  if (!ChooseKernelCounts(prepared, symmetric, *characterisation, sink)) return nullptr;
+  int count = structure.kernelCount;
+  if (structure.extended) {
+    count = structure.basisCount > structure.modeCount ? structure.basisCount : structure.modeCount;
+    for (const int k : characterisation->kernelCounts) count = k > count ? k : count;
+  }
+  ChooseModeNumbers(symmetric, count, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
-  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, jobs)) return nullptr;
+  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs)) return nullptr;
+  if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }
 

@@ -123,7 +123,9 @@ void TDrawWindow::CmAnalyze() {
     korvane::MessageBoxSink messages;
     korvane::RunHooks hooks;
     hooks.jobs = korvane::kAllCores;
-    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, hooks) == 1;
+    korvane::RunOptions options;
+    options.extended = extendedAccuracy_;
+    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, hooks, options) == 1;
 
     if (alive.isNull()) {
       return;

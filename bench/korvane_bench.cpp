@@ -181,7 +181,7 @@ struct Filter7x2000 {
   Filter7x2000() {
     CollectingMessageSink messages;
     prepared = PreparedStructure::FromFile((kBenchData / "filter7_2000.iv").string(), messages);
-    if (prepared) characterisation = Characterise(*prepared, messages, 1);
+    if (prepared) characterisation = Characterise(*prepared, messages, {.jobs = 1});
   }
 };
 
@@ -193,7 +193,7 @@ void BM_Parallel_Filter7x2000_Characterise(benchmark::State& state) {
   }
   CollectingMessageSink messages;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Characterise(*filter.prepared, messages, static_cast<int>(state.range(0))));
+    benchmark::DoNotOptimize(Characterise(*filter.prepared, messages, {.jobs = static_cast<int>(state.range(0))}));
   }
   state.counters["built"] = filter.characterisation->staticMatrixBuildCount;
 }

@@ -14,6 +14,7 @@
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
 #include "cli/same_path.h"
+#include "cli/warning_sink.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
 #include "platform/version.h"
@@ -133,6 +134,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
+  AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -165,9 +167,18 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   }
   request.quiet = analysis.quiet;
   request.jobs = analysis.jobs;
+  if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
+  std::vector<std::string> pictures;
+  for (const std::string& input : request.structureFiles) {
+    if (request.plot.wanted()) pictures.push_back(AnalysisPlotPath(request.plot, input));
+  }
+  if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, pictures, request.twoPortOutputs,
+                          err)) {
+    return kExitUsage;
+  }
   return -1;
 }
 
@@ -181,7 +192,6 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
-  korvane::MessageBoxSink messages;
   korvane::RunHooks hooks;
   hooks.jobs = request.jobs;
 
@@ -189,8 +199,10 @@ int RunBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
+    CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
     const bool complete =
-        korvane::RunAnalysisJob(request.structureFiles[i], request.outputs[i], progress, messages, nullptr, hooks) == 1;
+        korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
+                                       progress, messages, nullptr, hooks, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {

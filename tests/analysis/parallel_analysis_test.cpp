@@ -157,7 +157,7 @@ struct Prepared {
   explicit Prepared(const std::string& text) {
     CollectingMessageSink sink;
     prepared = PreparedStructure::FromText(text, sink);
-    if (prepared) characterisation = Characterise(*prepared, sink, 1);
+    if (prepared) characterisation = Characterise(*prepared, sink, {.jobs = 1});
     EXPECT_TRUE(characterisation != nullptr);
     EXPECT_TRUE(sink.messages.empty());
   }
@@ -191,7 +191,7 @@ TEST(ParallelAnalysis, CharacterisationTakesOverAndBuildsTheSameMatricesForEvery
     for (int jobs : JobCounts()) {
       SCOPED_TRACE(jobs);
       CollectingMessageSink sink;
-      const std::shared_ptr<const Characterisation> got = Characterise(*single.prepared, sink, jobs);
+      const std::shared_ptr<const Characterisation> got = Characterise(*single.prepared, sink, {.jobs = jobs});
       ASSERT_TRUE(got);
       EXPECT_TRUE(sink.messages.empty());
       EXPECT_EQ(got->staticMatrixBuildCount, want.staticMatrixBuildCount);
