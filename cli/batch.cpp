@@ -166,6 +166,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  request.jobs = analysis.jobs;
   if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
@@ -191,6 +192,8 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
+  korvane::RunHooks hooks;
+  hooks.jobs = request.jobs;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
@@ -199,7 +202,7 @@ int RunBatch(const BatchRequest& request) {
     CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
     const bool complete =
         korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
-                                       progress, messages, nullptr, {}, request.run) == 1;
+                                       progress, messages, nullptr, hooks, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {
