@@ -155,7 +155,7 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   if (!prepared) description = ToDescription(structure.values);
   {
     py::gil_scoped_release release;
-    if (!prepared) prepared = PrepareAnalysis(*description, options);
+    if (!prepared) prepared = PrepareAnalysis(*description, options, workers);
     const PreparedStructure& structurePrepared = prepared->setup.prepared;
     const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
     result->points = AnalysePoints(prepared->setup, sweep, workers);

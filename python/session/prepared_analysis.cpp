@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "analysis/frequency_workspace.h"
+#include "analysis/workers.h"
 #include "python/session/analysis_refused.h"
 #include "python/session/refusal_notes.h"
 #include "solver/static_matrix.h"
@@ -18,10 +18,11 @@ bool SameRunOptions(const RunOptions& a, const RunOptions& b) {
 }
 
 std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description,
-                                                        const RunOptions& options) {
+                                                        const RunOptions& options, int jobs) {
   CollectingMessageSink sink;
   CharacterisationOptions characterisation;
   characterisation.fullTwoPort = true;
+  characterisation.jobs = jobs;
   std::optional<AnalysisSetup> setup = SetUpAnalysis(description, options, sink, characterisation);
   if (!setup) {
     const Message* message = sink.messages.empty() ? nullptr : &sink.messages.front();
@@ -47,20 +48,20 @@ std::vector<PointResult> AnalysePoints(const AnalysisSetup& setup, std::span<con
   const std::size_t count = frequencies.size();
   std::vector<PointResult> results(count);
   if (count == 0) return results;
-  const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::size_t workers = std::min(jobs > 0 ? static_cast<std::size_t>(jobs) : cores, count);
+  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(WorkerCount(jobs)), count));
   // Each worker takes the next point not yet taken, so a slow point holds up no other worker.
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+  const auto work = [&](int) {
     FrequencyWorkspace workspace(setup.prepared);
     for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
       results[i] = AnalysePoint(setup.prepared, *setup.characterisation, frequencies[i], workspace);
     }
   };
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();  // the calling thread is a worker too
-  for (std::thread& thread : threads) thread.join();
+  if (workers <= 1) {
+    work(0);
+  } else {
+    RunOnWorkers(workers, work);
+  }
   return results;
 }
 

@@ -28,17 +28,18 @@ struct PreparedAnalysis {
 bool SameRunOptions(const RunOptions& a, const RunOptions& b);
 
 // Checks the description as the command-line tool does for these run options, prepares and
-// characterises it for the full 2-port (analysis/analysis_setup.h). Throws AnalysisRefused with the
+// characterises it for the full 2-port (analysis/analysis_setup.h), building its junctions' matrices on
+// `jobs` workers (analysis/workers.h; the characterisation does not depend on it). Throws AnalysisRefused with the
 // first message box: at RefusedAt::kGeometry for a junction whose sections do not overlap, at
 // RefusedAt::kStructure for every other refusal.
 std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description,
-                                                        const RunOptions& options);
+                                                        const RunOptions& options, int jobs);
 
 // The frequencies (Hz) of the structure's own sweep, points 0 .. M (none when M < 0).
 std::vector<double> SweepFrequencies(const PreparedStructure& prepared);
 
-// Analyses the set-up structure at each frequency (Hz), in the order given, for the full 2-port, on up
-// to `jobs` threads (0: one per core; the calling thread is one of them). Each result is the one the
+// Analyses the set-up structure at each frequency (Hz), in the order given, for the full 2-port, on
+// WorkerCount(jobs) workers at most (analysis/workers.h; the calling thread is one of them). Each result is the one the
 // command-line tool's sweep with a 2-port output gives for that frequency, bit for bit, whatever the
 // number of threads; no bell is rung.
 std::vector<PointResult> AnalysePoints(const AnalysisSetup& setup, std::span<const double> frequencies, int jobs);
