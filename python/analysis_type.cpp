@@ -19,6 +19,7 @@
 #include "model/extended_counts.h"
 #include "post/pass_band.h"
 #include "python/pass_band_type.h"
+#include "python/run_arguments.h"
 #include "python/session/prepared_analysis.h"
 #include "python/session/result_columns.h"
 #include "python/session/result_files.h"
@@ -72,15 +73,6 @@ py::dict MakeArrays(const ResultColumns& c) {
   return arrays;
 }
 
-// Worker count of a jobs argument: None for every core, else a positive count.
-int JobsFrom(const py::object& jobs) {
-  if (jobs.is_none()) return 0;
-  const int count = py::cast<int>(jobs);
-  if (count < 1)
-    throw py::value_error("jobs = " + std::to_string(count) + ": give a positive count, or None for every core");
-  return count;
-}
-
 // The frequencies (Hz) of a frequencies_ghz argument: a sequence of GHz within the working range.
 std::optional<std::vector<double>> FrequenciesFrom(const py::object& frequencies) {
   if (frequencies.is_none()) return std::nullopt;
@@ -98,35 +90,6 @@ std::optional<std::vector<double>> FrequenciesFrom(const py::object& frequencies
     hz.push_back(ghz * 1e9);  // the reader's scaling of a frequency
   }
   return hz;
-}
-
-// The run options of the extended and counts arguments: counts as "B/K/M" or three whole numbers,
-// with the command line's checks and messages.
-RunOptions RunOptionsFrom(bool extended, const py::object& counts) {
-  RunOptions options;
-  options.extended = extended;
-  if (counts.is_none()) return options;
-  if (!extended) {
-    throw py::value_error("counts needs extended=True (the default analysis takes its counts from the structure)");
-  }
-  std::string text;
-  if (py::isinstance<py::str>(counts)) {
-    text = py::cast<std::string>(counts);
-  } else {
-    const auto values = py::cast<std::vector<py::object>>(counts);
-    if (values.size() != 3) throw py::value_error("counts must be \"B/K/M\" or three whole numbers (B, K, M)");
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (!py::isinstance<py::int_>(values[i])) {
-        throw py::value_error("counts must be \"B/K/M\" or three whole numbers (B, K, M)");
-      }
-      text += (i > 0 ? "/" : "") + py::cast<std::string>(py::str(values[i]));
-    }
-  }
-  AnalysisCounts parsed;
-  const std::string problem = ParseAnalysisCounts(text, parsed);
-  if (!problem.empty()) throw py::value_error("counts " + problem);
-  options.counts = parsed;
-  return options;
 }
 
 // Issues the set-up's warnings as korvane.AnalysisWarning, naming the structure file and its line.

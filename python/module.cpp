@@ -8,6 +8,7 @@
 #include "python/errors.h"
 #include "python/pass_band_type.h"
 #include "python/structure_type.h"
+#include "python/tolerance_type.h"
 
 PYBIND11_MODULE(korvane, module) {
   module.doc() = R"(KORVANE: analysis of inductive (H-plane) waveguide filters.
@@ -23,4 +24,5 @@ Errors are exceptions (korvane.StructureError, korvane.GeometryError); nothing i
   korvane::python::RegisterStructure(module);
   korvane::python::RegisterPassBand(module);
   korvane::python::RegisterAnalysis(module);
+  korvane::python::RegisterTolerance(module);
 }

@@ -1,0 +1,65 @@
+"""korvane.tolerance: the command line's samples, table and report, from a dict or a goals file."""
+
+import subprocess
+
+import numpy as np
+import pytest
+
+import korvane
+from conftest import CLI, EXAMPLES
+
+GOALS_FILE = EXAMPLES / "filter3_goals.toml"
+GOALS = {"goal": [
+    {"quantity": "s11_db", "from_ghz": 9.8, "to_ghz": 10.2, "at_most": -23.0},
+    {"quantity": "s21_db", "from_ghz": 9.0, "to_ghz": 9.15, "at_most": -20.0},
+    {"quantity": "s21_db", "from_ghz": 10.85, "to_ghz": 11.0, "at_most": -10.0},
+]}
+RUN = dict(samples=60, seed=7, sigma_width=0.02, sigma_length=0.02)
+
+
+def test_table_and_report_are_the_command_lines(tmp_path, filter3):
+    table = tmp_path / "cli.csv"
+    report = subprocess.run([CLI, "tolerance", str(EXAMPLES / "filter3.iv"), "--goals", str(GOALS_FILE), "--samples",
+                             "60", "--seed", "7", "--sigma-width", "0.02", "--sigma-length", "0.02", "--table",
+                             str(table), "--quiet"], check=True, capture_output=True, text=True).stdout
+    result = korvane.tolerance(filter3, GOALS_FILE, **RUN)
+    assert result.report == report
+    result.write_table(tmp_path / "module.csv")
+    assert (tmp_path / "module.csv").read_bytes() == table.read_bytes()
+    assert result.columns == table.read_text().splitlines()[0].split(",")
+    rows = np.genfromtxt(table, delimiter=",", skip_header=1)
+    for i, name in enumerate(result.columns):
+        np.testing.assert_array_equal(result.table[name], rows[:, i], err_msg=name)
+    assert result.yield_fraction == np.mean(result.table["pass"])
+
+
+def test_a_dict_gives_the_samples_of_the_goals_file_and_shards_partition_them(filter3):
+    whole = korvane.tolerance(filter3, GOALS_FILE, **RUN)
+    from_dict = korvane.tolerance(filter3, GOALS, jobs=1, **RUN)
+    shards = [korvane.tolerance(filter3, GOALS, shard=(i, 3), **RUN) for i in (1, 2, 3)]
+    assert [(s.first, s.last) for s in shards] == [(1, 20), (21, 40), (41, 60)]
+    assert all(s.report is None for s in shards)
+    for name in whole.columns:
+        np.testing.assert_array_equal(from_dict.table[name], whole.table[name])
+        np.testing.assert_array_equal(np.concatenate([s.table[name] for s in shards]), whole.table[name])
+
+
+def test_sigma_zero_gives_a_yield_of_one_or_zero(filter3):
+    met = korvane.tolerance(filter3, GOALS, samples=5, seed=1, sigma_width=0.0)
+    assert met.yield_fraction == 1.0
+    unmet = {"goal": [{"quantity": "s11_db", "from_ghz": 9.8, "to_ghz": 10.2, "at_most": -40.0}]}
+    assert korvane.tolerance(filter3, unmet, samples=5, seed=1, sigma_width=0.0).yield_fraction == 0.0
+
+
+@pytest.mark.parametrize("goals, arguments, message", [
+    ({"goal": [dict(GOALS["goal"][0], form_ghz=1.0)]}, {}, r"goal\[0\]: unknown key 'form_ghz'"),
+    ({"goal": [{"quantity": "s12_db", "from_ghz": 9.8, "to_ghz": 10.2, "at_most": -20}]}, {}, "quantity 's12_db'"),
+    ({"goal": [{"quantity": "s11_db", "from_ghz": 9.8, "to_ghz": 10.2}]}, {}, "one of 'at_most' and 'at_least'"),
+    ({"goal": [{"quantity": "s11_db", "from_ghz": 8.0, "to_ghz": 10.2, "at_most": -20}]}, {}, "sweep"),
+    (dict(GOALS, vary={"widths": [42]}), {}, "42"),
+    (GOALS, dict(samples=0), "samples = 0"),
+    (GOALS, dict(sigma_width=None, sigma_length=None), "no error to draw"),
+])
+def test_bad_goals_and_options_are_value_errors(goals, arguments, message, filter3):
+    with pytest.raises(ValueError, match=message):
+        korvane.tolerance(filter3, goals, **dict(RUN, **arguments))
