@@ -7,6 +7,7 @@
 #include "python/analysis_type.h"
 #include "python/errors.h"
 #include "python/pass_band_type.h"
+#include "python/optimize_type.h"
 #include "python/structure_type.h"
 #include "python/tolerance_type.h"
 
@@ -25,4 +26,5 @@ Errors are exceptions (korvane.StructureError, korvane.GeometryError); nothing i
   korvane::python::RegisterPassBand(module);
   korvane::python::RegisterAnalysis(module);
   korvane::python::RegisterTolerance(module);
+  korvane::python::RegisterOptimize(module);
 }
