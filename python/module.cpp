@@ -5,6 +5,7 @@
 
 #include "platform/version.h"
 #include "python/analysis_type.h"
+#include "python/design_type.h"
 #include "python/errors.h"
 #include "python/pass_band_type.h"
 #include "python/optimize_type.h"
@@ -27,4 +28,5 @@ Errors are exceptions (korvane.StructureError, korvane.GeometryError); nothing i
   korvane::python::RegisterAnalysis(module);
   korvane::python::RegisterTolerance(module);
   korvane::python::RegisterOptimize(module);
+  korvane::python::RegisterDesign(module);
 }

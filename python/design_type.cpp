@@ -1,0 +1,211 @@
+#include "python/design_type.h"
+
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "cli/design_report.h"
+#include "design/design_file.h"
+#include "design/filter_analysis.h"
+#include "design/filter_design.h"
+#include "design/standard_guides.h"
+#include "model/capacities.h"
+#include "python/run_arguments.h"
+#include "python/session/structure_values.h"
+#include "python/structure_object.h"
+
+namespace py = pybind11;
+
+namespace korvane::python {
+
+namespace {
+
+using namespace korvane::design;
+
+// The longest title line of a structure file.
+constexpr std::size_t kLongestTitle = 98;
+
+struct DesignResult {
+  StructureObject structure;
+  std::string report;
+  DesignOutcome outcome;
+};
+
+// The pass band of a passband argument: (F1, F2) or "F1:F2" in GHz.
+std::pair<double, double> PassbandFrom(const py::handle& passband) {
+  if (py::isinstance<py::str>(passband)) {
+    const std::string text = py::cast<std::string>(passband);
+    const std::size_t colon = text.find(':');
+    try {
+      if (colon != std::string::npos) return {std::stod(text.substr(0, colon)), std::stod(text.substr(colon + 1))};
+    } catch (const std::exception&) {
+    }
+    throw py::value_error("passband '" + text + "' is not F1:F2 in GHz (e.g. 9.8:10.2)");
+  }
+  return py::cast<std::pair<double, double>>(passband);
+}
+
+// The specification, with the checks of korvane design and its messages.
+FilterSpecification Specification(const std::string& guideText, int order, std::pair<double, double> passband,
+                                  double returnLoss, double irisThickness) {
+  std::string error;
+  const std::optional<GuideSize> guide = ParseGuide(guideText, error);
+  if (!guide) throw py::value_error("guide: " + error);
+  if (order < 1 || order > 20) throw py::value_error("order = " + std::to_string(order) + ": must be from 1 to 20");
+  const auto [f1, f2] = passband;
+  if (!(std::isfinite(f1) && std::isfinite(f2) && f1 > 0.0 && f1 < f2)) {
+    throw py::value_error("passband: give F1 and F2 in GHz with 0 < F1 < F2");
+  }
+  const double cutoffGhz = 299.792458 / (2.0 * guide->widthMm);
+  if (f1 <= cutoffGhz * 1.05 || f2 >= cutoffGhz * 2.0) {
+    throw py::value_error("passband is not within the single-mode band of this guide (" +
+                          std::to_string(cutoffGhz * 1.05).substr(0, 6) + " to " +
+                          std::to_string(cutoffGhz * 2.0).substr(0, 6) +
+                          " GHz: above its cut-off by 5 %, below the cut-off of its second mode)");
+  }
+  if (!(returnLoss >= 6.0 && returnLoss <= 60.0)) throw py::value_error("return_loss must be from 6 to 60 dB");
+  if (!(irisThickness > 0.0 && irisThickness < guide->widthMm)) {
+    throw py::value_error("iris_thickness must be above 0 and below the guide width");
+  }
+  FilterSpecification specification;
+  specification.guide = *guide;
+  specification.order = order;
+  specification.lowerEdgeHz = f1 * 1e9;
+  specification.upperEdgeHz = f2 * 1e9;
+  specification.returnLossDb = returnLoss;
+  specification.irisThicknessMm = irisThickness;
+  return specification;
+}
+
+// The design counts of a counts argument: the largest the structure file admits unless given, each
+// then below the file's capacity.
+DesignCounts CountsFrom(const py::object& counts) {
+  DesignCounts design{kBasisCapacity - 1, kKernelCapacity - 1, kModeCapacity - 1, false};
+  if (counts.is_none()) return design;
+  const RunOptions options = RunOptionsFrom(true, counts);  // the form and the ceilings
+  design = {options.counts->basis, options.counts->kernel, options.counts->modes, false};
+  if (design.basis >= kBasisCapacity || design.kernel >= kKernelCapacity || design.modes >= kModeCapacity) {
+    throw py::value_error("counts exceed the structure file's limits (basis below 45, kernel below 600, modes below 18)");
+  }
+  return design;
+}
+
+py::object Design(const std::string& guide, int order, const py::handle& passband, double returnLoss,
+                  double irisThickness, const std::string& algorithm, const py::object& counts,
+                  const std::string& fileName) {
+  const FilterSpecification specification =
+      Specification(guide, order, PassbandFrom(passband), returnLoss, irisThickness);
+  const DesignCounts designCounts = CountsFrom(counts);
+  if (2 * (order + 1) >= kDiscontinuityCapacity) {
+    throw py::value_error("an order of " + std::to_string(order) + " needs " + std::to_string(2 * (order + 1)) +
+                          " discontinuities; the structure file admits 28 (orders up to 13)");
+  }
+  EquirippleSettings settings;
+  if (algorithm == "bobyqa") {
+    settings.algorithm = LocalAlgorithm::kBobyqa;
+  } else if (algorithm == "subplex") {
+    settings.algorithm = LocalAlgorithm::kSubplex;
+  } else {
+    throw py::value_error("algorithm '" + algorithm + "': bobyqa or subplex");
+  }
+
+  auto result = std::make_unique<DesignResult>();
+  const auto start = std::chrono::steady_clock::now();
+  const FilterAnalyser analyser(designCounts);
+  std::string error;
+  bool designed = false;
+  std::atomic<bool> stop{false};
+  RunInterruptibly(
+      [&] {
+        designed = DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings,
+                                [&] { return stop.load(); }, result->outcome, error);
+      },
+      stop);
+  if (!designed) throw py::value_error(error);
+
+  DesignReportContext context;
+  context.guideName = FindStandardGuide(guide) ? guide : "guide";
+  context.outputPath = fileName;
+  context.counts = designCounts;
+  const std::string command = "korvane " + std::filesystem::path(fileName).filename().string();
+  context.analyseCommand =
+      std::string("Analyse as designed: ").size() + command.size() > kLongestTitle ? "korvane THIS_FILE.iv" : command;
+  context.algorithm = LocalAlgorithmName(settings.algorithm);
+  DesignFileSettings file;
+  DesignTitles(specification, context, file.title);
+  file.counts = designCounts;
+  const DesignSweep sweep = DesignFileSweep(specification);
+  file.sweepStartHz = sweep.startHz;
+  file.sweepStopHz = sweep.stopHz;
+  file.intervalCount = sweep.intervalCount;
+  const std::string text = FormatFilterStructure(result->outcome.geometry, file);
+  CollectingMessageSink sink;
+  StructureDescription description;
+  ReadStructureText(text, description, sink);
+  result->structure.values = FromDescription(description);
+  result->structure.origin = "structure designed in Python";
+  context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::ostringstream report;
+  PrintDesignReport(report, specification, result->outcome, context);
+  result->report = report.str();
+  return py::cast(std::move(result));
+}
+
+constexpr const char* kDesignDoc = R"(Designs a Chebyshev band-pass filter of direct-coupled cavities, as korvane design.
+
+design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa", counts=None,
+       file_name="design.iv")
+
+    guide            "WIDTHxHEIGHT" in mm ("22.86x10.16") or a standard guide "WR-28" ... "WR-650"
+    order            cavities, 1 to 13 (the structure file's 28 discontinuities)
+    passband         the equiripple band in GHz: (F1, F2) or "F1:F2"
+    return_loss      at the ripple maxima (dB), 6 to 60
+    iris_thickness   of every iris (mm)
+    algorithm        the optimiser, "bobyqa" or "subplex"
+    counts           "B/K/M" or (B, K, M) within the structure file's limits; the largest it admits
+                     (44/599/17) unless given
+    file_name        the structure file the titles and the report name (nothing is written)
+
+Synthesis by the classical method, then optimisation of the iris widths and cavity lengths to an
+equiripple response. Returns a korvane.DesignResult: the structure (structure.write(path) writes the
+file korvane design writes) and the report. Ctrl-C stops the optimisation and raises
+KeyboardInterrupt.)";
+
+}  // namespace
+
+void RegisterDesign(py::module_& module) {
+  py::class_<DesignResult>(module, "DesignResult",
+                           "The outcome of korvane.design: structure (the design as korvane design writes it),\n"
+                           "report (its report), worst_return_loss_db and level_band_ghz after optimisation\n"
+                           "(the band at the return-loss level), synthesised_worst_return_loss_db, and\n"
+                           "frequency_points (points analysed in all).")
+      .def_property_readonly("structure", [](const DesignResult& r) { return r.structure; })
+      .def_readonly("report", &DesignResult::report)
+      .def_property_readonly("worst_return_loss_db",
+                             [](const DesignResult& r) { return r.outcome.final.worstReturnLossDb; })
+      .def_property_readonly("synthesised_worst_return_loss_db",
+                             [](const DesignResult& r) { return r.outcome.synthesised.worstReturnLossDb; })
+      .def_property_readonly("level_band_ghz",
+                             [](const DesignResult& r) -> py::object {
+                               if (!r.outcome.final.levelBandFound) return py::none();
+                               return py::make_tuple(r.outcome.final.levelBandLowHz * 1e-9,
+                                                     r.outcome.final.levelBandHighHz * 1e-9);
+                             })
+      .def_property_readonly("frequency_points", [](const DesignResult& r) { return r.outcome.frequencyPoints; })
+      .def("__repr__", [](const DesignResult& r) {
+        return "<korvane.DesignResult: worst in-band return loss " + std::to_string(r.outcome.final.worstReturnLossDb) +
+               " dB>";
+      });
+  module.def("design", &Design, py::arg("guide"), py::arg("order"), py::arg("passband"), py::arg("return_loss"),
+             py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("counts") = py::none(),
+             py::arg("file_name") = "design.iv", kDesignDoc);
+}
+
+}  // namespace korvane::python
