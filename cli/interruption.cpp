@@ -1,0 +1,47 @@
+#include "cli/interruption.h"
+
+#include <csignal>
+
+namespace {
+
+// Written by the handler only; both are lock-free, so the handler may write them.
+std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t interruptingSignal = 0;
+
+struct sigaction previousInt {};
+struct sigaction previousTerm {};
+
+extern "C" void OnInterrupt(int signal) {
+  interruptingSignal = signal;
+  interrupted.store(true);
+}
+
+void Install(int signal, struct sigaction& previous) {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls resume (no write is cut short); the handler runs once, then the
+  // default action ends the process on the next signal.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(signal, &action, &previous);
+}
+
+}  // namespace
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes the flag");
+
+InterruptionGuard::InterruptionGuard() {
+  Install(SIGINT, previousInt);
+  Install(SIGTERM, previousTerm);
+}
+
+InterruptionGuard::~InterruptionGuard() {
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+const std::atomic<bool>& InterruptionGuard::Flag() { return interrupted; }
+
+int InterruptionGuard::Signal() { return interruptingSignal; }
+
+int InterruptedExitStatus(int signal) { return 128 + signal; }
