@@ -18,6 +18,7 @@
 #include "app/client_drawing_context.h"
 #include "app/commands.h"
 #include "app/draw_window.h"
+#include "app/results_window.h"
 #include "app/shell_resources.h"
 #include "platform/message_sink.h"
 
@@ -96,6 +97,7 @@ void TDrawWindow::CmAnalyze() {
 
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
   const korvane::OutputNames outputs = korvane::DeriveOutputNames(structurePath);
+  bool complete = false;
 
   // The client window's rectangle on the screen (it has no frame of its own), with right and
   // bottom just outside it.
@@ -104,6 +106,10 @@ void TDrawWindow::CmAnalyze() {
   const int top = origin.y();
   const int right = left + width();
   const int bottom = top + height();
+
+  // Without a compositor the screen still shows what the file dialog left there, and nothing repaints
+  // the client area while the analysis blocks the event loop: paint it now, before the busy text.
+  repaint();
 
   {
     TClientDrawingContext dc(this);
@@ -114,7 +120,7 @@ void TDrawWindow::CmAnalyze() {
 
     korvane::DrawnProgress progress(dc, left, top, right, bottom);
     korvane::MessageBoxSink messages;
-    korvane::RunAnalysisJob(structurePath, outputs, progress, messages);
+    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages) == 1;
 
     if (alive.isNull()) {
       return;
@@ -127,4 +133,13 @@ void TDrawWindow::CmAnalyze() {
 
   closable_ = 1;
   SetCommandEnabled(kCmAnalyze, true);
+
+  // A run that went to its end shows its response in a window of its own.
+  if (complete) {
+    korvane::SourcePaths paths;
+    paths.results = outputs.results;
+    paths.groupDelay = outputs.groupDelay;
+    paths.structure = structurePath;
+    OpenResultsWindow(paths, window());
+  }
 }

@@ -12,6 +12,7 @@ constexpr HintEntry kHintTable[] = {
     {kCmAnalyze, "Analyzes a VELD structure"},
     {kCmExit, "Exits the application"},
     {kCmAbout, "Gives information about the application"},
+    {kCmOpenResults, "Shows the response of an existing results file"},
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
   AddCommand(kCmAnalyze, "&Analyze");
   AddCommand(kCmExit, "&Exit");
   AddCommand(kCmAbout, "&About");
+  AddCommand(kCmOpenResults, "&Open results...");
   resize(kFrameWidth, kFrameHeight);
 }
 
@@ -130,6 +131,7 @@ void TMyDecoratedFrame::AssignMenu() {
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->addAction(Action(kCmAnalyze));
+  file->addAction(Action(kCmOpenResults));
   file->addSeparator();
   file->addAction(Action(kCmExit));
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));

@@ -20,7 +20,9 @@ TDrawWindow::~TDrawWindow() = default;
 
 bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
-bool TDrawWindow::HandlesCommand(int id) { return id == kCmAnalyze || id == kCmExit || id == kCmAbout; }
+bool TDrawWindow::HandlesCommand(int id) {
+  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults;
+}
 
 bool TDrawWindow::ProcessCommand(int id) {
   switch (id) {
@@ -32,6 +34,9 @@ bool TDrawWindow::ProcessCommand(int id) {
       return true;
     case kCmAbout:
       CmAbout();
+      return true;
+    case kCmOpenResults:
+      CmOpenResults();
       return true;
     default:
       return false;

@@ -27,7 +27,7 @@ class TDrawWindow : public QWidget {
   // The close query: true exactly when Closable is not 0.
   bool CanClose() const;
 
-  // The response table: true when id is one of this window's commands (202, 203, 205).
+  // The response table: true when id is one of this window's commands (202, 203, 205, 206).
   static bool HandlesCommand(int id);
 
   // Runs the handler of command id; false when the window has none.
@@ -56,6 +56,8 @@ class TDrawWindow : public QWidget {
   void CmExit();
   // Command 205: shows the About box modally.
   void CmAbout();
+  // Command 206: chooses a results file and shows it in a results window (open_results_command.cpp).
+  void CmOpenResults();
 
  protected:
   // Refuses the close silently while Closable is 0.

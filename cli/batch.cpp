@@ -16,6 +16,7 @@
 #include "cli/file_summary.h"
 #include "cli/interruption.h"
 #include "cli/safe_paths.h"
+#include "cli/same_path.h"
 #include "cli/structure_diagnostics.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
@@ -24,20 +25,6 @@
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
-
-// True when the two paths name the same file (or would, once created).
-bool SamePath(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
-}
 
 // The progress display: one line on standard error, fed by the sweep's progress ("point n / M")
 // and redrawn in place.
@@ -150,6 +137,23 @@ int ReportInterruption(const std::string& results, long long written, long long 
   return InterruptedExitStatus(InterruptionGuard::Signal());
 }
 
+// Checks that no picture would overwrite an input or another output.
+bool PlanPlotOutputs(const BatchRequest& request, std::ostream& err) {
+  for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
+    const std::string picture = AnalysisPlotPath(request.plot, request.structureFiles[i]);
+    for (std::size_t j = 0; j < request.structureFiles.size(); ++j) {
+      const korvane::OutputNames& names = request.outputs[j];
+      if (SamePath(picture, request.structureFiles[j]) || SamePath(picture, names.results) ||
+          SamePath(picture, names.groupDelay) ||
+          (j < i && SamePath(picture, AnalysisPlotPath(request.plot, request.structureFiles[j])))) {
+        err << kUsagePrefix << "the picture " << picture << " would overwrite an input or another output\n";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream& out, std::ostream& err) {
@@ -165,6 +169,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
+  AddAnalysisPlotOptions(app, request.plot);
   app.add_flag("--strict", request.strict, "Exit with status 1, writing nothing, when a file has a warning");
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
@@ -207,6 +212,13 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
+  if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
+  if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
+  if (request.plot.wanted()) {
+    std::vector<std::string> pictures;
+    for (const std::string& input : request.structureFiles) pictures.push_back(AnalysisPlotPath(request.plot, input));
+    if (!CheckOutputPaths(pictures, kUsagePrefix, err)) return kExitUsage;
+  }
   return -1;
 }
 
@@ -244,21 +256,35 @@ int RunBatch(const BatchRequest& request) {
     hooks.pointWritten = [&](long long, const korvane::PointResult& result) { summary.Add(result); };
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
-    const int result = korvane::RunAnalysisJob(file, outputs, progress, messages, &report, hooks);
+    const bool complete = korvane::RunAnalysisJob(file, outputs, progress, messages, &report, hooks) == 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();
     activeProgress = nullptr;
+    // After an interruption the results file holds the points written and the group-delay file
+    // their delay; the outputs that would follow them are not written (a picture begun is
+    // removed), and no further file is analysed.
     if (InterruptionGuard::Flag().load()) {
-      // The results file holds the points written, the group-delay file their delay; outputs
-      // that would follow them are not written, and no further file is analysed.
       status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
       break;
     }
-    if (result != 1) {
-      allComplete = false;
-    } else if (onTerminal) {
-      std::cerr << summary.Line(file, seconds, {outputs.results, outputs.groupDelay}) << std::flush;
+    if (!complete) allComplete = false;
+    std::vector<std::string> written = {outputs.results, outputs.groupDelay};
+    if (request.plot.wanted()) {
+      if (complete) {
+        const std::string picture = AnalysisPlotPath(request.plot, file);
+        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs);
+        if (InterruptionGuard::Flag().load()) {
+          std::error_code ignored;
+          std::filesystem::remove(picture, ignored);
+          status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
+          break;
+        }
+        if (drawn) written.push_back(picture);
+      } else {
+        std::cerr << kUsagePrefix << "note: no picture of " << file << ": its analysis did not run to its end\n";
+      }
     }
+    if (complete && onTerminal) std::cerr << summary.Line(file, seconds, written) << std::flush;
   }
   korvane::SetMessageBoxHandler(previous);
   if (status >= 0) return status;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "cli/plot_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -13,6 +14,7 @@ struct BatchRequest {
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
   bool strict = false;                        // --strict: any warning exits 1 before anything is written
+  PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
 };
 

@@ -6,6 +6,13 @@
 #include "cli/batch.h"
 #include "cli/command_table.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer build: fontconfig keeps caches it never frees once a picture's fonts are loaded;
+// they are not leaks of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(true);
   if (argc > 1) {

@@ -23,11 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Debian runtime packages of the shared libraries the programs link (Qt 6, oneTBB, NLopt and
 # the rest), worked out by dpkg-shlibdeps; the packages below are needed without being linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(korvane_depends)
-if(TARGET korvane-gui)
-  # The desktop program draws its texts in the Liberation faces, by name.
-  list(APPEND korvane_depends fonts-liberation2)
-endif()
+# Both programs draw their texts in the Liberation faces, by name (the desktop program's windows and
+# both programs' pictures of the response).
+set(korvane_depends fonts-liberation2)
 if(TARGET korvane_python)
   # A Python extension links no libpython: it needs the interpreter of the version it was built
   # for, and numpy for the arrays it returns.

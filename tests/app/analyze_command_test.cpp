@@ -2,8 +2,10 @@
 // the message boxes of the analysis are answered from a timer while they run their event loops,
 // and the window is looked at during the run from the drawing context's observer.
 #include <QAbstractButton>
+#include <QAbstractSeries>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -21,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QValueAxis>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -33,7 +38,10 @@
 #include "app/draw_app.h"
 #include "app/draw_window.h"
 #include "app/press_hint_button.h"
+#include "app/results_window.h"
 #include "app/shell_resources.h"
+#include "plot/chart_builder.h"
+#include "plot/interactive_chart_view.h"
 #include "support/shell_test_support.h"
 
 namespace {
@@ -205,6 +213,33 @@ QString RectText(const QRect& r) {
   return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The results windows on the screen.
+QList<TResultsWindow*> ShownResultsWindows() {
+  QList<TResultsWindow*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<TResultsWindow*>(widget); window != nullptr && window->isVisible()) {
+      windows.append(window);
+    }
+  }
+  return windows;
+}
+
+// Counts the paint events that repaint the whole of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->rect() == widget_->rect()) ++count;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
 }  // namespace
 
 class AnalyzeCommandTest : public QObject {
@@ -225,6 +260,9 @@ class AnalyzeCommandTest : public QObject {
   void AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses();
   void SecondAnalyzeOpensTheDialogOnThePreviousPath();
   void NameWithoutIvEndingLosesItsLastThreeCharacters();
+  void ClientIsRepaintedBeforeTheBusyText();
+  void CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow();
+  void OpenResultsShowsAResultsFileOrSaysWhyNot();
 
  private:
   TDrawWindow* Client() const { return frame_->Client(); }
@@ -254,6 +292,8 @@ void AnalyzeCommandTest::init() {
 void AnalyzeCommandTest::cleanup() {
   SetDrawTextObserver(DrawTextObserver());
   testing_support::DeleteMainWindow(frame_);
+  // The results windows close with the main window; let them go before the next test.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   folder_.reset();
 }
 
@@ -649,6 +689,139 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
            QStringList({QStringLiteral("run..gdv"), QStringLiteral("run..spv"), QStringLiteral("run.txt")}));
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..spv"))).isEmpty());
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
+}
+
+void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {
+  // Without a compositor the file dialog's pixels stay on the screen until the client is painted, and
+  // the analysis blocks the event loop: the client must be painted once between the dialog's end and
+  // the busy text.
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
+  PaintCounter paints(Client());
+  int paintsWhenChosen = -1;
+  int paintsAtBusyText = -1;
+  SetDrawTextObserver([&](int, int, std::string_view text) {
+    if (text == kBusyMessage.toStdString()) paintsAtBusyText = paints.count;
+  });
+  ModalDriver driver;
+  driver.onFileDialog = [&](QFileDialog* dialog) {
+    Choose(structure)(dialog);
+    paintsWhenChosen = paints.count;
+  };
+  TriggerAnalyze();
+  QVERIFY(paintsWhenChosen >= 0);
+  // The busy text repaints only its own box; the whole client must have been painted before it.
+  QVERIFY2(
+      paintsAtBusyText > paintsWhenChosen,
+      qPrintable(
+          QStringLiteral("%1 paints when chosen, %2 at the busy text").arg(paintsWhenChosen).arg(paintsAtBusyText)));
+}
+
+void AnalyzeCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow() {
+  // A run stopped by an error opens none.
+  const QString broken = CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
+  ModalDriver driver;
+  driver.onFileDialog = Choose(broken);
+  TriggerAnalyze();
+  QCOMPARE(driver.messageBoxes, 1);
+  QVERIFY(ShownResultsWindows().isEmpty());
+
+  // Each complete run opens one, its own top-level window, not modal, titled by the structure file.
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
+  driver.onFileDialog = Choose(structure);
+  TriggerAnalyze();
+  TriggerAnalyze();
+  const QList<TResultsWindow*> windows = ShownResultsWindows();
+  QCOMPARE(windows.size(), 2);
+  TResultsWindow* window = windows.first();
+  QVERIFY(window->isWindow());
+  QVERIFY(window->parentWidget() == nullptr);
+  QVERIFY(!window->isModal());
+  QCOMPARE(window->TitleText(), QStringLiteral("Small structure for the command-line tests"));
+  QVERIFY(window->SummaryText().contains(QStringLiteral("pass band"), Qt::CaseInsensitive));
+  QVERIFY(window->ProblemText().isEmpty());
+  QCOMPARE(window->Page().magnitude.traces.size(), std::size_t{2});
+  QCOMPARE(window->Page().magnitude.traces[1].pointCount(), std::size_t{5});
+  QVERIFY(window->Page().structure.has_value());
+  QVERIFY(window->windowTitle().endsWith(QStringLiteral("small.spv")));
+  // The exports wait for the 2-port writers; they say so.
+  QVERIFY(!window->ExportTouchstoneAction()->isEnabled());
+  QVERIFY(!window->ExportTouchstoneAction()->toolTip().isEmpty());
+  QVERIFY(!window->ExportTableAction()->isEnabled());
+  // The main window and its client behave as before.
+  QCOMPARE(Client()->Closable(), 1);
+  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+
+  // Closing a results window leaves the main window; closing the main window closes the others.
+  QPointer<TResultsWindow> first = windows[0];
+  QPointer<TResultsWindow> second = windows[1];
+  QVERIFY(first->close());
+  QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }));
+  QVERIFY(frame_->isVisible());
+  QVERIFY(frame_->close());
+  QVERIFY(QTest::qWaitFor([&] { return frame_.isNull() && second.isNull(); }));
+}
+
+void AnalyzeCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
+  const QString reference = RunCommandLineTool(structure);
+  QVERIFY(!reference.isEmpty());
+  const QString results = reference.chopped(3) + QStringLiteral(".spv");
+
+  ModalDriver driver;
+  driver.onFileDialog = Choose(results);
+  frame_->Action(kCmOpenResults)->trigger();
+  QCOMPARE(driver.fileDialogs, 1);
+  QCOMPARE(driver.messageBoxes, 0);
+  QList<TResultsWindow*> windows = ShownResultsWindows();
+  QCOMPARE(windows.size(), 1);
+  // The structure file beside it names the page.
+  QCOMPARE(windows.first()->TitleText(), QStringLiteral("Small structure for the command-line tests"));
+  QVERIFY(windows.first()->Page().groupDelay.note.empty());
+
+  // A file that is not a results file: a message that says so and where, and no window.
+  const QString bogus = CopyFixture("cli/small.iv", QStringLiteral("bogus.spv"));
+  QString text;
+  QString title;
+  driver.onFileDialog = Choose(bogus);
+  driver.onMessageBox = [&](QMessageBox* box) {
+    text = box->text();
+    title = box->windowTitle();
+  };
+  frame_->Action(kCmOpenResults)->trigger();
+  QCOMPARE(driver.messageBoxes, 1);
+  QCOMPARE(title, QStringLiteral("KORVANE"));
+  QCOMPARE(text, QFile::decodeName(QFile::encodeName(bogus)) +
+                     QStringLiteral(": line 1: not a results file: it begins with 'Small structure for the ...', not "
+                                    "'Number of frequency points :'"));
+  QCOMPARE(ShownResultsWindows().size(), 1);
+
+  // The window's own commands: legend toggles, wheel zoom and its reset, the read-out, saving the page.
+  TResultsWindow* window = ShownResultsWindows().first();
+  korvane::InteractiveChartView* view = window->ChartView(korvane::PageChart::kMagnitude);
+  view->SetTraceShown(0, false);
+  for (QAbstractSeries* series : korvane::TraceSeries(view->chart(), 0)) QVERIFY(!series->isVisible());
+  QVERIFY(!view->ReadOut(10.0).contains(QStringLiteral("|S11|")));
+  QVERIFY(view->ReadOut(10.0).startsWith(QStringLiteral("f = 10.0000 GHz   |S21| ")));
+  view->SetTraceShown(0, true);
+  QVERIFY(view->ReadOut(10.0).contains(QStringLiteral("|S11| ")));
+  auto* x = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+  const QPointF centre = view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea().center()));
+  QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &wheel);
+  QVERIFY(x->max() - x->min() < 1.0);  // closer in than the whole sweep of 1 GHz
+  // The phase chart follows in frequency.
+  auto* phaseX =
+      qobject_cast<QValueAxis*>(window->ChartView(korvane::PageChart::kPhase)->chart()->axes(Qt::Horizontal).value(0));
+  QCOMPARE(phaseX->max() - phaseX->min(), x->max() - x->min());
+  window->ResetZoom();
+  QCOMPARE(x->min(), 9.5);
+  QCOMPARE(x->max(), 10.5);
+  const QString image = QDir(folder_->path()).filePath(QStringLiteral("page.svg"));
+  QVERIFY(window->SaveImage(image));
+  QVERIFY(ReadFile(image).startsWith("<?xml"));
+  QVERIFY(!window->SaveImage(QDir(folder_->path()).filePath(QStringLiteral("page.gif"))));
+  QCOMPARE(driver.messageBoxes, 2);
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }

@@ -161,19 +161,22 @@ void ShellTest::MenuHasCommandsInOrderWithoutShortcuts() {
   QCOMPARE(popups[1]->text(), QStringLiteral("&Help"));
   QVERIFY(popups[0]->menu() != nullptr && popups[1]->menu() != nullptr);
 
+  // Analyze first and Exit last, with their mnemonics; Open results between them, before the separator.
   const QList<QAction*> file = popups[0]->menu()->actions();
-  QCOMPARE(file.size(), 3);
+  QCOMPARE(file.size(), 4);
   QCOMPARE(file[0]->text(), QStringLiteral("&Analyze"));
   QCOMPARE(file[0]->data().toInt(), 202);
-  QVERIFY(file[1]->isSeparator());
-  QCOMPARE(file[2]->text(), QStringLiteral("&Exit"));
-  QCOMPARE(file[2]->data().toInt(), 203);
+  QCOMPARE(file[1]->text(), QStringLiteral("&Open results..."));
+  QCOMPARE(file[1]->data().toInt(), 206);
+  QVERIFY(file[2]->isSeparator());
+  QCOMPARE(file[3]->text(), QStringLiteral("&Exit"));
+  QCOMPARE(file[3]->data().toInt(), 203);
   const QList<QAction*> help = popups[1]->menu()->actions();
   QCOMPARE(help.size(), 1);
   QCOMPARE(help[0]->text(), QStringLiteral("&About"));
   QCOMPARE(help[0]->data().toInt(), 205);
 
-  for (QAction* action : {file[0], file[2], help[0]}) {
+  for (QAction* action : {file[0], file[1], file[3], help[0]}) {
     QCOMPARE(frame_->Action(action->data().toInt()), action);
     QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -186,6 +189,7 @@ void ShellTest::EveryMenuItemCarriesTheHintOfItsId_data() {
   QTest::newRow("Analyze") << 202 << QStringLiteral("Analyzes a VELD structure");
   QTest::newRow("Exit") << 203 << QStringLiteral("Exits the application");
   QTest::newRow("About") << 205 << QStringLiteral("Gives information about the application");
+  QTest::newRow("Open results") << 206 << QStringLiteral("Shows the response of an existing results file");
 }
 
 void ShellTest::EveryMenuItemCarriesTheHintOfItsId() {
@@ -212,9 +216,11 @@ void ShellTest::HighlightedMenuItemShowsHintAndClosingClearsIt() {
 
   QTest::mouseMove(file, file->actionGeometry(items[0]).center());
   QTRY_COMPARE(frame_->HintText(), QStringLiteral("Analyzes a VELD structure"));
-  QTest::mouseMove(file, file->actionGeometry(items[1]).center());  // the separator
+  QTest::mouseMove(file, file->actionGeometry(items[1]).center());
+  QTRY_COMPARE(frame_->HintText(), QStringLiteral("Shows the response of an existing results file"));
+  QTest::mouseMove(file, file->actionGeometry(items[2]).center());  // the separator
   QTRY_COMPARE(frame_->HintText(), QString());
-  QTest::mouseMove(file, file->actionGeometry(items[2]).center());
+  QTest::mouseMove(file, file->actionGeometry(items[3]).center());
   QTRY_COMPARE(frame_->HintText(), QStringLiteral("Exits the application"));
 
   // Back on the popup title: empty hint, the popup stays open.

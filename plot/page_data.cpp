@@ -1,0 +1,397 @@
+#include "plot/page_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+namespace korvane {
+
+namespace {
+
+// Largest magnitude an axis reaches: values beyond it (only in a damaged file) are clipped by the axis.
+constexpr double kAxisLimit = 1e12;
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+double Decibels(std::complex<double> value) {
+  const double magnitude = std::abs(value);
+  return 20.0 * std::log10(magnitude > 0.0 ? magnitude : 1e-300);
+}
+
+// Appends (x, y) to trace, starting a new part after a gap.
+void Append(TraceData& trace, bool& gap, double x, double y) {
+  if (gap || trace.parts.empty()) trace.parts.emplace_back();
+  gap = false;
+  trace.parts.back().push_back({x, y});
+}
+
+// A trace of the results file: value(point) for each point, left out (a gap) where skip(point).
+template <typename Value, typename Skip>
+TraceData ResultsTrace(const ResultsTable& results, std::string name, TraceStyle style, TraceColour colour, Value value,
+                       Skip skip) {
+  TraceData trace{std::move(name), style, colour, {}};
+  bool gap = true;
+  for (const ResponsePoint& point : results.points) {
+    if (skip(point)) {
+      gap = true;
+      continue;
+    }
+    Append(trace, gap, point.frequencyGHz, value(point));
+  }
+  return trace;
+}
+
+// A trace of a 2-port: value(point) at each point's frequency in GHz.
+template <typename Value>
+TraceData TwoPortTrace(const TwoPortData& data, std::string name, TraceStyle style, TraceColour colour, Value value) {
+  TraceData trace{std::move(name), style, colour, {}};
+  bool gap = true;
+  for (const TwoPortPoint& point : data.points) Append(trace, gap, point.frequencyHz * 1e-9, value(point));
+  return trace;
+}
+
+// Unwraps the phase of every part of trace (and across its gaps): steps beyond pi are taken as
+// jumps of 2 pi.
+void Unwrap(TraceData& trace) {
+  bool started = false;
+  double previous = 0.0;
+  double shift = 0.0;
+  for (auto& part : trace.parts) {
+    for (ChartPoint& point : part) {
+      const double raw = point.y;
+      if (started && std::fabs(raw) < kAxisLimit && std::fabs(previous) < kAxisLimit) {
+        const double step = raw - previous;
+        if (step > std::numbers::pi) shift -= 2.0 * std::numbers::pi * std::round(step / (2.0 * std::numbers::pi));
+        if (step < -std::numbers::pi) shift += 2.0 * std::numbers::pi * std::round(-step / (2.0 * std::numbers::pi));
+      }
+      previous = raw;
+      started = true;
+      point.y = raw + shift;
+    }
+  }
+}
+
+// Splits the parts of a wrapped phase trace where the phase jumps between +pi and -pi, so that the
+// jump is a gap rather than a vertical line across the chart.
+void SplitAtWraps(TraceData& trace) {
+  std::vector<std::vector<ChartPoint>> parts;
+  for (const auto& part : trace.parts) {
+    parts.emplace_back();
+    for (std::size_t k = 0; k < part.size(); ++k) {
+      if (k > 0 && std::fabs(part[k].y - part[k - 1].y) > std::numbers::pi) parts.emplace_back();
+      parts.back().push_back(part[k]);
+    }
+  }
+  trace.parts = std::move(parts);
+}
+
+// The frequency range of the sweep, widened a little when it is a single frequency.
+void SetSweepRange(ChartData& chart, const ResultsTable& results) {
+  if (results.points.empty()) return;
+  double low = results.points.front().frequencyGHz;
+  double high = low;
+  for (const ResponsePoint& point : results.points) {
+    low = std::min(low, point.frequencyGHz);
+    high = std::max(high, point.frequencyGHz);
+  }
+  low = std::clamp(low, -kAxisLimit, kAxisLimit);
+  high = std::clamp(high, low, kAxisLimit);
+  if (!(high > low)) {
+    const double margin = std::max(std::fabs(low) * 0.005, 1e-6);
+    low -= margin;
+    high += margin;
+  }
+  chart.xMin = low;
+  chart.xMax = high;
+}
+
+// Smallest and largest y of the chart's traces within its x range; false when there is none.
+bool YExtent(const ChartData& chart, double& low, double& high) {
+  bool any = false;
+  for (const TraceData& trace : chart.traces) {
+    for (const auto& part : trace.parts) {
+      for (const ChartPoint& point : part) {
+        if (point.x < chart.xMin || point.x > chart.xMax) continue;
+        if (!any) low = high = point.y;
+        low = std::min(low, point.y);
+        high = std::max(high, point.y);
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+// A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
+double NiceStep(double span) {
+  if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
+  const double raw = span / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double factor : {1.0, 2.0, 5.0}) {
+    if (raw <= factor * power) return factor * power;
+  }
+  return 10.0 * power;
+}
+
+// A y range from low to high in whole steps of step, or of 2, 2.5, 5 or 10 steps or a nicer step of
+// the span when that gives more than ten, with the tick count to match.
+void SetSteppedRange(ChartData& chart, double low, double high, double step) {
+  low = std::clamp(low, -kAxisLimit, kAxisLimit);
+  high = std::clamp(high, low, kAxisLimit);
+  double spacing = step;
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0, 0.0}) {
+    spacing = factor > 0.0 ? step * factor : std::max(step, NiceStep(high - low) * 2.0);
+    chart.yMin = std::floor(low / spacing) * spacing;
+    chart.yMax = std::ceil(high / spacing) * spacing;
+    if (!(chart.yMax > chart.yMin)) chart.yMax = chart.yMin + spacing;
+    if ((chart.yMax - chart.yMin) / spacing <= 10.0) break;
+  }
+  chart.yTickCount = static_cast<int>(std::clamp(std::round((chart.yMax - chart.yMin) / spacing), 1.0, 12.0)) + 1;
+}
+
+ChartData MagnitudeChart(const PageSources& sources) {
+  ChartData chart;
+  chart.xTitle = "Frequency (GHz)";
+  chart.yTitle = "Magnitude (dB)";
+  const ResultsTable& results = sources.results;
+  chart.traces.push_back(ResultsTrace(
+      results, "|S11|", TraceStyle::kLine, TraceColour::kS11, [](const ResponsePoint& p) { return p.s11Db; },
+      [](const ResponsePoint& p) { return IsFloorValue(p.s11Db); }));
+  chart.traces.push_back(ResultsTrace(
+      results, "|S21|", TraceStyle::kLine, TraceColour::kS21, [](const ResponsePoint& p) { return p.s21Db; },
+      [](const ResponsePoint& p) { return IsFloorValue(p.s21Db); }));
+  if (sources.twoPort) {
+    chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kLine, TraceColour::kS22,
+                                        [](const TwoPortPoint& p) { return Decibels(p.s22); }));
+  }
+  if (sources.overlay) {
+    chart.traces.push_back(TwoPortTrace(*sources.overlay, "|S11| " + sources.overlayName, TraceStyle::kDashedLine,
+                                        TraceColour::kOverlayS11,
+                                        [](const TwoPortPoint& p) { return Decibels(p.s11); }));
+    chart.traces.push_back(TwoPortTrace(*sources.overlay, "|S21| " + sources.overlayName, TraceStyle::kDashedLine,
+                                        TraceColour::kOverlayS21,
+                                        [](const TwoPortPoint& p) { return Decibels(p.s21); }));
+  }
+  SetSweepRange(chart, results);
+  double low = kFloorDb;
+  double high = 0.0;
+  if (YExtent(chart, low, high)) {
+    low = std::max(low, -200.0);  // an exact zero of a 2-port trace would reach -6000 dB
+    high = high > 1e-6 ? high : 0.0;
+    if (high - low < 10.0) low = high - 10.0;
+    SetSteppedRange(chart, low, high, 10.0);
+  } else {
+    SetSteppedRange(chart, kFloorDb, 0.0, 10.0);
+    chart.note = "no point of the sweep propagates";
+  }
+  return chart;
+}
+
+ChartData PhaseChart(const PageSources& sources, const PageOptions& options) {
+  ChartData chart;
+  chart.xTitle = "Frequency (GHz)";
+  chart.yTitle = options.unwrapPhase ? "Phase of S21, unwrapped (rad)" : "Phase of S21 (rad)";
+  chart.traces.push_back(ResultsTrace(
+      sources.results, "Ph(S21)", TraceStyle::kLine, TraceColour::kPhase,
+      [](const ResponsePoint& p) { return p.s21PhaseRad; },
+      [](const ResponsePoint& p) { return IsFloorValue(p.s21Db); }));
+  if (sources.overlay) {
+    chart.traces.push_back(TwoPortTrace(*sources.overlay, "Ph(S21) " + sources.overlayName, TraceStyle::kDashedLine,
+                                        TraceColour::kOverlayPhase,
+                                        [](const TwoPortPoint& p) { return std::arg(p.s21); }));
+  }
+  SetSweepRange(chart, sources.results);
+  if (options.unwrapPhase) {
+    for (TraceData& trace : chart.traces) Unwrap(trace);
+    double low = -std::numbers::pi;
+    double high = std::numbers::pi;
+    YExtent(chart, low, high);
+    SetSteppedRange(chart, low, high, NiceStep(high - low));
+  } else {
+    for (TraceData& trace : chart.traces) SplitAtWraps(trace);
+    chart.yMin = -std::numbers::pi;
+    chart.yMax = std::numbers::pi;
+    chart.yTickCount = 5;
+    chart.yDecimals = 2;  // -3.14 .. 3.14 in quarters of a turn
+  }
+  if (chart.traces.front().parts.empty()) chart.note = "no point of the sweep propagates";
+  return chart;
+}
+
+ChartData GroupDelayChart(const PageSources& sources) {
+  ChartData chart;
+  chart.xTitle = "Frequency (GHz)";
+  chart.yTitle = "Group delay (ns)";
+  SetSweepRange(chart, sources.results);
+  if (!sources.groupDelay) {
+    chart.note = "no group-delay file";
+    SetSteppedRange(chart, 0.0, 1.0, 0.2);
+    return chart;
+  }
+  TraceData trace{"Group delay", TraceStyle::kPoints, TraceColour::kDelay, {}};
+  trace.parts.emplace_back();
+  for (const GroupDelayPoint& point : sources.groupDelay->points) {
+    trace.parts.back().push_back({point.frequencyGHz, point.delayNs});
+  }
+  chart.traces.push_back(std::move(trace));
+  double low = 0.0;
+  double high = 1.0;
+  if (YExtent(chart, low, high)) {
+    low = std::min(low, 0.0);
+    high = std::max(high, low + 1e-3);
+    SetSteppedRange(chart, low, high * 1.05, NiceStep(high * 1.05 - low));
+  } else {
+    SetSteppedRange(chart, 0.0, 1.0, 0.2);
+    chart.note = "no group delay in the sweep";
+  }
+  return chart;
+}
+
+}  // namespace
+
+ChartData ThinnedForPage(const ChartData& chart, double width, double height) {
+  ChartData thinned = chart;
+  const double xSpan = chart.xMax - chart.xMin;
+  const double ySpan = chart.yMax - chart.yMin;
+  if (!(xSpan > 0.0) || !(ySpan > 0.0) || !(width > 0.0) || !(height > 0.0)) return thinned;
+  for (TraceData& trace : thinned.traces) {
+    const double cell = trace.style == TraceStyle::kPoints ? 2.0 : 1.0;
+    const double columns = width / cell;
+    const double rows = height / cell;
+    for (auto& part : trace.parts) {
+      std::vector<ChartPoint> kept;
+      double lastColumn = 0.0;
+      double lastRow = 0.0;
+      for (std::size_t k = 0; k < part.size(); ++k) {
+        const double column = std::floor((part[k].x - chart.xMin) / xSpan * columns);
+        const double row = std::floor((part[k].y - chart.yMin) / ySpan * rows);
+        // The last point of a part is kept too, so that a line ends where it ends.
+        if (k == 0 || k + 1 == part.size() || column != lastColumn || row != lastRow) {
+          kept.push_back(part[k]);
+          lastColumn = column;
+          lastRow = row;
+        }
+      }
+      part = std::move(kept);
+    }
+  }
+  return thinned;
+}
+
+std::size_t TraceData::pointCount() const {
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part.size();
+  return count;
+}
+
+std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::size_t pointCount) {
+  std::string text;
+  if (!band.found) {
+    text = "No pass band in the sweep (|S21| stays below -3 dB)";
+  } else {
+    text = "Pass band " + Fixed(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
+           Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
+           "; worst return loss " + Fixed(band.worstReturnLossDb, 2) + " dB in it; insertion loss " +
+           Fixed(band.centreInsertionLossDb, 2) + " dB at its centre, " + Fixed(band.centreGHz, 4) + " GHz";
+  }
+  if (floorCount > 0) {
+    text +=
+        "; " + std::to_string(floorCount) + " of " + std::to_string(pointCount) + " points below cutoff (not drawn)";
+  }
+  return text;
+}
+
+PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
+  PageData page;
+  page.structure = sources.structure;
+  page.title =
+      sources.structure && !sources.structure->title.empty() ? sources.structure->title : FileName(sources.resultsPath);
+  std::vector<double> f, s21, s11;
+  for (const ResponsePoint& point : sources.results.points) {
+    f.push_back(point.frequencyGHz);
+    s21.push_back(point.s21Db);
+    s11.push_back(point.s11Db);
+    if (IsFloorValue(point.s11Db) || IsFloorValue(point.s21Db)) ++page.floorPointCount;
+  }
+  page.passBand = FindPassBand(f, s21, s11);
+  page.summary = PassBandSummary(page.passBand, page.floorPointCount, f.size());
+  page.magnitude = MagnitudeChart(sources);
+  page.phase = PhaseChart(sources, options);
+  page.groupDelay = GroupDelayChart(sources);
+  return page;
+}
+
+SourcePaths SiblingPaths(const std::string& resultsPath) {
+  SourcePaths paths;
+  paths.results = resultsPath;
+  if (resultsPath.size() <= 3) return paths;
+  const std::string base = resultsPath.substr(0, resultsPath.size() - 3);
+  paths.groupDelay = base + "gdv";
+  paths.twoPort = base + "s2p";
+  if (resultsPath.size() > 4 && resultsPath.compare(resultsPath.size() - 4, 4, ".spv") == 0) {
+    paths.structure = resultsPath.substr(0, resultsPath.size() - 4) + ".iv";
+  }
+  return paths;
+}
+
+bool LoadPageSources(const SourcePaths& paths, PageSources& sources, std::vector<std::string>& problems) {
+  sources = PageSources{};
+  sources.resultsPath = paths.results;
+  const ReadReport results = ReadResultsFile(paths.results, sources.results);
+  if (!results.usable()) {
+    problems.push_back(results.message);
+    return false;
+  }
+  if (results.status == ReadStatus::kTruncated) {
+    if (sources.results.points.empty()) {
+      problems.push_back(results.message);
+      return false;
+    }
+    problems.push_back(results.message + "; the points it holds are drawn");
+  }
+  const auto exists = [](const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+  };
+  if (exists(paths.groupDelay)) {
+    GroupDelayTable table;
+    const ReadReport report = ReadGroupDelayFile(paths.groupDelay, table);
+    if (report.usable()) sources.groupDelay = std::move(table);
+    if (!report.message.empty()) problems.push_back(report.message);
+  }
+  if (exists(paths.twoPort)) {
+    TwoPortData data;
+    const ReadReport report = ReadTouchstoneFile(paths.twoPort, data);
+    if (report.usable()) sources.twoPort = std::move(data);
+    if (!report.message.empty()) problems.push_back(report.message);
+  }
+  if (!paths.overlay.empty()) {
+    TwoPortData data;
+    const ReadReport report = ReadTouchstoneFile(paths.overlay, data);
+    if (report.usable()) {
+      sources.overlay = std::move(data);
+      sources.overlayName = FileName(paths.overlay);
+    }
+    if (!report.message.empty()) problems.push_back(report.message);
+  }
+  if (exists(paths.structure)) {
+    StructurePicture picture;
+    std::string problem;
+    if (LoadStructurePicture(paths.structure, picture, problem)) {
+      sources.structure = std::move(picture);
+    } else {
+      problems.push_back(problem);
+    }
+  }
+  return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,83 @@
+#include "plot/page_scene.h"
+
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QPainter>
+
+#include "plot/chart_builder.h"
+#include "plot/structure_item.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr double kMargin = 24.0;
+
+// A one-line text item at (x, y), shrunk to fit width when it is wider.
+QGraphicsSimpleTextItem* AddLine(QGraphicsScene& scene, const QString& text, const QFont& font, double x, double y,
+                                 double width) {
+  auto* item = scene.addSimpleText(text, font);
+  item->setBrush(QColor(0x10, 0x10, 0x10));
+  item->setPos(x, y);
+  const double natural = item->boundingRect().width();
+  if (natural > width && natural > 0.0) item->setScale(width / natural);
+  return item;
+}
+
+}  // namespace
+
+PageScene::PageScene(const PageData& page, double height) {
+  const double width = kPageSceneWidth;
+  scene_.setSceneRect(0.0, 0.0, width, height);
+  scene_.setBackgroundBrush(Qt::white);
+  title_ = QString::fromStdString(page.title);
+  summary_ = QString::fromStdString(page.summary);
+  const double inner = width - 2.0 * kMargin;
+  AddLine(scene_, title_, PageFont(26, true), kMargin, 14.0, inner);
+  AddLine(scene_, summary_, PageFont(17), kMargin, 52.0, inner);
+
+  const double top = 84.0;
+  const double rest = height - top - kMargin;
+  const double magnitudeHeight = rest * 0.44;
+  const double lowerHeight = rest * 0.32;
+  const double stripHeight = rest - magnitudeHeight - lowerHeight;
+  const QRectF rects[3] = {
+      QRectF(kMargin, top, inner, magnitudeHeight),
+      QRectF(kMargin, top + magnitudeHeight, inner / 2.0, lowerHeight),
+      QRectF(kMargin + inner / 2.0, top + magnitudeHeight, inner / 2.0, lowerHeight),
+  };
+  const ChartData* data[3] = {&page.magnitude, &page.phase, &page.groupDelay};
+  for (int k = 0; k < 3; ++k) {
+    // The plot area takes most of the chart's rectangle; thinning for the whole rectangle keeps every
+    // point that could show.
+    charts_[k] = BuildChart(ThinnedForPage(*data[k], rects[k].width(), rects[k].height()));
+    scene_.addItem(charts_[k]);
+    charts_[k]->setGeometry(rects[k]);
+    // Lay the chart out now: nothing runs an event loop before the page is drawn.
+    if (QGraphicsLayout* layout = charts_[k]->layout()) layout->activate();
+  }
+  const QRectF strip(kMargin, top + magnitudeHeight + lowerHeight, inner, stripHeight);
+  structure_ = new StructureItem(page.structure ? &*page.structure : nullptr, strip);
+  scene_.addItem(structure_);
+}
+
+PageScene::~PageScene() = default;
+
+QChart* PageScene::chart(PageChart which) const { return charts_[static_cast<int>(which)]; }
+
+QRectF PageScene::plotArea(PageChart which) const {
+  const QChart* c = chart(which);
+  return c->mapRectToScene(c->plotArea());
+}
+
+QRectF PageScene::structureArea() const { return structure_->boundingRect(); }
+
+void PageScene::render(QPainter& painter, const QRectF& target) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  scene_.render(&painter, target, scene_.sceneRect(), Qt::IgnoreAspectRatio);
+}
+
+}  // namespace korvane

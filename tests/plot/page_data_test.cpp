@@ -1,0 +1,276 @@
+// The response page's data: the traces and ranges drawn from the result files, the gaps where a mode
+// does not propagate, the phase unwrapped on request, and the summary line's figures checked against
+// what the results file itself gives.
+#include "plot/page_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "post/pass_band.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::TemporaryFolder;
+using testing_support::TestDataPath;
+using testing_support::WriteWholeFile;
+
+// The page of the stored three-cavity example with its group delay and its structure file.
+korvane::PageSources Filter3Sources() {
+  korvane::SourcePaths paths;
+  paths.results = TestDataPath("regression/filter3.spv");
+  paths.groupDelay = TestDataPath("regression/filter3.gdv");
+  paths.structure = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv";
+  korvane::PageSources sources;
+  std::vector<std::string> problems;
+  EXPECT_TRUE(korvane::LoadPageSources(paths, sources, problems));
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  return sources;
+}
+
+// |value| interpolated at f between the neighbouring points of the results table.
+double At(const korvane::ResultsTable& table, double f, double korvane::ResponsePoint::*value) {
+  std::vector<double> x, y;
+  for (const korvane::ResponsePoint& p : table.points) {
+    x.push_back(p.frequencyGHz);
+    y.push_back(p.*value);
+  }
+  return korvane::InterpolateAt(x, y, f);
+}
+
+TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
+  const korvane::PageSources sources = Filter3Sources();
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  const std::string file = testing_support::ReadWholeFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv");
+  EXPECT_EQ(page.title, file.substr(0, file.find('\n')));  // the first title line
+  ASSERT_EQ(page.magnitude.traces.size(), 2u);
+  EXPECT_EQ(page.magnitude.traces[0].name, "|S11|");
+  EXPECT_EQ(page.magnitude.traces[1].name, "|S21|");
+  for (const korvane::TraceData& trace : page.magnitude.traces) {
+    EXPECT_EQ(trace.parts.size(), 1u);  // nothing below cutoff: no gaps
+    EXPECT_EQ(trace.pointCount(), 201u);
+  }
+  EXPECT_EQ(page.magnitude.xMin, 9.0);
+  EXPECT_EQ(page.magnitude.xMax, 11.0);
+  for (const korvane::ChartData* chart : {&page.magnitude, &page.phase, &page.groupDelay}) {
+    EXPECT_EQ(chart->xMin, 9.0);
+    EXPECT_EQ(chart->xMax, 11.0);
+    for (const korvane::TraceData& trace : chart->traces) {
+      for (const auto& part : trace.parts) {
+        for (const korvane::ChartPoint& p : part) {
+          EXPECT_GE(p.y, chart->yMin) << trace.name;
+          EXPECT_LE(p.y, chart->yMax) << trace.name;
+        }
+      }
+    }
+  }
+  ASSERT_EQ(page.phase.traces.size(), 1u);
+  EXPECT_EQ(page.phase.traces[0].pointCount(), 201u);
+  EXPECT_DOUBLE_EQ(page.phase.yMax, std::numbers::pi);
+  // The wrapped phase is split where it jumps between +pi and -pi: no drawn step crosses the chart.
+  for (const auto& part : page.phase.traces[0].parts) {
+    for (std::size_t k = 1; k < part.size(); ++k) {
+      EXPECT_LT(std::fabs(part[k].y - part[k - 1].y), std::numbers::pi);
+    }
+  }
+  ASSERT_EQ(page.groupDelay.traces.size(), 1u);
+  EXPECT_EQ(page.groupDelay.traces[0].style, korvane::TraceStyle::kPoints);
+  EXPECT_EQ(page.groupDelay.traces[0].pointCount(), sources.groupDelay->points.size());
+  ASSERT_TRUE(page.structure.has_value());
+  EXPECT_EQ(page.structure->outline.sections.size(), 9u);
+}
+
+TEST(PageData, SummaryFiguresAgreeWithTheResultsFile) {
+  const korvane::PageSources sources = Filter3Sources();
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  const std::regex pattern(
+      "Pass band ([0-9.]+) to ([0-9.]+) GHz; worst return loss ([0-9.]+) dB in it; insertion loss ([0-9.]+) dB at its "
+      "centre, ([0-9.]+) GHz");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(page.summary, match, pattern)) << page.summary;
+  const double lower = std::stod(match[1]), upper = std::stod(match[2]);
+  const double returnLoss = std::stod(match[3]), insertionLoss = std::stod(match[4]), centre = std::stod(match[5]);
+  const korvane::ResultsTable& table = sources.results;
+  // The edges are where |S21| crosses -3 dB between its points (to the summary's 4 decimals of GHz).
+  EXPECT_NEAR(At(table, lower, &korvane::ResponsePoint::s21Db), -3.0, 0.01);
+  EXPECT_NEAR(At(table, upper, &korvane::ResponsePoint::s21Db), -3.0, 0.01);
+  EXPECT_GT(At(table, lower - 0.005, &korvane::ResponsePoint::s21Db), -3.2);
+  EXPECT_NEAR(centre, (lower + upper) / 2.0, 1e-4);
+  EXPECT_NEAR(insertionLoss, -At(table, centre, &korvane::ResponsePoint::s21Db), 0.006);
+  double worst = -1e300;
+  for (const korvane::ResponsePoint& p : table.points) {
+    if (p.frequencyGHz >= lower && p.frequencyGHz <= upper) worst = std::max(worst, p.s11Db);
+  }
+  EXPECT_NEAR(returnLoss, -worst, 0.006);
+}
+
+// A results table of ten points whose |S21| is at the floor at points 3 to 5 (and |S11| at point 4).
+korvane::ResultsTable TableWithFloor() {
+  korvane::ResultsTable table;
+  table.intervalCount = 9;
+  for (int k = 0; k < 10; ++k) {
+    const bool cut = k >= 3 && k <= 5;
+    table.points.push_back({8.0 + 0.1 * k, k == 4 ? -80.0 : -10.0 - k, cut ? -80.0 : -1.0, cut ? 0.0 : 3.0 - 0.7 * k});
+  }
+  return table;
+}
+
+TEST(PageData, PointsBelowCutoffAreGapsNotCliffs) {
+  korvane::PageSources sources;
+  sources.resultsPath = "dir/cut.spv";
+  sources.results = TableWithFloor();
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  EXPECT_EQ(page.title, "cut.spv");  // no structure file: the results file names the page
+  const korvane::TraceData& s11 = page.magnitude.traces[0];
+  const korvane::TraceData& s21 = page.magnitude.traces[1];
+  ASSERT_EQ(s21.parts.size(), 2u);
+  EXPECT_EQ(s21.parts[0].size(), 3u);
+  EXPECT_EQ(s21.parts[1].size(), 4u);
+  ASSERT_EQ(s11.parts.size(), 2u);
+  EXPECT_EQ(s11.pointCount(), 9u);
+  for (const korvane::TraceData* trace : {&s11, &s21}) {
+    for (const auto& part : trace->parts) {
+      for (const korvane::ChartPoint& p : part) EXPECT_GT(p.y, -80.0);
+    }
+  }
+  // The phase of a transmission at the floor is not drawn either.
+  EXPECT_EQ(page.phase.traces[0].pointCount(), 7u);
+  EXPECT_EQ(page.floorPointCount, 3u);
+  EXPECT_NE(page.summary.find("; 3 of 10 points below cutoff (not drawn)"), std::string::npos) << page.summary;
+  EXPECT_EQ(page.groupDelay.note, "no group-delay file");
+}
+
+TEST(PageData, NoPassBandIsSaidSo) {
+  korvane::PageSources sources;
+  sources.results = TableWithFloor();
+  for (korvane::ResponsePoint& p : sources.results.points) p.s21Db = std::min(p.s21Db, -20.0);
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  EXPECT_FALSE(page.passBand.found);
+  EXPECT_EQ(page.summary.rfind("No pass band in the sweep (|S21| stays below -3 dB)", 0), 0u) << page.summary;
+}
+
+TEST(PageData, UnwrappedPhaseIsContinuousAndDiffersByWholeTurns) {
+  const korvane::PageSources sources = Filter3Sources();
+  const korvane::PageData wrapped = korvane::BuildPageData(sources);
+  const korvane::PageData unwrapped = korvane::BuildPageData(sources, {.unwrapPhase = true});
+  ASSERT_EQ(unwrapped.phase.traces[0].parts.size(), 1u);
+  const auto& part = unwrapped.phase.traces[0].parts[0];
+  ASSERT_EQ(part.size(), sources.results.points.size());
+  for (std::size_t k = 0; k < part.size(); ++k) {
+    if (k > 0) {
+      EXPECT_LT(std::fabs(part[k].y - part[k - 1].y), std::numbers::pi);
+    }
+    const double turns = (part[k].y - sources.results.points[k].s21PhaseRad) / (2.0 * std::numbers::pi);
+    EXPECT_NEAR(turns, std::round(turns), 1e-12);
+    EXPECT_GE(part[k].y, unwrapped.phase.yMin);
+    EXPECT_LE(part[k].y, unwrapped.phase.yMax);
+  }
+  EXPECT_LT(part.back().y, -2.0 * std::numbers::pi);  // the phase of a filter falls by more than a turn here
+  EXPECT_NE(wrapped.phase.yTitle, unwrapped.phase.yTitle);
+}
+
+TEST(PageData, TwoPortAddsS22AndAnOverlayIsDrawnDashed) {
+  korvane::PageSources sources = Filter3Sources();
+  korvane::TwoPortData twoPort;
+  twoPort.points.push_back({9e9, {0.1, 0}, {0.9, 0}, {0.9, 0}, {0.5, 0}});
+  twoPort.points.push_back({11e9, {0.1, 0}, {0.9, 0}, {0.9, 0}, {0.5, 0}});
+  sources.twoPort = twoPort;
+  sources.overlay = twoPort;
+  sources.overlayName = "measured.s2p";
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  ASSERT_EQ(page.magnitude.traces.size(), 5u);
+  EXPECT_EQ(page.magnitude.traces[2].name, "|S22|");
+  EXPECT_NEAR(page.magnitude.traces[2].parts[0][0].y, 20.0 * std::log10(0.5), 1e-12);
+  EXPECT_EQ(page.magnitude.traces[2].parts[0][0].x, 9.0);
+  EXPECT_EQ(page.magnitude.traces[3].name, "|S11| measured.s2p");
+  EXPECT_EQ(page.magnitude.traces[3].style, korvane::TraceStyle::kDashedLine);
+  EXPECT_EQ(page.magnitude.traces[4].name, "|S21| measured.s2p");
+  ASSERT_EQ(page.phase.traces.size(), 2u);
+  EXPECT_EQ(page.phase.traces[1].style, korvane::TraceStyle::kDashedLine);
+}
+
+TEST(PageData, ThinningForThePageKeepsEveryPointThatShows) {
+  // The stored 201-point sweep on a page chart: every point has a cell of its own.
+  const korvane::PageData page = korvane::BuildPageData(Filter3Sources());
+  const korvane::ChartData same = korvane::ThinnedForPage(page.magnitude, 1500.0, 500.0);
+  EXPECT_EQ(same.traces[1].pointCount(), 201u);
+  // A 5001-point line and a 5001-point set of markers across 700 x 300 units: what is dropped lies in
+  // the cell of the point kept before it, and the ends stay.
+  korvane::ChartData chart;
+  chart.xMin = 0.0;
+  chart.xMax = 1.0;
+  chart.yMin = -1.0;
+  chart.yMax = 1.0;
+  for (const korvane::TraceStyle style : {korvane::TraceStyle::kLine, korvane::TraceStyle::kPoints}) {
+    korvane::TraceData trace{"t", style, korvane::TraceColour::kS21, {{}}};
+    for (int k = 0; k <= 5000; ++k) trace.parts[0].push_back({k / 5000.0, std::sin(k / 5000.0 * 20.0)});
+    chart.traces = {trace};
+    const korvane::ChartData thinned = korvane::ThinnedForPage(chart, 700.0, 300.0);
+    const auto& kept = thinned.traces[0].parts[0];
+    const double cell = style == korvane::TraceStyle::kPoints ? 2.0 : 1.0;
+    EXPECT_LT(kept.size(), 5001u / (style == korvane::TraceStyle::kPoints ? 3 : 2));
+    EXPECT_EQ(kept.front().x, 0.0);
+    EXPECT_EQ(kept.back().x, 1.0);
+    std::size_t next = 0;
+    for (const korvane::ChartPoint& p : trace.parts[0]) {
+      if (next < kept.size() && p.x == kept[next].x) {
+        ++next;
+        continue;
+      }
+      const korvane::ChartPoint& before = kept[next - 1];
+      EXPECT_LT(std::fabs(p.x - before.x) * 700.0, cell);
+      EXPECT_LT(std::fabs(p.y - before.y) / 2.0 * 300.0, cell);
+    }
+    EXPECT_EQ(next, kept.size());
+  }
+}
+
+TEST(PageData, SourcesBesideTheResultsFileAndTheirProblems) {
+  const korvane::SourcePaths siblings = korvane::SiblingPaths("dir/f3.spv");
+  EXPECT_EQ(siblings.groupDelay, "dir/f3.gdv");
+  EXPECT_EQ(siblings.twoPort, "dir/f3.s2p");
+  EXPECT_EQ(siblings.structure, "dir/f3.iv");
+  EXPECT_EQ(korvane::SiblingPaths("run..spv").groupDelay, "run..gdv");
+
+  TemporaryFolder folder;
+  const std::string results = folder.File("f.spv");
+  WriteWholeFile(results, testing_support::ReadWholeFile(TestDataPath("regression/filter3.spv")));
+  WriteWholeFile(folder.File("f.gdv"), "");  // empty: its problem is reported, the page is drawn without it
+  WriteWholeFile(folder.File("f.iv"), "not a structure file\n");
+  korvane::PageSources sources;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(korvane::LoadPageSources(korvane::SiblingPaths(results), sources, problems));
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], folder.File("f.gdv") +
+                             ": the file is empty (written so when its results file could not be "
+                             "read)");
+  EXPECT_EQ(problems[1].rfind(folder.File("f.iv") + ": Error in the structure file:", 0), 0u) << problems[1];
+  EXPECT_FALSE(sources.groupDelay.has_value());
+  EXPECT_FALSE(sources.structure.has_value());
+  EXPECT_EQ(sources.results.points.size(), 201u);
+
+  // A truncated results file is drawn as far as it goes; an empty one is not drawn at all.
+  const std::string text = testing_support::ReadWholeFile(results);
+  WriteWholeFile(results, text.substr(0, text.size() / 2));
+  problems.clear();
+  ASSERT_TRUE(korvane::LoadPageSources({results, "", "", "", ""}, sources, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("truncated"), std::string::npos);
+  EXPECT_NE(problems[0].find("; the points it holds are drawn"), std::string::npos);
+  WriteWholeFile(results, "");
+  problems.clear();
+  EXPECT_FALSE(korvane::LoadPageSources({results, "", "", "", ""}, sources, problems));
+  EXPECT_EQ(problems, std::vector<std::string>{results + ": the file is empty, so it is not a results file"});
+  // An overlay that was asked for must exist.
+  problems.clear();
+  WriteWholeFile(results, text);
+  ASSERT_TRUE(korvane::LoadPageSources({results, "", "", "", folder.File("m.s2p")}, sources, problems));
+  EXPECT_EQ(problems, std::vector<std::string>{folder.File("m.s2p") + ": no such Touchstone file"});
+}
+
+}  // namespace
