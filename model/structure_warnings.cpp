@@ -31,6 +31,11 @@ std::string Number(double value, int digits = 12) {
   return std::string(buffer, result.ptr);
 }
 
+// A frequency (Hz) in GHz, or words for one too large for a double.
+std::string GigahertzText(double hertz) {
+  return std::isfinite(hertz) ? Number(hertz * 1e-9, 4) + " GHz" : "beyond every frequency";
+}
+
 std::string Integer(long long value) {
   char buffer[32];
   const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -98,7 +103,7 @@ void DimensionWarnings(const StructureDescription& s, std::vector<StructureWarni
                           "every section width is below 1 mm and the whole sweep lies below the cutoff of the "
                           "widest, section " +
                               Integer(static_cast<long long>(widest)) + " (" + Number(widestMm) + " mm, cutoff " +
-                              Number(cutoff * 1e-9, 4) + " GHz): " + meant});
+                              GigahertzText(cutoff) + "): " + meant});
     }
   }
 
@@ -127,7 +132,8 @@ void FrequencyWarnings(const StructureDescription& s, std::vector<StructureWarni
   const double start = s.startFrequency * 1e-9;
   const double stop = s.stopFrequency * 1e-9;
   const double highest = std::max(start, stop);
-  if (!(highest > kHighestLikelyFrequencyGHz) || !std::isfinite(highest)) return;
+  // The file's GHz, turned into Hz and back, may exceed the threshold by a rounding.
+  if (!(highest > kHighestLikelyFrequencyGHz * (1.0 + 1e-12)) || !std::isfinite(highest)) return;
   struct Unit {
     const char* name;
     double perGHz;
@@ -141,7 +147,7 @@ void FrequencyWarnings(const StructureDescription& s, std::vector<StructureWarni
       break;
     }
   }
-  const long long line = start > kHighestLikelyFrequencyGHz ? s.lines.startFrequency : s.lines.stopFrequency;
+  const long long line = start >= stop ? s.lines.startFrequency : s.lines.stopFrequency;
   warnings.push_back(
       {WarningKind::kFrequencyUnits, line, "the sweep reaches " + Number(highest) + " GHz, above 1 THz: " + meant});
 }
@@ -286,6 +292,8 @@ void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>
     }
   }
   if (worst < 0 || worstNeed <= p.kernelCount) return;
+  // An aperture so narrow that no count of the file format resolves it needs more than any count.
+  const std::string need = worstNeed <= 1e15 ? Number(worstNeed, 16) : "more than any count allows";
   const bool reversed = p.portOrder == 2;
   const long long fileIndex = reversed ? static_cast<long long>(p.discontinuityCount) - 1 - worst : worst;
   const double toFileMm = 1000.0 / p.thermalFactor;
@@ -295,7 +303,7 @@ void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>
                           " mm between sections " + Number(p.sectionWidth[worst] * toFileMm, 6) + " and " +
                           Number(p.sectionWidth[worst + 1] * toFileMm, 6) +
                           " mm wide): for the kernel's modes to resolve the finest of the " + Integer(p.basisCount) +
-                          " basis functions on it, it needs at least " + Number(worstNeed, 12)});
+                          " basis functions on it, it needs at least " + need});
 }
 
 }  // namespace
