@@ -1,6 +1,6 @@
 // SIGINT or SIGTERM to the tool in the middle of a long sweep: it stops at the next point, says how
 // many points it wrote, leaves a results file of whole lines with the group delay of exactly those
-// points, analyses no further file and exits 128 + the signal's number.
+// points, draws no picture, analyses no further file and exits 128 + the signal's number.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -65,7 +65,7 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     WriteWholeFile(next, ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter3.iv"));
     const std::string results = folder.File("long.spv");
 
-    const pid_t child = Start(folder, {"--quiet", input, next});
+    const pid_t child = Start(folder, {"--quiet", "--plot", input, next});
     // Signal once some points are on disk (the handlers are installed long before).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto onDisk = [&] {
@@ -108,7 +108,8 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     EXPECT_EQ(gdv, ReadWholeFile(folder.File("expected.gdv")));
     EXPECT_GT(gdv.size(), 200u);
 
-    // No further file was analysed.
+    // No picture of the interrupted file, and no further file was analysed.
+    EXPECT_FALSE(std::filesystem::exists(folder.File("long.svg")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.spv")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.gdv")));
   }
