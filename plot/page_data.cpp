@@ -299,7 +299,7 @@ std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::s
   } else {
     text = "Pass band " + Fixed(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
            Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
-           "; worst return loss " + Fixed(band.worstReturnLossDb, 2) + " dB in it; insertion loss " +
+           "; return loss " + Fixed(band.rippleReturnLossDb, 2) + " dB between its reflection minima; insertion loss " +
            Fixed(band.centreInsertionLossDb, 2) + " dB at its centre, " + Fixed(band.centreGHz, 4) + " GHz";
   }
   if (floorCount > 0) {

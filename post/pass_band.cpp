@@ -17,6 +17,37 @@ double Crossing(double f0, double v0, double f1, double v1) {
   return std::isfinite(f) ? f : f1;  // values so far apart that the arithmetic overflows
 }
 
+// -max |S11| from the first to the last local minimum of |S11| in first .. last (the deepest point
+// when there is none); NaN values are skipped.
+double RippleReturnLoss(std::span<const double> s11, std::size_t first, std::size_t last) {
+  const auto isMinimum = [&](std::size_t k) {
+    if (std::isnan(s11[k])) return false;
+    const bool belowPrevious = k == first || !(s11[k - 1] < s11[k]);
+    const bool belowNext = k == last || !(s11[k + 1] < s11[k]);
+    return belowPrevious && belowNext && k != first && k != last;
+  };
+  std::size_t from = last + 1;
+  std::size_t to = first;
+  for (std::size_t k = first; k <= last; ++k) {
+    if (isMinimum(k)) {
+      if (from > last) from = k;
+      to = k;
+    }
+  }
+  if (from > last) {  // no interior minimum: the deepest point of the band
+    double deepest = s11[first];
+    for (std::size_t k = first; k <= last; ++k) {
+      if (!std::isnan(s11[k]) && !(deepest <= s11[k])) deepest = s11[k];
+    }
+    return -deepest;
+  }
+  double worst = s11[from];
+  for (std::size_t k = from; k <= to; ++k) {
+    if (!std::isnan(s11[k]) && !(worst >= s11[k])) worst = s11[k];
+  }
+  return -worst;
+}
+
 }  // namespace
 
 PassBand FindPassBand(std::span<const double> f, std::span<const double> s21, std::span<const double> s11) {
@@ -81,6 +112,7 @@ PassBand FindPassBand(std::span<const double> f, std::span<const double> s21, st
     if (!(worst >= s11[k])) worst = std::isnan(s11[k]) ? worst : s11[k];
   }
   band.worstReturnLossDb = -worst;
+  band.rippleReturnLossDb = RippleReturnLoss(s11, band.first, band.last);
   band.centreGHz = (band.lowerGHz + band.upperGHz) / 2.0;
   band.centreInsertionLossDb = -InterpolateAt(f.first(n), s21.first(n), band.centreGHz);
   return band;

@@ -7,7 +7,8 @@ namespace korvane {
 
 // The pass band of a swept response: the widest run of consecutive sweep points with |S21| >= -3 dB
 // that contains the point of largest |S21|, its edges interpolated linearly in dB between the
-// neighbouring points; its worst return loss is -max |S11| (dB) over the points inside it.
+// neighbouring points; its worst return loss is -max |S11| (dB) over the points inside it, and its
+// ripple return loss the same between its outermost reflection minima.
 struct PassBand {
   bool found = false;     // some point reaches -3 dB
   std::size_t first = 0;  // first and last sweep index of the run (in sweep order)
@@ -18,6 +19,10 @@ struct PassBand {
   bool lowerAtSweepEnd = false;  // the run reaches the end of the sweep there: the true edge lies beyond it
   bool upperAtSweepEnd = false;
   double worstReturnLossDb = 0.0;      // -max |S11| over first .. last
+  // -max |S11| between the first and the last reflection minimum inside the band (the ripple band of
+  // a filter, which is what "return loss in the pass band" means to a filter engineer: over the
+  // whole -3 dB run it is always about 3 dB, reached at the edges); with a single minimum, its value.
+  double rippleReturnLossDb = 0.0;
   double centreGHz = 0.0;              // (lower + upper) / 2
   double centreInsertionLossDb = 0.0;  // -|S21| at the centre, interpolated linearly in dB
 };

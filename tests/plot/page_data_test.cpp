@@ -89,7 +89,7 @@ TEST(PageData, SummaryFiguresAgreeWithTheResultsFile) {
   const korvane::PageSources sources = Filter3Sources();
   const korvane::PageData page = korvane::BuildPageData(sources);
   const std::regex pattern(
-      "Pass band ([0-9.]+) to ([0-9.]+) GHz; worst return loss ([0-9.]+) dB in it; insertion loss ([0-9.]+) dB at its "
+      "Pass band ([0-9.]+) to ([0-9.]+) GHz; return loss ([0-9.]+) dB between its reflection minima; insertion loss ([0-9.]+) dB at its "
       "centre, ([0-9.]+) GHz");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(page.summary, match, pattern)) << page.summary;
@@ -102,10 +102,17 @@ TEST(PageData, SummaryFiguresAgreeWithTheResultsFile) {
   EXPECT_GT(At(table, lower - 0.005, &korvane::ResponsePoint::s21Db), -3.2);
   EXPECT_NEAR(centre, (lower + upper) / 2.0, 1e-4);
   EXPECT_NEAR(insertionLoss, -At(table, centre, &korvane::ResponsePoint::s21Db), 0.006);
-  double worst = -1e300;
+  // The return loss is the highest |S11| between the first and the last reflection minimum in the band.
+  std::vector<double> inBand;
   for (const korvane::ResponsePoint& p : table.points) {
-    if (p.frequencyGHz >= lower && p.frequencyGHz <= upper) worst = std::max(worst, p.s11Db);
+    if (p.frequencyGHz >= lower && p.frequencyGHz <= upper) inBand.push_back(p.s11Db);
   }
+  std::vector<std::size_t> minima;
+  for (std::size_t k = 1; k + 1 < inBand.size(); ++k) {
+    if (inBand[k] <= inBand[k - 1] && inBand[k] <= inBand[k + 1]) minima.push_back(k);
+  }
+  ASSERT_EQ(minima.size(), 2u);  // the three-cavity example has two
+  const double worst = *std::max_element(inBand.begin() + minima.front(), inBand.begin() + minima.back() + 1);
   EXPECT_NEAR(returnLoss, -worst, 0.006);
 }
 

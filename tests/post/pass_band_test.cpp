@@ -146,6 +146,37 @@ TEST(PassBand, StoredFiltersHaveTheirBandBetweenTheNeighboursOfItsEdges) {
   }
 }
 
+TEST(PassBand, RippleReturnLossLiesBetweenTheOutermostReflectionMinima) {
+  struct RippleCase {
+    const char* what;
+    std::vector<double> s11;
+    double ripple;
+  };
+  const std::vector<RippleCase> cases = {
+      {"two minima: the worst point between them", {-4, -20, -15, -25, -4}, 15.0},
+      {"three minima", {-4, -22, -18, -30, -16, -21, -4}, 16.0},
+      {"one minimum: its value", {-4, -9, -26, -12, -4}, 26.0},
+      {"no interior minimum: the deepest point", {-4, -6, -8}, 8.0},
+  };
+  for (const RippleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> f, s21;
+    for (std::size_t k = 0; k < c.s11.size(); ++k) {
+      f.push_back(static_cast<double>(k + 1));
+      s21.push_back(-0.1);
+    }
+    const PassBand band = FindPassBand(f, s21, c.s11);
+    ASSERT_TRUE(band.found);
+    EXPECT_EQ(band.rippleReturnLossDb, c.ripple);
+  }
+  // The three-cavity example: about 28 dB between its two reflection minima (the -3 dB run alone says ~3 dB).
+  const std::string text = testing_support::ReadWholeFile(testing_support::TestDataPath("regression/filter3.spv"));
+  const std::vector<double> f = Column(text, 0), s11 = Column(text, 1), s21 = Column(text, 2);
+  const PassBand band = FindPassBand(f, s21, s11);
+  EXPECT_NEAR(band.rippleReturnLossDb, 28.2, 0.3);
+  EXPECT_LT(band.worstReturnLossDb, 3.5);
+}
+
 TEST(PassBand, InterpolationBetweenAndBeyondTheSweep) {
   const std::vector<double> f{1, 2, 4};
   const std::vector<double> v{10, 20, 0};
