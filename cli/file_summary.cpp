@@ -36,9 +36,11 @@ std::string FileSummary::Line(const std::string& file, double seconds, const std
   for (std::size_t i = 0; i < outputs.size(); ++i) line += (i == 0 ? " " : ", ") + outputs[i];
   const korvane::PassBand band = korvane::FindPassBand(frequencyGHz_, transmissionDb_, reflectionDb_);
   if (band.found) {
-    line += "; pass band " + Fixed(band.lowerGHz, 3) + (band.lowerAtSweepEnd ? " GHz (sweep's end)" : "") + " to " +
-            Fixed(band.upperGHz, 3) + " GHz" + (band.upperAtSweepEnd ? " (sweep's end)" : "") + ", worst return loss " +
-            Fixed(band.worstReturnLossDb, 1) + " dB";
+    // As the plot's summary gives it: the return loss of the ripple band (over the whole -3 dB run
+    // it would always be about 3 dB, reached at the edges).
+    line += "; pass band " + Fixed(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
+            Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + ", return loss " +
+            Fixed(band.rippleReturnLossDb, 2) + " dB between its reflection minima";
   }
   return line + "\n";
 }

@@ -6,8 +6,8 @@
 #include "analysis/frequency_point.h"
 
 // The line the command-line tool prints on a terminal after each complete analysis:
-// "FILE: P points in 0.42 s -> NAME.spv, NAME.gdv", then the pass band and its worst return loss
-// when the response has one.
+// "FILE: P points in 0.42 s -> NAME.spv, NAME.gdv", then, when the response has one, the pass band
+// (post/pass_band.h) and its return loss between its reflection minima, as the plot's summary.
 class FileSummary {
  public:
   // Takes the response of one written point (what the results file holds: the reported

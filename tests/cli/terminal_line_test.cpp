@@ -1,5 +1,5 @@
 // On a terminal the tool leaves one line per analysed file: the points, the time, the outputs and
-// the pass band with its worst return loss. Run under a pseudo-terminal.
+// the pass band with its return loss. Run under a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -57,13 +57,13 @@ TEST(TerminalLine, EachCompleteFileLeavesItsLineWithThePassBand) {
   const TerminalRun run = RunOnTerminal({input, bad});
   EXPECT_EQ(run.status, 1);
   // The terminal turns each line break into CR LF. The pass band of the example: the widest run
-  // above -3 dB holding the largest |S21| (its edges and worst return loss as the results show).
+  // above -3 dB holding the largest |S21|, and the return loss between its reflection minima.
   const std::string line = input + ": 201 points in ";
   const std::size_t at = run.screen.find(line);
   ASSERT_NE(at, std::string::npos) << run.screen;
   const std::string rest = run.screen.substr(at + line.size(), run.screen.find('\r', at) - at - line.size());
   EXPECT_NE(rest.find(" s -> " + folder.File("f3.spv") + ", " + folder.File("f3.gdv") +
-                      "; pass band 9.553 to 10.505 GHz, worst return loss 3.1 dB"),
+                      "; pass band 9.5526 to 10.5047 GHz, return loss 28.18 dB between its reflection minima"),
             std::string::npos)
       << rest;
   EXPECT_EQ(rest.find(" s ->"), 4u) << "the time with two decimals: " << rest;
