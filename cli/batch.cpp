@@ -244,6 +244,11 @@ int RunBatch(const BatchRequest& request) {
 
   bool allComplete = true;
   int status = -1;
+  if (InterruptionGuard::Flag().load()) {
+    // Interrupted while the warnings were being found: nothing has been written.
+    std::cerr << kUsagePrefix << "interrupted: nothing written\n";
+    status = InterruptedExitStatus(InterruptionGuard::Signal());
+  }
   for (std::size_t i = 0; i < request.structureFiles.size() && status < 0; ++i) {
     const std::string& file = request.structureFiles[i];
     const korvane::OutputNames& outputs = request.outputs[i];
