@@ -11,10 +11,10 @@ OutputNames DeriveOutputNames(const std::string& structurePath) {
 }
 
 int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
-                   MessageSink& sink, AnalysisReport* report, const RunHooks& hooks) {
+                   MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
-  const int result = AnalyzeStructure(structurePath, outputs.results, progress, sink, &outcome, hooks);
+  const int result = AnalyzeStructure(structurePath, outputs.results, progress, sink, &outcome, hooks, options);
   if (outcome.resultsFileCreated) {
     ComputeGroupDelay(outputs.results, outputs.groupDelay, sink);
   } else {

@@ -23,6 +23,7 @@ OutputNames DeriveOutputNames(const std::string& structurePath);
 // created), following the sweep with progress and reporting every message to sink. Returns the
 // result of the analysis (1 complete, 0 stopped by an error).
 int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
-                   MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {});
+                   MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
+                   const RunOptions& options = {});
 
 }  // namespace korvane

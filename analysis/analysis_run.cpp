@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/results_file.h"
@@ -19,7 +20,8 @@ int Finish(ResultsFile& results, int result, MessageSink& sink) { return CloseRe
 
 // The run, with the structure read by read (which reports its own failures).
 int Run(const std::function<bool(StructureDescription&)>& read, const std::string& resultsPath,
-        ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks) {
+        ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
+        const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
   outcome = AnalysisReport{};
@@ -31,15 +33,14 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   StructureDescription structure;
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
-  if (!CheckStructureLimits(structure, sink)) return Finish(results, 0, sink);
-  const std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
-  if (!prepared) return Finish(results, 0, sink);
-  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink);
-  if (!characterisation) return Finish(results, 0, sink);
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink,
+                                                            {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
+  if (!setup) return Finish(results, 0, sink);
+  if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
-  FrequencyWorkspace workspace(*prepared);
+  FrequencyWorkspace workspace(setup->prepared);
   const SweepOutcome sweep = RunSweep(
-      *prepared, *characterisation, workspace, progress,
+      setup->prepared, *setup->characterisation, workspace, progress,
       [&](long long point, const PointResult& result) {
         WriteResultsLine(results, result.frequency, result.reflection, result.transmission);
         if (!results.stream) return false;  // a write failed: the rest of the sweep could not be stored
@@ -47,7 +48,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel);
+      hooks.cancel, hooks.jobs);
   outcome.cancelled = sweep.cancelled;
   return Finish(results, sweep.cancelled ? 0 : 1, sink);
 }
@@ -55,15 +56,15 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
 }  // namespace
 
 int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
-                     MessageSink& sink, AnalysisReport* report, const RunHooks& hooks) {
+                     MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
-             resultsPath, progress, sink, report, hooks);
+             resultsPath, progress, sink, report, hooks, options);
 }
 
 int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
-                         MessageSink& sink, AnalysisReport* report, const RunHooks& hooks) {
+                         MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
-             resultsPath, progress, sink, report, hooks);
+             resultsPath, progress, sink, report, hooks, options);
 }
 
 }  // namespace korvane

@@ -1,8 +1,15 @@
 #include "analysis/characterisation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "analysis/kernel_check.h"
+#include "analysis/workers.h"
 #include "solver/constants.h"
+#include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
 
 namespace korvane {
@@ -20,10 +27,40 @@ bool IsSymmetric(const StructureDescription& structure) {
   return true;
 }
 
-void ChooseModeNumbers(const StructureDescription& structure, Characterisation& c) {
-  const bool symmetric = IsSymmetric(structure);
-  c.modeNumbers.resize(structure.kernelCount);
-  for (int k = 0; k < structure.kernelCount; ++k) c.modeNumbers[k] = symmetric ? 2 * k + 1 : k + 1;
+// The mode numbers, as many as the largest kernel count of a junction (the default path's kernel
+// count, which is at least the mode and basis counts): odd ones when symmetric.
+void ChooseModeNumbers(bool symmetric, int count, Characterisation& c) {
+  c.modeNumbers.resize(count);
+  for (int k = 0; k < count; ++k) c.modeNumbers[k] = symmetric ? 2 * k + 1 : k + 1;
+}
+
+// The kernel count of every cascaded junction: the structure's in the default path; in the
+// extended analysis the per-junction rule's, capped by the structure's kernel count and at least the
+// mode count. Returns false after the message of the first junction whose count is below the bound
+// at which its kernel system turns singular.
+bool ChooseKernelCounts(const PreparedStructure& prepared, bool symmetric, Characterisation& c, MessageSink& sink) {
+  const StructureDescription& s = prepared.structure();
+  c.kernelCounts.assign(static_cast<std::size_t>(s.cascadeCount), s.kernelCount);
+  if (!s.extended) return true;
+  for (int d = 0; d < s.cascadeCount; ++d) {
+    const double a0 = s.sectionWidth[d];
+    const double a1 = s.sectionWidth[d + 1];
+    // A junction without an aperture needs no more kernel elements than basis functions: its
+    // geometry message follows before anything is summed.
+    if (!(ApertureOf(a0, a1, s.offset[d]).width > 0.0)) {
+      c.kernelCounts[d] = s.basisCount > s.modeCount ? s.basisCount : s.modeCount;
+      continue;
+    }
+    const long long rule = RuleKernelCount(s.basisCount, symmetric, a0, a1, s.offset[d]);
+    const long long capped = rule < s.kernelCount ? rule : s.kernelCount;
+    c.kernelCounts[d] = static_cast<int>(capped > s.modeCount ? capped : s.modeCount);
+  }
+  const std::vector<KernelShortfall> shortfalls = FindKernelShortfalls(prepared, c.kernelCounts);
+  if (!shortfalls.empty()) {
+    sink.Report(KernelCheckMessage(shortfalls.front()));
+    return false;
+  }
+  return true;
 }
 
 // For each discontinuity, the last earlier one with an offset of the same magnitude.
@@ -77,49 +114,126 @@ class DiscontinuitySink final : public MessageSink {
   int d_;
 };
 
-// Builds or takes over the static matrix of every cascaded discontinuity. Returns false after a
-// geometry error.
-bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink) {
-  const int w = structure.modeCount;
+// Where the static matrix of a cascaded discontinuity comes from.
+enum class MatrixSource { kBuilt, kSameJunction, kMirroredJunction };
+
+// The source of every cascaded discontinuity's matrix, decided from the geometry alone: the same
+// junction as its earlier one, or that junction seen from its other port, takes its matrix over.
+std::vector<MatrixSource> ChooseSources(const StructureDescription& structure, const Characterisation& c) {
   const double* width = structure.sectionWidth.data();
   const double* offset = structure.offset.data();
-  c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
-  StaticMatrixScratch scratch(w, structure.basisCount, structure.kernelCount);
+  std::vector<MatrixSource> sources(static_cast<std::size_t>(structure.cascadeCount), MatrixSource::kBuilt);
   for (int d = 0; d < structure.cascadeCount; ++d) {
     const int j = c.duplicateOf[d];
-    RealMatrix& matrix = c.staticMatrices[d];
     if (j >= 0 && width[d] == width[j] && width[d + 1] == width[j + 1] && Equal(offset[d], offset[j])) {
-      matrix = c.staticMatrices[j];
+      sources[d] = MatrixSource::kSameJunction;
     } else if (j >= 0 && width[d] == width[j + 1] && width[d + 1] == width[j] && Equal(offset[d], -offset[j])) {
-      const RealMatrix& other = c.staticMatrices[j];
-      for (int k = 0; k < w; ++k) {
-        for (int l = 0; l < w; ++l) {
-          matrix[k][l] = other[w + k][w + l];
-          matrix[w + k][l] = other[k][w + l];
-          matrix[k][w + l] = other[w + k][l];
-          matrix[w + k][w + l] = other[k][l];
-        }
-      }
-    } else {
-      ++c.staticMatrixBuildCount;
-      DiscontinuitySink discontinuitySink(sink, structure, d);
-      if (BuildStaticMatrix(w, structure.basisCount, structure.kernelCount, width, offset, matrix, c.modeNumbers.data(),
-                            d, scratch, discontinuitySink) == 0) {
-        return false;
-      }
+      sources[d] = MatrixSource::kMirroredJunction;
     }
   }
+  return sources;
+}
+
+// The matrix of a junction taken over from the earlier one, other: a copy, or for the junction
+// seen from its other port the copy with the two ports exchanged.
+void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, int w) {
+  if (source == MatrixSource::kSameJunction) {
+    matrix = other;
+  } else {
+    ExchangePorts(other, w, matrix);
+  }
+}
+
+// Builds the matrices to be built, on up to `jobs` workers, then takes the others over in chain
+// order (a matrix taken over may itself have been taken over). Returns false after the geometry
+// message of the first junction, in chain order, whose matrix cannot be built; the junctions after
+// it are then left unbuilt where no worker had started on them.
+bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink,
+                                 int jobs) {
+  const int w = structure.modeCount;
+  const std::vector<MatrixSource> sources = ChooseSources(structure, c);
+  std::vector<int> built;
+  for (int d = 0; d < structure.cascadeCount; ++d) {
+    if (sources[d] == MatrixSource::kBuilt) built.push_back(d);
+  }
+  c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
+
+  // Each build reports into a sink of its own; only the first failure's message is passed on.
+  const long long buildCount = static_cast<long long>(built.size());
+  std::vector<CollectingMessageSink> messages(built.size());
+  std::atomic<long long> nextBuild{0};
+  std::atomic<long long> firstFailure{buildCount};
+  const int workers = static_cast<int>(std::min<long long>(WorkerCount(jobs), buildCount));
+  RunOnWorkers(workers, [&](int) {
+    std::optional<StaticMatrixScratch> scratch;
+    for (;;) {
+      const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
+      if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
+      if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+      const int d = built[static_cast<std::size_t>(i)];
+      DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
+      if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
+                            structure.offset.data(), c.staticMatrices[d], c.modeNumbers.data(), d, *scratch,
+                            discontinuitySink) == 0) {
+        long long first = firstFailure.load(std::memory_order_relaxed);
+        while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
+        }
+      }
+    }
+  });
+  const long long failed = firstFailure.load(std::memory_order_relaxed);
+  if (failed < buildCount) {
+    for (const Message& message : messages[static_cast<std::size_t>(failed)].messages) sink.Report(message);
+    return false;
+  }
+
+  for (int d = 0; d < structure.cascadeCount; ++d) {
+    if (sources[d] != MatrixSource::kBuilt)
+      TakeOver(sources[d], c.staticMatrices[c.duplicateOf[d]], c.staticMatrices[d], w);
+  }
+  c.staticMatrixBuildCount = static_cast<int>(buildCount);
   return true;
+}
+
+// The static matrices of the chain seen from its other end: its discontinuity d is the forward
+// discontinuity Nc - 1 - d entered from its other port. Taken over, none is built.
+void ReverseChain(int modeCount, Characterisation& c) {
+  const int nc = static_cast<int>(c.staticMatrices.size());
+  c.fullTwoPort = true;
+  c.reversedStaticMatrices.assign(nc, RealMatrix(2 * modeCount, 2 * modeCount));
+  for (int d = 0; d < nc; ++d) ExchangePorts(c.staticMatrices[nc - 1 - d], modeCount, c.reversedStaticMatrices[d]);
 }
 
 }  // namespace
 
-std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink) {
+void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchanged) {
+  const int w = modeCount;
+  for (int k = 0; k < w; ++k) {
+    for (int l = 0; l < w; ++l) {
+      exchanged[k][l] = matrix[w + k][w + l];
+      exchanged[w + k][l] = matrix[k][w + l];
+      exchanged[k][w + l] = matrix[w + k][l];
+      exchanged[w + k][w + l] = matrix[k][l];
+    }
+  }
+}
+
+std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
+                                                     const CharacterisationOptions& options) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
-  ChooseModeNumbers(structure, *characterisation);
+  // Odd mode numbers for a structure whose discontinuities are all centred, unless told otherwise.
+  const bool symmetric = !options.allModeNumbers && IsSymmetric(structure);
+  if (!ChooseKernelCounts(prepared, symmetric, *characterisation, sink)) return nullptr;
+  int count = structure.kernelCount;
+  if (structure.extended) {
+    count = structure.basisCount > structure.modeCount ? structure.basisCount : structure.modeCount;
+    for (const int k : characterisation->kernelCounts) count = k > count ? k : count;
+  }
+  ChooseModeNumbers(symmetric, count, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
-  if (!CharacteriseDiscontinuities(structure, *characterisation, sink)) return nullptr;
+  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs)) return nullptr;
+  if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }
 

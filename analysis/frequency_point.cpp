@@ -1,5 +1,6 @@
 #include "analysis/frequency_point.h"
 
+#include "analysis/two_port.h"
 #include "solver/modal_constants.h"
 #include "solver/section_network.h"
 
@@ -44,8 +45,12 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
     ComputeSectionImpedances(ws.gamma, ws.waveImpedance, ws.asymptoticAdmittance, s.sectionLength.data(),
                              s.sectionCount, s.modeCount, ws.z11, ws.z12, ws.z22);
     const CascadeResult cascade =
-        CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices, ws.z11,
-                         ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
+        s.extended
+            ? CascadeStructureExtended(frequency, s.modeCount, s.cascadeCount, s.outputMode,
+                                       characterisation.staticMatrices, ws.z11, ws.z12, ws.z22, ws.waveImpedance,
+                                       ws.extendedCascade)
+            : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
+                               ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;
     result.transmission = cascade.transmission;
     result.s11 = cascade.s11;
@@ -55,6 +60,7 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
   result.inputPort = {ws.waveImpedance[0][0], ws.gamma[0][0]};
   result.outputPort = {ws.waveImpedance[0][last], ws.gamma[0][last]};
   result.zeroRowCount = ws.cascade.lu.zeroRowCount;
+  if (characterisation.fullTwoPort) AnalyseFromOtherEnd(prepared, characterisation, ws, result);
   return result;
 }
 

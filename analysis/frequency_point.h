@@ -25,6 +25,11 @@ struct PointResult {
   // end of section Nc, normalised to the ports' TE10 wave impedances: S11 and S21 (= b2 / a1).
   Complex s11{};
   Complex s21{};
+  // The rest of that 2-port when the characterisation was made for the full 2-port (the flag is
+  // then set): S12 (= b1 / a2) and S22, from the chain seen from its other end (analysis/two_port.h).
+  bool fullTwoPort = false;
+  Complex s12{};
+  Complex s22{};
   PortMode inputPort;   // TE10 of section 0
   PortMode outputPort;  // TE10 of section Nc
   // Rows of zeros the LU factorisations of this point met; the sweep rings the bell (writes BEL to
@@ -33,8 +38,9 @@ struct PointResult {
 };
 
 // Analyses one frequency point (Hz) of the prepared structure with its characterisation, writing
-// only into workspace (which must have been made for this structure). A pure function of its
-// inputs: the same arguments give the same result bit for bit, on any thread.
+// only into workspace (which must have been made for this structure); with a characterisation made
+// for the full 2-port also S12 and S22. A pure function of its inputs: the same arguments give the
+// same result bit for bit, on any thread.
 PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisation& characterisation, double frequency,
                          FrequencyWorkspace& workspace);
 

@@ -9,6 +9,12 @@ FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
       z11(prepared.structure().modeCount, prepared.structure().sectionCount),
       z12(prepared.structure().modeCount, prepared.structure().sectionCount),
       z22(prepared.structure().modeCount, prepared.structure().sectionCount),
-      cascade(prepared.structure().modeCount, prepared.structure().cascadeCount) {}
+      reversedWaveImpedance(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ11(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ12(prepared.structure().modeCount, prepared.structure().sectionCount),
+      reversedZ22(prepared.structure().modeCount, prepared.structure().sectionCount),
+      cascade(prepared.structure().extended ? 0 : prepared.structure().modeCount,
+              prepared.structure().extended ? 0 : prepared.structure().cascadeCount),
+      extendedCascade(prepared.structure().extended ? prepared.structure().modeCount : 0) {}
 
 }  // namespace korvane

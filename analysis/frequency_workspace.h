@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/cascade.h"
+#include "analysis/extended_cascade.h"
 #include "model/structure.h"
 #include "solver/row_matrix.h"
 
@@ -21,7 +22,16 @@ struct FrequencyWorkspace {
   ComplexMatrix z11;
   ComplexMatrix z12;
   ComplexMatrix z22;
+  // The same for the chain seen from its other end (column Nc - i holds section i, its ports
+  // exchanged): written only when the characterisation asks for the full 2-port.
+  ComplexMatrix reversedWaveImpedance;
+  ComplexMatrix reversedZ11;
+  ComplexMatrix reversedZ12;
+  ComplexMatrix reversedZ22;
+  // The cascade's work arrays: of the default path, or (sized from the modes alone) of the
+  // extended analysis; the other one is empty.
   CascadeWorkspace cascade;
+  ExtendedCascadeWorkspace extendedCascade;
 };
 
 }  // namespace korvane

@@ -28,14 +28,6 @@ std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex
 
 void AppendTitle(std::string& line, std::string_view title) { AppendRightAligned(line, title, kFieldWidth); }
 
-// 20*log10 of a magnitude; an exact zero is taken as the smallest normal double, so that no
-// infinity is written.
-double Decibels(Complex value) {
-  double magnitude = Magnitude(value);
-  if (magnitude == 0.0) magnitude = std::numeric_limits<double>::min();
-  return 20.0 * std::log10(magnitude);
-}
-
 void Write(ResultsFile& file, std::string_view text) {
   if (!file.stream.is_open()) return;
   file.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -88,6 +80,12 @@ bool CloseResultsFile(ResultsFile& file, MessageSink& sink) {
   return false;
 }
 
+double ResultsDecibels(Complex value) {
+  double magnitude = Magnitude(value);
+  if (magnitude == 0.0) magnitude = std::numeric_limits<double>::min();
+  return 20.0 * std::log10(magnitude);
+}
+
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission) {
   char line[kLongestLine];
   return std::string(line, FormatLine(line, frequency, reflection, transmission));
@@ -97,8 +95,8 @@ namespace {
 
 std::size_t FormatLine(char* line, double frequency, Complex reflection, Complex transmission) {
   const double phase = std::atan2(transmission.im, transmission.re);
-  const double reflectionDb = Decibels(reflection);
-  const double transmissionDb = Decibels(transmission);
+  const double reflectionDb = ResultsDecibels(reflection);
+  const double transmissionDb = ResultsDecibels(transmission);
   char* cursor = WriteField(line, frequency * 1e-9);
   cursor = WriteField(cursor, reflectionDb);
   cursor = WriteField(cursor, transmissionDb);

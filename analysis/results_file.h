@@ -32,4 +32,8 @@ bool CloseResultsFile(ResultsFile& file, MessageSink& sink);
 // Formats the four fields of one data line, line break included (the bytes WriteResultsLine writes).
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission);
 
+// A value's magnitude in dB as the results file writes it: 20 log10 |value|, an exact zero taken as
+// the smallest normal double so that no infinity arises.
+double ResultsDecibels(Complex value);
+
 }  // namespace korvane

@@ -1,6 +1,7 @@
-// File > Analyze: chooses a structure file, analyses it and derives its group delay, all on the
-// GUI thread inside the command, showing the busy message, the busy cursor and the progress of
-// the sweep on the client window meanwhile.
+// File > Analyze: chooses a structure file, analyses it and derives its group delay inside the
+// command, showing the busy message, the busy cursor and the progress of the sweep on the client
+// window meanwhile. The points are computed on every core; the progress, the files and the
+// message boxes stay on the GUI thread, which the command blocks until the analysis is done.
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -120,7 +121,11 @@ void TDrawWindow::CmAnalyze() {
 
     korvane::DrawnProgress progress(dc, left, top, right, bottom);
     korvane::MessageBoxSink messages;
-    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages) == 1;
+    korvane::RunHooks hooks;
+    hooks.jobs = korvane::kAllCores;
+    korvane::RunOptions options;
+    options.extended = extendedAccuracy_;
+    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, hooks, options) == 1;
 
     if (alive.isNull()) {
       return;

@@ -13,6 +13,7 @@ constexpr HintEntry kHintTable[] = {
     {kCmExit, "Exits the application"},
     {kCmAbout, "Gives information about the application"},
     {kCmOpenResults, "Shows the response of an existing results file"},
+    {kCmExtendedAccuracy, "Analyzes beyond the structure file's capacities, with counts chosen for each junction"},
 };
 
 }  // namespace

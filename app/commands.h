@@ -4,10 +4,11 @@
 
 // Command ids of the desktop program. Each is also the id of its status-bar hint string and,
 // for the commands on the tool bar, of its glyph.
-inline constexpr int kCmAnalyze = 202;      // File > Analyze, first tool bar button
-inline constexpr int kCmExit = 203;         // File > Exit (no glyph)
-inline constexpr int kCmAbout = 205;        // Help > About, second tool bar button
-inline constexpr int kCmOpenResults = 206;  // File > Open results (no glyph)
+inline constexpr int kCmAnalyze = 202;           // File > Analyze, first tool bar button
+inline constexpr int kCmExit = 203;              // File > Exit (no glyph)
+inline constexpr int kCmAbout = 205;             // Help > About, second tool bar button
+inline constexpr int kCmOpenResults = 206;       // File > Open results (no glyph)
+inline constexpr int kCmExtendedAccuracy = 207;  // Options > Extended accuracy, checkable (no glyph)
 
 // Id of the About box.
 inline constexpr int kAboutDialogId = 211;

@@ -44,12 +44,24 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
         action->setEnabled(enabled);
       }
     });
+    // And shows the state of its checkable command.
+    connect(client, &TDrawWindow::CommandCheckedChanged, this, [this](int id, bool checked) {
+      if (QAction* action = Action(id)) {
+        action->setChecked(checked);
+      }
+    });
   }
   // The commands start disabled; EnableCommands enables those with a handler.
   AddCommand(kCmAnalyze, "&Analyze");
   AddCommand(kCmExit, "&Exit");
   AddCommand(kCmAbout, "&About");
   AddCommand(kCmOpenResults, "&Open results...");
+  AddCommand(kCmExtendedAccuracy, "&Extended accuracy");
+  // A check mark that shows the client's state; triggering it hands the command to the client,
+  // which flips the state and reports it back.
+  QAction* extended = Action(kCmExtendedAccuracy);
+  extended->setCheckable(true);
+  extended->setChecked(client != nullptr && client->ExtendedAccuracy());
   resize(kFrameWidth, kFrameHeight);
 }
 
@@ -134,10 +146,12 @@ void TMyDecoratedFrame::AssignMenu() {
   file->addAction(Action(kCmOpenResults));
   file->addSeparator();
   file->addAction(Action(kCmExit));
+  QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+  options->addAction(Action(kCmExtendedAccuracy));
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->addAction(Action(kCmAbout));
   if (trackMenuSelection_) {
-    for (QMenu* menu : {file, help}) {
+    for (QMenu* menu : {file, options, help}) {
       // Highlighting a separator shows the empty hint; closing the menu removes the hint.
       connect(menu, &QMenu::hovered, this,
               [this](QAction* action) { SetHint(action->isSeparator() ? QString() : action->statusTip()); });

@@ -28,7 +28,7 @@ class TMyDecoratedFrame : public QMainWindow {
   // The client window; null once it has been destroyed.
   TDrawWindow* Client() const;
 
-  // The action of command id (202, 203, 205 or 206), or null.
+  // The action of command id (202, 203, 205, 206 or 207), or null.
   QAction* Action(int id) const;
 
   // Enables every command that the client window has a handler for.
@@ -40,7 +40,8 @@ class TMyDecoratedFrame : public QMainWindow {
   // Installs the tool bar at the top: Analyze, two blank 6-pixel spacers, About.
   void InsertToolBar();
 
-  // Gives the frame the menu "COMMANDS": "&File" (Analyze, Open results, separator, Exit), "&Help" (About).
+  // Gives the frame the menu "COMMANDS": "&File" (Analyze, Open results, separator, Exit),
+  // "&Options" (Extended accuracy, checkable), "&Help" (About).
   void AssignMenu();
 
   // The tool bar, and the text pane of the status bar (null before they are inserted).

@@ -6,8 +6,12 @@
 #include "app/draw_window.h"
 #include "app/gui_message_box.h"
 #include "app/shell_resources.h"
+#include "app/shell_settings.h"
 
 TDrawApp::TDrawApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // Where QSettings keeps the remembered choices (app/shell_settings.h).
+  setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
+  setApplicationName(QString::fromLatin1(kSettingsApplication));
   InitShellResources();
   // The analysis shows its messages in message boxes of the desktop.
   InstallGuiMessageBox();

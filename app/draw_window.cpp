@@ -7,6 +7,7 @@
 
 #include "app/about_dialog.h"
 #include "app/commands.h"
+#include "app/shell_settings.h"
 
 TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
   // The default window background of the platform: the Base colour, white.
@@ -14,6 +15,7 @@ TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   // A client window closed by Exit is destroyed; the frame then closes itself.
   setAttribute(Qt::WA_DeleteOnClose);
+  extendedAccuracy_ = LoadExtendedAccuracy();
 }
 
 TDrawWindow::~TDrawWindow() = default;
@@ -21,7 +23,7 @@ TDrawWindow::~TDrawWindow() = default;
 bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
 bool TDrawWindow::HandlesCommand(int id) {
-  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults;
+  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy;
 }
 
 bool TDrawWindow::ProcessCommand(int id) {
@@ -38,6 +40,9 @@ bool TDrawWindow::ProcessCommand(int id) {
     case kCmOpenResults:
       CmOpenResults();
       return true;
+    case kCmExtendedAccuracy:
+      CmExtendedAccuracy();
+      return true;
     default:
       return false;
   }
@@ -48,6 +53,14 @@ void TDrawWindow::SetCommandEnabled(int id, bool enabled) { emit CommandEnabledC
 void TDrawWindow::SetSurface(QImage surface) { surface_ = std::move(surface); }
 
 QImage TDrawWindow::TakeSurface() { return std::exchange(surface_, QImage()); }
+
+void TDrawWindow::SetExtendedAccuracy(bool extended) {
+  extendedAccuracy_ = extended;
+  SaveExtendedAccuracy(extended);
+  emit CommandCheckedChanged(kCmExtendedAccuracy, extended);
+}
+
+void TDrawWindow::CmExtendedAccuracy() { SetExtendedAccuracy(!extendedAccuracy_); }
 
 void TDrawWindow::CmExit() { close(); }
 

@@ -8,7 +8,7 @@ class QCloseEvent;
 class QPaintEvent;
 struct TAnalyzeState;
 
-// The client window inside the main frame. It owns the three commands and the close rule: while
+// The client window inside the main frame. It owns the commands and the close rule: while
 // Closable is 0 (an analysis is in progress) every request to close the main window is refused.
 // It draws nothing of its own; its area is the palette's Base colour (white), with what an analysis
 // draws on it painted over that. It does not know its frame: it asks for its commands to be enabled
@@ -27,7 +27,7 @@ class TDrawWindow : public QWidget {
   // The close query: true exactly when Closable is not 0.
   bool CanClose() const;
 
-  // The response table: true when id is one of this window's commands (202, 203, 205, 206).
+  // The response table: true when id is one of this window's commands (202, 203, 205, 206, 207).
   static bool HandlesCommand(int id);
 
   // Runs the handler of command id; false when the window has none.
@@ -36,6 +36,13 @@ class TDrawWindow : public QWidget {
   // Enables or disables command id wherever it is offered (menu item and tool bar button), by
   // emitting CommandEnabledChanged.
   void SetCommandEnabled(int id, bool enabled);
+
+  // Whether Analyze runs the extended analysis (Options > Extended accuracy); read from the
+  // settings when the window is made.
+  bool ExtendedAccuracy() const { return extendedAccuracy_; }
+  // Sets it, remembers it in the settings and shows it as the check mark of command 207 (by
+  // emitting CommandCheckedChanged).
+  void SetExtendedAccuracy(bool extended);
 
   // What the running analysis has drawn (by its drawing context, client_drawing_context.h),
   // painted over the background; null when no analysis is running.
@@ -48,6 +55,8 @@ class TDrawWindow : public QWidget {
  signals:
   // Command id is to be enabled or disabled wherever it is offered; the frame connects it.
   void CommandEnabledChanged(int id, bool enabled);
+  // The checkable command id is to show checked (or not) wherever it is offered.
+  void CommandCheckedChanged(int id, bool checked);
 
  public slots:
   // Command 202: chooses a structure file and analyses it (analyze_command.cpp).
@@ -58,6 +67,8 @@ class TDrawWindow : public QWidget {
   void CmAbout();
   // Command 206: chooses a results file and shows it in a results window (open_results_command.cpp).
   void CmOpenResults();
+  // Command 207: turns the extended accuracy on or off.
+  void CmExtendedAccuracy();
 
  protected:
   // Refuses the close silently while Closable is 0.
@@ -67,6 +78,7 @@ class TDrawWindow : public QWidget {
 
  private:
   int closable_ = 1;
+  bool extendedAccuracy_ = false;
   // State the Analyze command keeps between runs (its file-dialog record); defined, created and
   // used by analyze_command.cpp only.
   std::shared_ptr<TAnalyzeState> analyzeState_;

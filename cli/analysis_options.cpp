@@ -1,5 +1,41 @@
 #include "cli/analysis_options.h"
 
+#include <ostream>
+
+#include "model/extended_counts.h"
+
 void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress display on the terminal");
+  app.add_option("-j,--jobs", options.jobs,
+                 "Workers of each analysis (default: every core the process may use; 1: one thread)")
+      ->check(CLI::Range(1, korvane::kMaxJobs))
+      ->type_name("N");
+  app.add_flag("--extended", options.extended,
+               "Extended accuracy: no capacity limits, a kernel count chosen per junction, at least " +
+                   std::to_string(korvane::kExtendedMinimumBasis) + " basis functions and " +
+                   std::to_string(korvane::kExtendedMinimumModes) +
+                   " modes (the file's counts where larger); see 'korvane converge'");
+  app.add_option("--counts", options.counts,
+                 "With --extended: basis functions, kernel elements (the cap of the per-junction kernel count) "
+                 "and modes, exactly")
+      ->type_name("B/K/M")
+      ->each([&options](const std::string&) { options.countsGiven = true; });
+}
+
+bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err) {
+  run = korvane::RunOptions{};
+  run.extended = options.extended;
+  if (!options.countsGiven) return true;
+  if (!options.extended) {
+    err << "korvane: --counts needs --extended (the default analysis takes its counts from the structure file)\n";
+    return false;
+  }
+  korvane::AnalysisCounts counts;
+  const std::string problem = korvane::ParseAnalysisCounts(options.counts, counts);
+  if (!problem.empty()) {
+    err << "korvane: --counts: " << problem << "\n";
+    return false;
+  }
+  run.counts = counts;
+  return true;
 }

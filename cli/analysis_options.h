@@ -1,11 +1,26 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <string>
+
+#include "analysis/run_options.h"
+
+#include "analysis/workers.h"
 
 // The options that concern an analysis, accepted alike by every command that analyses.
 struct AnalysisOptions {
-  bool quiet = false;  // no progress display on the terminal
+  bool quiet = false;             // no progress display on the terminal
+  int jobs = korvane::kAllCores;  // workers of each analysis (--jobs N); all cores without the option
+  bool extended = false;          // --extended: the extended analysis
+  std::string counts;             // --counts B/K/M as given
+  bool countsGiven = false;       // --counts was given (even with an empty text)
 };
 
 // Adds the analysis options to a command's parser.
 void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options);
+
+// The core's run options for the parsed options. Returns false after writing the usage error to err
+// ("korvane: ..."): --counts without --extended, or counts that are not three whole numbers B/K/M
+// within the extended analysis's ceilings with K at least B and M.
+bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err);

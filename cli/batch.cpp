@@ -18,6 +18,7 @@
 #include "cli/safe_paths.h"
 #include "cli/same_path.h"
 #include "cli/structure_diagnostics.h"
+#include "cli/warning_sink.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
 #include "platform/version.h"
@@ -122,8 +123,12 @@ int ReportWarnings(const BatchRequest& request, std::vector<long long>& points, 
       }
     }
     const StructureDiagnosis diagnosis = DiagnoseStructureFile(file);
-    for (const korvane::StructureWarning& warning : diagnosis.warnings) err << WarningLine(file, warning);
-    count += static_cast<int>(diagnosis.warnings.size());
+    for (const korvane::StructureWarning& warning : diagnosis.warnings) {
+      // The extended analysis chooses the kernel count of each junction itself.
+      if (request.run.extended && warning.kind == korvane::WarningKind::kKernelTooSmall) continue;
+      err << WarningLine(file, warning);
+      ++count;
+    }
     points.push_back(diagnosis.readWhole && diagnosis.intervalCount >= 0 ? diagnosis.intervalCount + 1LL : 0);
   }
   err << std::flush;
@@ -171,6 +176,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   AddAnalysisOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
   app.add_flag("--strict", request.strict, "Exit with status 1, writing nothing, when a file has a warning");
+  AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
   for (const Command& command : Commands()) {
@@ -207,6 +213,8 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  request.jobs = analysis.jobs;
+  if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (request.structureFiles.empty()) {
     err << kUsagePrefix << "no structure file given\n" << kUsagePrefix << "run 'korvane --help' for the usage\n";
     return kExitUsage;
@@ -214,10 +222,14 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
-  if (request.plot.wanted()) {
-    std::vector<std::string> pictures;
-    for (const std::string& input : request.structureFiles) pictures.push_back(AnalysisPlotPath(request.plot, input));
-    if (!CheckOutputPaths(pictures, kUsagePrefix, err)) return kExitUsage;
+  std::vector<std::string> pictures;
+  for (const std::string& input : request.structureFiles) {
+    if (request.plot.wanted()) pictures.push_back(AnalysisPlotPath(request.plot, input));
+  }
+  if (!CheckOutputPaths(pictures, kUsagePrefix, err)) return kExitUsage;
+  if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, pictures, request.twoPortOutputs,
+                          err)) {
+    return kExitUsage;
   }
   return -1;
 }
@@ -252,16 +264,19 @@ int RunBatch(const BatchRequest& request) {
   for (std::size_t i = 0; i < request.structureFiles.size() && status < 0; ++i) {
     const std::string& file = request.structureFiles[i];
     const korvane::OutputNames& outputs = request.outputs[i];
-    NotingSink messages(std::cerr, file);
     TerminalProgress progress(onTerminal, file);
     activeProgress = &progress;
+    // The analysis's warnings were all written with the others before the analyses.
+    CommandLineSink messages(file, std::cerr, [&] { progress.Clear(); }, false);
     FileSummary summary;
     korvane::RunHooks hooks;
+    hooks.jobs = request.jobs;
     hooks.cancel = &InterruptionGuard::Flag();
     hooks.pointWritten = [&](long long, const korvane::PointResult& result) { summary.Add(result); };
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
-    const bool complete = korvane::RunAnalysisJob(file, outputs, progress, messages, &report, hooks) == 1;
+    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, request.twoPortOutputs[i], progress, messages,
+                                                         nullptr, hooks, request.run, &report) == 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();
     activeProgress = nullptr;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "analysis/run_options.h"
 #include "cli/plot_options.h"
+#include "cli/two_port_options.h"
 
 // What the command line asks of one run of the tool.
 struct BatchRequest {
@@ -14,8 +16,14 @@ struct BatchRequest {
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
   bool strict = false;                        // --strict: any warning exits 1 before anything is written
+  int jobs = korvane::kAllCores;              // --jobs: workers of each analysis
+  korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file
+
+  // The full 2-port as a Touchstone file or a table, and its outputs worked out by ParseBatchRequest.
+  TwoPortOptions twoPort;
+  std::vector<korvane::TwoPortOutputs> twoPortOutputs;
 };
 
 // Exit statuses of the tool.

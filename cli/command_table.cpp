@@ -1,7 +1,11 @@
 #include "cli/command_table.h"
 
 #include "cli/check_command.h"
+#include "cli/converge_command.h"
+#include "cli/design_command.h"
+#include "cli/optimize_command.h"
 #include "cli/plot_command.h"
+#include "cli/tolerance_command.h"
 
 // Each command's entry point is declared in the header of its own file.
 
@@ -9,6 +13,13 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"check", "Check structure files for problems and likely mistakes without analysing them", RunCheckCommand},
       {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
+      {"converge", "Analyse at a ladder of counts and recommend the counts to use", RunConvergeCommand},
+      {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
+       RunDesignCommand},
+      {"optimize", "Refine the dimensions of a structure file until the goals of a goals file are met",
+       RunOptimizeCommand},
+      {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
+       RunToleranceCommand},
   };
   return commands;
 }

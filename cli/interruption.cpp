@@ -5,7 +5,7 @@
 namespace {
 
 // Written by the handler only; both are lock-free, so the handler may write them.
-std::atomic<bool> interrupted{false};
+std::atomic<bool> interruptedFlag{false};
 volatile std::sig_atomic_t interruptingSignal = 0;
 
 struct sigaction previousInt {};
@@ -13,7 +13,7 @@ struct sigaction previousTerm {};
 
 extern "C" void OnInterrupt(int signal) {
   interruptingSignal = signal;
-  interrupted.store(true);
+  interruptedFlag.store(true);
 }
 
 void Install(int signal, struct sigaction& previous) {
@@ -31,6 +31,8 @@ void Install(int signal, struct sigaction& previous) {
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes the flag");
 
 InterruptionGuard::InterruptionGuard() {
+  interruptedFlag.store(false);
+  interruptingSignal = 0;
   Install(SIGINT, previousInt);
   Install(SIGTERM, previousTerm);
 }
@@ -40,8 +42,10 @@ InterruptionGuard::~InterruptionGuard() {
   sigaction(SIGTERM, &previousTerm, nullptr);
 }
 
-const std::atomic<bool>& InterruptionGuard::Flag() { return interrupted; }
+const std::atomic<bool>& InterruptionGuard::Flag() { return interruptedFlag; }
 
 int InterruptionGuard::Signal() { return interruptingSignal; }
+
+int InterruptionGuard::exitStatus() const { return InterruptedExitStatus(Signal()); }
 
 int InterruptedExitStatus(int signal) { return 128 + signal; }

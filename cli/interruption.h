@@ -12,6 +12,11 @@ class InterruptionGuard {
   InterruptionGuard(const InterruptionGuard&) = delete;
   InterruptionGuard& operator=(const InterruptionGuard&) = delete;
 
+  // True once a signal has arrived while this guard exists.
+  bool interrupted() const { return Flag().load(); }
+  // The exit status after that signal (130 after SIGINT, 143 after SIGTERM).
+  int exitStatus() const;
+
   // The flag the first signal sets.
   static const std::atomic<bool>& Flag();
   // The signal that set it (0 when none has arrived).

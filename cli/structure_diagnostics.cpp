@@ -1,10 +1,12 @@
 #include "cli/structure_diagnostics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <ostream>
 
 #include "analysis/characterisation.h"
+#include "analysis/kernel_check.h"
 #include "cli/message_notes.h"
 #include "model/structure.h"
 #include "platform/message_box.h"
@@ -26,8 +28,17 @@ StructureDiagnosis DiagnoseStructureFile(const std::string& path, bool character
   diagnosis.warnings = korvane::FindStructureWarnings(structure, diagnosis.readWhole);
   if (diagnosis.readWhole && korvane::CheckStructureLimits(structure, sink)) {
     const std::optional<korvane::PreparedStructure> prepared = korvane::PrepareStructure(std::move(structure), sink);
-    if (prepared && characterise) korvane::Characterise(*prepared, sink);
+    if (prepared) {
+      // The default path's kernel check, which the analysis repeats as it sets up.
+      korvane::WarnOfKernelShortfalls(*prepared, sink);
+      if (characterise) korvane::Characterise(*prepared, sink);
+    }
   }
+  for (const korvane::Warning& warning : sink.warnings) {
+    diagnosis.warnings.push_back({korvane::WarningKind::kKernelTooSmall, warning.line, warning.text});
+  }
+  std::stable_sort(diagnosis.warnings.begin(), diagnosis.warnings.end(),
+                   [](const korvane::StructureWarning& a, const korvane::StructureWarning& b) { return a.line < b.line; });
   diagnosis.messages = std::move(sink.messages);
   return diagnosis;
 }
@@ -55,7 +66,3 @@ std::string NoteLine(const std::string& file, const korvane::Message& message) {
   return "korvane: note: " + file + ": " + note + "\n";
 }
 
-void NotingSink::Report(const korvane::Message& message) {
-  korvane::ShowMessageBox(message.text, message.caption);
-  out_ << NoteLine(file_, message) << std::flush;
-}

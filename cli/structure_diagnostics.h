@@ -32,14 +32,3 @@ std::string NameWarningLine(const std::string& file, const std::string& results,
 // The line of a message's note, "korvane: note: FILE: text" and a line break; empty when it has none.
 std::string NoteLine(const std::string& file, const korvane::Message& message);
 
-// A sink for the command-line tool: each message as a message box through the platform's service
-// (the tool writes it as "caption: text"), then its note on out.
-class NotingSink final : public korvane::MessageSink {
- public:
-  NotingSink(std::ostream& out, std::string file) : out_(out), file_(std::move(file)) {}
-  void Report(const korvane::Message& message) override;
-
- private:
-  std::ostream& out_;
-  std::string file_;
-};

@@ -1,8 +1,11 @@
 // libFuzzer target: any bytes as a structure file, through the reader and its warnings, the checks,
-// a small analysis and the group delay. It aborts (a finding) when a run breaks what every run must keep:
+// a small analysis, its full 2-port and the group delay. It aborts (a finding) when a run breaks what
+// every run must keep:
 // one message and result 0 for a stop, no message and every point for a complete sweep, the
-// results file's state for each kind of stop, and no NaN or infinity in either output file.
-// Inputs whose counts would make the analysis slow are only read, checked and prepared.
+// results file's state for each kind of stop, and no NaN or infinity in any output file.
+// Inputs whose counts would make the analysis slow are only read, checked and prepared. Each input
+// that is analysed runs the extended analysis too, at small given counts, under the same rules; and
+// its first line is read as the --counts option's text.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,13 +22,21 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/analysis_setup.h"
+#include "analysis/characterisation.h"
+#include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
+#include "analysis/run_options.h"
+#include "analysis/sweep.h"
+#include "model/extended_counts.h"
 #include "model/structure.h"
 #include "model/structure_warnings.h"
 #include "platform/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
+#include "touchstone/csv_table.h"
+#include "touchstone/touchstone_writer.h"
 
 namespace {
 
@@ -36,6 +47,7 @@ constexpr int kMaxBasis = 16;
 constexpr int kMaxKernel = 100;
 constexpr int kMaxModes = 8;
 constexpr int kMaxIntervals = 4;
+constexpr int kMaxExtendedDiscontinuities = 40;
 
 struct Workspace {
   std::string structurePath;
@@ -97,9 +109,96 @@ std::string Describe(const StructureDescription& s) {
   std::abort();
 }
 
+// The --counts reader on any text: a text it accepts gives counts within the ceilings.
+void CheckCountsReader(const std::string& input) {
+  const std::string text = input.substr(0, std::min(input.find('\n'), std::size_t{64}));
+  AnalysisCounts counts;
+  if (!ParseAnalysisCounts(text, counts).empty()) return;
+  if (counts.basis < 1 || counts.basis > kExtendedBasisLimit || counts.modes < 1 || counts.modes > kExtendedModeLimit ||
+      counts.kernel < counts.basis || counts.kernel < counts.modes || counts.kernel > kExtendedKernelLimit) {
+    Fail("the counts reader accepted counts outside the ceilings: " + text, input);
+  }
+}
+
+// One run of the analysis into the results file, checked against the rules of every run. Returns
+// its result.
+int CheckRun(const std::string& input, bool read, const StructureDescription& structure, const RunOptions& options,
+             const char* path) {
+  shownMessages = 0;
+  lastMessage.clear();
+  CountingSink sink;
+  CountingProgress dc;
+  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, sink, nullptr, {}, options);
+  const std::string results = ReadWholeFile(workspace.resultsPath);
+  const std::string where = std::string(" (") + path + ")";
+
+  if (HoldsNanOrInfinity(results)) Fail("NaN or infinity in the results file" + where + ":\n" + results, input);
+  if (result == 0 && shownMessages != 1) Fail("a stopped run did not show exactly one message" + where, input);
+  if (result == 1 && shownMessages != 0) Fail("a complete run showed a message" + where, input);
+  if (result != 0 && result != 1) Fail("result neither 0 nor 1" + where, input);
+  if (!read) {
+    if (!results.empty() || result != 0)
+      Fail("a file that cannot be read left a results file that is not empty" + where, input);
+  } else {
+    const std::string header = ResultsFileHeader(structure.intervalCount);
+    if (results.compare(0, header.size(), header) != 0)
+      Fail("results file without its header" + where + ":\n" + results, input);
+    const long long lines =
+        std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
+    const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
+    if (result == 0 && lines != 0) Fail("a stopped run wrote data lines" + where, input);
+    if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points" + where, input);
+  }
+
+  ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath, sink);
+  const std::string groupDelay = ReadWholeFile(workspace.groupDelayPath);
+  if (HoldsNanOrInfinity(groupDelay))
+    Fail("NaN or infinity in the group-delay file" + where + ":\n" + groupDelay, input);
+  if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message" + where, input);
+  return result;
+}
+
 bool SmallEnough(const StructureDescription& s) {
   return s.basisCount <= kMaxBasis && s.kernelCount <= kMaxKernel && s.modeCount <= kMaxModes &&
          s.intervalCount <= kMaxIntervals;
+}
+
+// The full 2-port of a structure whose analysis completed: the same points analysed for it through
+// the library, and its Touchstone file and table free of NaN and infinity, with a row per point.
+void CheckTwoPortOutputs(const std::string& input, long long points, const RunOptions& options) {
+  CollectingMessageSink quiet;
+  StructureDescription structure;
+  std::optional<AnalysisSetup> setup;
+  if (ReadStructureText(input, structure, quiet))
+    setup = SetUpAnalysis(structure, options, quiet, {.fullTwoPort = true});
+  if (!setup) Fail("the full 2-port of a complete analysis could not be characterised", input);
+  const PreparedStructure& prepared = setup->prepared;
+  const Characterisation& characterisation = *setup->characterisation;
+  FrequencyWorkspace frequencyWorkspace(prepared);
+  NoProgress progress;
+  std::vector<PointResult> results;
+  RunSweep(prepared, characterisation, frequencyWorkspace, progress, [&](long long, const PointResult& point) {
+    results.push_back(point);
+    return true;
+  });
+  if (static_cast<long long>(results.size()) != points) Fail("the full 2-port missed points", input);
+  const TouchstoneText touchstone = FormatTouchstone(DescribeSource(prepared, characterisation, "fuzz input"), results);
+  // The numbers only: the comments before the option line quote the input's title lines.
+  std::string numbers;
+  std::istringstream lines(touchstone.text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line[0] != '!' || line.rfind("! Gamma ", 0) == 0 || line.rfind("! Port Impedance ", 0) == 0) {
+      numbers += line + "\n";
+    }
+  }
+  if (HoldsNanOrInfinity(numbers)) Fail("NaN or infinity in the Touchstone file:\n" + touchstone.text, input);
+  if (touchstone.pointsWritten + touchstone.cutOffLeftOut + touchstone.notFiniteLeftOut + touchstone.repeatsMerged !=
+      points) {
+    Fail("the Touchstone file lost points:\n" + touchstone.text, input);
+  }
+  const std::string table = FormatCsvTable(results);
+  if (HoldsNanOrInfinity(table)) Fail("NaN or infinity in the table:\n" + table, input);
+  if (std::count(table.begin(), table.end(), '\n') != points + 1) Fail("the table lost rows:\n" + table, input);
 }
 
 }  // namespace
@@ -166,33 +265,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  shownMessages = 0;
-  lastMessage.clear();
-  CountingSink sink;
-  CountingProgress dc;
-  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, sink);
-  const std::string results = ReadWholeFile(workspace.resultsPath);
-
-  if (HoldsNanOrInfinity(results)) Fail("NaN or infinity in the results file:\n" + results, input);
-  if (result == 0 && shownMessages != 1) Fail("a stopped run did not show exactly one message", input);
-  if (result == 1 && shownMessages != 0) Fail("a complete run showed a message", input);
-  if (result != 0 && result != 1) Fail("result neither 0 nor 1", input);
-  if (!read) {
-    if (!results.empty() || result != 0)
-      Fail("a file that cannot be read left a results file that is not empty", input);
-  } else {
-    const std::string header = ResultsFileHeader(structure.intervalCount);
-    if (results.compare(0, header.size(), header) != 0) Fail("results file without its header:\n" + results, input);
-    const long long lines =
-        std::count(results.begin() + static_cast<std::ptrdiff_t>(header.size()), results.end(), '\n');
-    const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
-    if (result == 0 && lines != 0) Fail("a stopped run wrote data lines", input);
-    if (result == 1 && (lines != points || dc.count != points)) Fail("a complete run missed points", input);
+  CheckCountsReader(input);
+  const long long points = structure.intervalCount < 0 ? 0 : structure.intervalCount + 1LL;
+  if (CheckRun(input, read, structure, RunOptions{}, "default path") == 1) {
+    CheckTwoPortOutputs(input, points, RunOptions{});
   }
-
-  ComputeGroupDelay(workspace.resultsPath, workspace.groupDelayPath, sink);
-  const std::string groupDelay = ReadWholeFile(workspace.groupDelayPath);
-  if (HoldsNanOrInfinity(groupDelay)) Fail("NaN or infinity in the group-delay file:\n" + groupDelay, input);
-  if (shownMessages != (result == 0 ? 1 : 0)) Fail("the group delay showed a message", input);
+  // The extended analysis at small counts, with the kernel cap low enough to stay fast.
+  if (!read || (SmallEnough(structure) && structure.discontinuityCount <= kMaxExtendedDiscontinuities)) {
+    RunOptions extended;
+    extended.extended = true;
+    extended.counts = AnalysisCounts{6, 60, 4};
+    if (CheckRun(input, read, structure, extended, "extended analysis") == 1) {
+      CheckTwoPortOutputs(input, points, extended);
+    }
+  }
   return 0;
 }

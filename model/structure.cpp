@@ -118,9 +118,29 @@ bool Skip(StructureReader& reader) {
   return false;
 }
 
+// A title line: skipped as any other line, its text kept in title without its line break.
+bool ReadTitleLine(StructureReader& reader, std::string& title) {
+  const std::size_t start = reader.cursor.pos;
+  if (!Skip(reader)) return false;
+  std::string_view line = reader.cursor.text.substr(start, reader.cursor.pos - start);
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the CR of a CR LF
+  }
+  title.assign(line);
+  return true;
+}
+
 // Steps 2 to 8: a value, the rest of its line, and the label line after it.
 bool ReadCountLine(StructureReader& reader, int& value, const char* words, long long& line) {
   return ReadInteger(reader, value, {words}, line) && Skip(reader) && Skip(reader);
+}
+
+// The kernel count's line, whose number the kernel check's warnings give.
+bool ReadKernelCountLine(StructureReader& reader, StructureDescription& s) {
+  if (!ReadCountLine(reader, s.kernelCount, "number of kernel elements", s.lines.kernelCount)) return false;
+  s.kernelCountLine = s.lines.kernelCount;
+  return true;
 }
 
 // Steps 13 to 20: the label line, a value, and the rest of its line.
@@ -208,9 +228,11 @@ bool ReadGeometry(StructureReader& reader, StructureDescription& s) {
 
 bool ReadStructure(StructureReader& reader, StructureDescription& s) {
   ValueLines& lines = s.lines;
-  if (!Skip(reader) || !Skip(reader) || !Skip(reader)) return false;  // title
+  for (std::string& title : s.titleLines) {
+    if (!ReadTitleLine(reader, title)) return false;
+  }
   if (!ReadCountLine(reader, s.basisCount, "number of basis functions", lines.basisCount) ||
-      !ReadCountLine(reader, s.kernelCount, "number of kernel elements", lines.kernelCount) ||
+      !ReadKernelCountLine(reader, s) ||
       !ReadCountLine(reader, s.modeCount, "number of modes", lines.modeCount) ||
       !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities", lines.discontinuityCount) ||
       !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities", lines.cascadeCount) ||
@@ -339,7 +361,10 @@ bool CheckStructureLimits(const StructureDescription& s, MessageSink& sink) {
     sink.Report({"VELD Analysis", "Error", std::move(over)});
     return false;
   }
+  return CheckStructureConsistency(s, sink);
+}
 
+bool CheckStructureConsistency(const StructureDescription& s, MessageSink& sink) {
   if (s.modeCount < 1) {
     return ReportInconsistency(sink, "number of modes = " + IntegerText(s.modeCount) + " (must be at least 1)");
   }

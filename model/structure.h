@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,10 +66,18 @@ struct StructureDescription {
   double expansionCoefficient = 0.0;  // ppm per degree Celsius
   double pressure = 0.0;              // mmHg
   double relativeHumidity = 0.0;      // percent
+  long long kernelCountLine = 0;      // line of the file the kernel count was read from (0: not read)
 
   double thermalFactor = 1.0;        // derived: 1 + expansion * 1e-6 * (temperature - 25)
   double fillingPermittivity = 1.0;  // derived: relative permittivity of the humid air
   int sectionCount = 0;              // derived: cascadeCount + 1
+  // Set for the extended analysis (analysis/run_options.h): the counts are not bound by the
+  // file's capacities, kernelCount caps a kernel count chosen per junction, and the arithmetic is
+  // not the default path's.
+  bool extended = false;
+
+  // The three title lines as read, without their line breaks.
+  std::array<std::string, 3> titleLines;
 
   ValueLines lines;                   // where each value was read
   std::vector<GluedText> gluedTexts;  // numbers with text glued to them, in the file's order
@@ -87,6 +96,10 @@ bool ReadStructureText(std::string_view text, StructureDescription& structure, M
 // of the data as read, and that dimensions and frequencies lie within the analysis's working
 // ranges. Returns false after reporting the one message of the first failure.
 bool CheckStructureLimits(const StructureDescription& structure, MessageSink& sink);
+
+// The checks of CheckStructureLimits that follow the capacities: consistency of the counts and the
+// geometry, and the working ranges. Returns false after the one message of the first failure.
+bool CheckStructureConsistency(const StructureDescription& structure, MessageSink& sink);
 
 // Frequency (Hz) of point n of the sweep: the start frequency when intervalCount is 0, else
 // (stop - start) / intervalCount * n + start, evaluated in that order.

@@ -282,6 +282,9 @@ void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>
     const double off = p.offset[d];
     const double aperture = std::min(off + a1, a0) - std::max(off, 0.0);
     if (!(aperture > 0.0)) continue;  // the geometry message concerns it
+    // A jog or a stub (an aperture narrower than both guides): the analysis's kernel check warns of
+    // it, with the bound at which its kernel system turns singular.
+    if (aperture < std::min(a0, a1) - kEqualityTolerance) continue;
     const double highestKernel = highestBasis * std::max(a0, a1) / aperture;
     // The smallest K with m(K) >= highestKernel (a hair below it counts, against rounding).
     const double need = std::ceil((symmetric ? (highestKernel + 1.0) * 0.5 : highestKernel) - 1e-9);

@@ -19,6 +19,15 @@ struct Message {
   bool operator==(const Message& other) const { return text == other.text && caption == other.caption; }
 };
 
+// A warning of the analysis: something in the input that is probably not what was meant, reported
+// beside the results and changing none of them. The command-line tool prints it as
+// "korvane: warning: FILE: line N: text"; the desktop program shows none.
+struct Warning {
+  long long line = 0;  // line of the structure file it concerns (0: none in particular)
+  std::string text;
+  bool operator==(const Warning&) const = default;
+};
+
 // Where an analysis reports its message boxes, in the order they arise. Every step of the core
 // (reader, checks, preparation, characterisation, results file, group delay) reports through the
 // sink it is given and never shows a box itself.
@@ -27,6 +36,8 @@ class MessageSink {
   virtual ~MessageSink() = default;
   // Reports one message; returns once it has been dealt with (a modal box: once it is dismissed).
   virtual void Report(const Message& message) = 0;
+  // Reports one warning; a sink that shows no warnings ignores it.
+  virtual void Warn(const Warning& warning) { (void)warning; }
 };
 
 // The sink of the front ends: each message goes to the platform's message-box service
@@ -40,7 +51,9 @@ class MessageBoxSink final : public MessageSink {
 class CollectingMessageSink final : public MessageSink {
  public:
   void Report(const Message& message) override { messages.push_back(message); }
+  void Warn(const Warning& warning) override { warnings.push_back(warning); }
   std::vector<Message> messages;
+  std::vector<Warning> warnings;
 };
 
 }  // namespace korvane

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +264,7 @@ class AnalyzeCommandTest : public QObject {
   void ClientIsRepaintedBeforeTheBusyText();
   void CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow();
   void OpenResultsShowsAResultsFileOrSaysWhyNot();
+  void ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis();
 
  private:
   TDrawWindow* Client() const { return frame_->Client(); }
@@ -272,9 +274,9 @@ class AnalyzeCommandTest : public QObject {
   void TriggerAnalyze() { frame_->Action(kCmAnalyze)->trigger(); }
   // The client area as the window shows it now (what has been painted to the screen).
   QImage ShownClient() const;
-  // Runs the command-line tool on a copy of structurePath in a folder of its own; returns the
-  // copy's path (its outputs lie beside it).
-  QString RunCommandLineTool(const QString& structurePath);
+  // Runs the command-line tool (with options) on a copy of structurePath in a folder of its own;
+  // returns the copy's path (its outputs lie beside it).
+  QString RunCommandLineTool(const QString& structurePath, const QStringList& options = {});
 
   TDrawApp& app_;
   QPointer<TMyDecoratedFrame> frame_;
@@ -314,7 +316,7 @@ QImage AnalyzeCommandTest::ShownClient() const {
   return window.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-QString AnalyzeCommandTest::RunCommandLineTool(const QString& structurePath) {
+QString AnalyzeCommandTest::RunCommandLineTool(const QString& structurePath, const QStringList& options) {
   const QString tool = QStringLiteral(KORVANE_CLI_PATH);
   if (!QFileInfo::exists(tool)) {
     qWarning("the command-line tool %s has not been built", qPrintable(tool));
@@ -327,7 +329,7 @@ QString AnalyzeCommandTest::RunCommandLineTool(const QString& structurePath) {
   QProcess process;
   // Its messages go to standard error, which is not looked at here.
   process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(tool, {copy});
+  process.start(tool, options + QStringList{copy});
   if (!process.waitForFinished(60000)) {
     return QString();
   }
@@ -689,6 +691,28 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
            QStringList({QStringLiteral("run..gdv"), QStringLiteral("run..spv"), QStringLiteral("run.txt")}));
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..spv"))).isEmpty());
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
+}
+
+void AnalyzeCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis() {
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("extended/f.iv"));
+  const QString base = structure.chopped(3);
+  Client()->SetExtendedAccuracy(true);
+  const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
+
+  ModalDriver driver;
+  driver.onFileDialog = Choose(structure);
+  TriggerAnalyze();
+  QCOMPARE(driver.messageBoxes, 0);
+  const QByteArray results = ReadFile(base + QStringLiteral(".spv"));
+  QVERIFY(!results.isEmpty());
+
+  const QString extended = RunCommandLineTool(structure, {QStringLiteral("--extended")});
+  QVERIFY(!extended.isEmpty());
+  QCOMPARE(results, ReadFile(extended.chopped(3) + QStringLiteral(".spv")));
+  QCOMPARE(ReadFile(base + QStringLiteral(".gdv")), ReadFile(extended.chopped(3) + QStringLiteral(".gdv")));
+  // Not the default path's bytes (the tool's run overwrites the copy's outputs).
+  const QString plain = RunCommandLineTool(structure);
+  QVERIFY(results != ReadFile(plain.chopped(3) + QStringLiteral(".spv")));
 }
 
 void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {

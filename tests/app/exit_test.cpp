@@ -12,6 +12,7 @@
 #include "app/decorated_frame.h"
 #include "app/draw_app.h"
 #include "app/draw_window.h"
+#include "support/shell_test_support.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   programArguments.push_back(nullptr);
   int programArgumentCount = static_cast<int>(programArguments.size()) - 1;
   TDrawApp app(programArgumentCount, programArguments.data());
+  const testing_support::IsolatedSettings settings;
   ExitTest test(app);
   return QTest::qExec(&test, argc, argv);
 }

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -116,6 +118,7 @@ class ShellTest : public QObject {
   void ReleaseOverButtonClearsHintAndIssuesCommand();
   void AboutBoxShowsTemplateAndCanBeOpenedRepeatedly();
   void CloseIsRefusedWhileNotClosableAndGrantedOtherwise();
+  void ExtendedAccuracyIsACheckedOptionRememberedBetweenRuns();
 
  private:
   TDrawApp& app_;
@@ -156,10 +159,11 @@ void ShellTest::MenuHasCommandsInOrderWithoutShortcuts() {
   QMenuBar* bar = frame_->menuBar();
   QVERIFY(!bar->isNativeMenuBar());
   const QList<QAction*> popups = bar->actions();
-  QCOMPARE(popups.size(), 2);
+  QCOMPARE(popups.size(), 3);
   QCOMPARE(popups[0]->text(), QStringLiteral("&File"));
-  QCOMPARE(popups[1]->text(), QStringLiteral("&Help"));
-  QVERIFY(popups[0]->menu() != nullptr && popups[1]->menu() != nullptr);
+  QCOMPARE(popups[1]->text(), QStringLiteral("&Options"));
+  QCOMPARE(popups[2]->text(), QStringLiteral("&Help"));
+  QVERIFY(popups[0]->menu() != nullptr && popups[1]->menu() != nullptr && popups[2]->menu() != nullptr);
 
   // Analyze first and Exit last, with their mnemonics; Open results between them, before the separator.
   const QList<QAction*> file = popups[0]->menu()->actions();
@@ -171,12 +175,18 @@ void ShellTest::MenuHasCommandsInOrderWithoutShortcuts() {
   QVERIFY(file[2]->isSeparator());
   QCOMPARE(file[3]->text(), QStringLiteral("&Exit"));
   QCOMPARE(file[3]->data().toInt(), 203);
-  const QList<QAction*> help = popups[1]->menu()->actions();
+  const QList<QAction*> options = popups[1]->menu()->actions();
+  QCOMPARE(options.size(), 1);
+  QCOMPARE(options[0]->text(), QStringLiteral("&Extended accuracy"));
+  QCOMPARE(options[0]->data().toInt(), 207);
+  QVERIFY(options[0]->isCheckable());
+  QVERIFY(!options[0]->isChecked());  // off by default: the settings of these tests start empty
+  const QList<QAction*> help = popups[2]->menu()->actions();
   QCOMPARE(help.size(), 1);
   QCOMPARE(help[0]->text(), QStringLiteral("&About"));
   QCOMPARE(help[0]->data().toInt(), 205);
 
-  for (QAction* action : {file[0], file[1], file[3], help[0]}) {
+  for (QAction* action : {file[0], file[1], file[3], options[0], help[0]}) {
     QCOMPARE(frame_->Action(action->data().toInt()), action);
     QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -190,6 +200,8 @@ void ShellTest::EveryMenuItemCarriesTheHintOfItsId_data() {
   QTest::newRow("Exit") << 203 << QStringLiteral("Exits the application");
   QTest::newRow("About") << 205 << QStringLiteral("Gives information about the application");
   QTest::newRow("Open results") << 206 << QStringLiteral("Shows the response of an existing results file");
+  QTest::newRow("Extended accuracy")
+      << 207 << QStringLiteral("Analyzes beyond the structure file's capacities, with counts chosen for each junction");
 }
 
 void ShellTest::EveryMenuItemCarriesTheHintOfItsId() {
@@ -200,12 +212,13 @@ void ShellTest::EveryMenuItemCarriesTheHintOfItsId() {
   QCOMPARE(HintString(204), QString());
   QCOMPARE(frame_->menuBar()->actions()[0]->statusTip(), QString());
   QCOMPARE(frame_->menuBar()->actions()[1]->statusTip(), QString());
+  QCOMPARE(frame_->menuBar()->actions()[2]->statusTip(), QString());
 }
 
 void ShellTest::HighlightedMenuItemShowsHintAndClosingClearsIt() {
   QMenuBar* bar = frame_->menuBar();
   QAction* fileTitle = bar->actions()[0];
-  QAction* helpTitle = bar->actions()[1];
+  QAction* helpTitle = bar->actions()[2];
   QMenu* file = fileTitle->menu();
   QMenu* help = helpTitle->menu();
   const QList<QAction*> items = file->actions();
@@ -489,6 +502,47 @@ void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QVERIFY(frame_->close());
   QVERIFY(QTest::qWaitFor([&] { return frame_.isNull(); }));
   QVERIFY(client.isNull());
+}
+
+void ShellTest::ExtendedAccuracyIsACheckedOptionRememberedBetweenRuns() {
+  QAction* option = frame_->Action(kCmExtendedAccuracy);
+  QVERIFY(option != nullptr && option->isEnabled());
+  QVERIFY(!option->isChecked());
+  QVERIFY(!frame_->Client()->ExtendedAccuracy());
+
+  // Chosen from the menu as a user does: the item checks and the client runs extended from now on.
+  QMenuBar* bar = frame_->menuBar();
+  QAction* optionsTitle = bar->actions()[1];
+  QMenu* options = optionsTitle->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(optionsTitle).center());
+  QTRY_VERIFY(options->isVisible());
+  QTest::mouseMove(options, options->actionGeometry(option).center());
+  QTRY_COMPARE(frame_->HintText(), HintString(kCmExtendedAccuracy));
+  QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(option).center());
+  QTRY_VERIFY(!options->isVisible());
+  QVERIFY(option->isChecked());
+  QVERIFY(frame_->Client()->ExtendedAccuracy());
+
+  // Remembered in the tests' own settings, and so by the next main window.
+  QCOMPARE(QSettings().value(QStringLiteral("analysis/extendedAccuracy")).toBool(), true);
+  QVERIFY2(QSettings().fileName().startsWith(testing_support::IsolatedSettings::CurrentFolder() + QLatin1Char('/')),
+           qPrintable(QSettings().fileName()));
+  QVERIFY(QFile::exists(QSettings().fileName()));
+  testing_support::DeleteMainWindow(frame_);
+  frame_ = testing_support::ShowMainWindow(app_);
+  QVERIFY(frame_ != nullptr);
+  QVERIFY(frame_->Action(kCmExtendedAccuracy)->isChecked());
+  QVERIFY(frame_->Client()->ExtendedAccuracy());
+
+  // Turned off again by the command; the next window starts unchecked.
+  frame_->Action(kCmExtendedAccuracy)->trigger();
+  QVERIFY(!frame_->Action(kCmExtendedAccuracy)->isChecked());
+  QVERIFY(!frame_->Client()->ExtendedAccuracy());
+  QCOMPARE(QSettings().value(QStringLiteral("analysis/extendedAccuracy")).toBool(), false);
+  testing_support::DeleteMainWindow(frame_);
+  frame_ = testing_support::ShowMainWindow(app_);
+  QVERIFY(frame_ != nullptr);
+  QVERIFY(!frame_->Action(kCmExtendedAccuracy)->isChecked());
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<ShellTest>(argc, argv); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <locale>
@@ -180,6 +181,22 @@ TEST(StructureFile, DecoratedAndCrLfFilesReadAsThePlainOne) {
     EXPECT_TRUE(outcome.messages.empty());
     ExpectSameStructure(outcome.structure, plain.structure);
   }
+}
+
+TEST(StructureFile, KeepsTheThreeTitleLinesWithoutTheirLineBreaks) {
+  std::vector<std::string> lines = BaseLines();
+  lines[2] = "";
+  const std::array<std::string, 3> expected = {"KORVANE test filter", "three irises", ""};
+  for (const char* lineBreak : {"\n", "\r\n"}) {
+    const ReadOutcome outcome = ReadText(Join(lines, lineBreak));
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.structure.titleLines, expected);
+  }
+  // A lone carriage return is an ordinary character of its line.
+  lines[1] = "cr\rinside";
+  const ReadOutcome withCr = ReadText(Join(lines));
+  ASSERT_TRUE(withCr.ok);
+  EXPECT_EQ(withCr.structure.titleLines[1], "cr\rinside");
 }
 
 TEST(StructureFile, ValuesThatCannotBeRead) {

@@ -1,6 +1,8 @@
 #include "support/shell_test_support.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QSettings>
 #include <QWidget>
 
 #include "app/draw_window.h"
@@ -14,6 +16,26 @@ TMyDecoratedFrame* ShowMainWindow(TDrawApp& app) {
   frame->show();
   return QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
 }
+
+namespace {
+
+QString& CurrentSettingsFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+IsolatedSettings::IsolatedSettings() {
+  QCoreApplication::setOrganizationName(QStringLiteral("KORVANE tests"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+  CurrentSettingsFolder() = folder_.path();
+}
+
+IsolatedSettings::~IsolatedSettings() { CurrentSettingsFolder().clear(); }
+
+QString IsolatedSettings::CurrentFolder() { return CurrentSettingsFolder(); }
 
 void DeleteMainWindow(QPointer<TMyDecoratedFrame>& frame) {
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

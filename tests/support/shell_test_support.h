@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/decorated_frame.h"
@@ -19,11 +20,30 @@ TMyDecoratedFrame* ShowMainWindow(TDrawApp& app);
 // close and deletes the frame with it.
 void DeleteMainWindow(QPointer<TMyDecoratedFrame>& frame);
 
-// The main function of a Qt test program: the program's application, in which frames closed by
-// one test do not end the event loops of later ones, and the test object Test made with it.
+// Keeps a Qt test program away from the user's settings: once the application exists, a test
+// organisation and a settings folder of its own (empty at first, removed with this object).
+class IsolatedSettings {
+ public:
+  IsolatedSettings();
+  IsolatedSettings(const IsolatedSettings&) = delete;
+  IsolatedSettings& operator=(const IsolatedSettings&) = delete;
+  ~IsolatedSettings();
+  // The folder QSettings keeps the program's settings in.
+  QString Folder() const { return folder_.path(); }
+  // The folder of the IsolatedSettings that exists now (empty when none does).
+  static QString CurrentFolder();
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// The main function of a Qt test program: the program's application with isolated settings, in
+// which frames closed by one test do not end the event loops of later ones, and the test object
+// Test made with it.
 template <class Test>
 int RunShellTests(int argc, char** argv) {
   TDrawApp app(argc, argv);
+  const IsolatedSettings settings;
   app.setQuitOnLastWindowClosed(false);
   Test test(app);
   return QTest::qExec(&test, argc, argv);

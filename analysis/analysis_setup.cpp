@@ -1,0 +1,53 @@
+#include "analysis/analysis_setup.h"
+
+#include <utility>
+
+#include "analysis/frequency_workspace.h"
+#include "analysis/kernel_check.h"
+#include "analysis/progress_observer.h"
+#include "analysis/sweep.h"
+#include "model/extended_counts.h"
+
+namespace korvane {
+
+namespace {
+
+// The checks of a run, applying the extended analysis's counts to structure when it runs.
+bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& options, MessageSink& sink) {
+  if (!options.extended) return CheckStructureLimits(structure, sink);
+  return ApplyExtendedCounts(structure, options.counts, sink) && CheckExtendedLimits(structure, sink);
+}
+
+}  // namespace
+
+bool CheckStructureForRun(StructureDescription structure, const RunOptions& options, MessageSink& sink) {
+  return CheckAndApplyCounts(structure, options, sink);
+}
+
+std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
+                                           const CharacterisationOptions& characterisation) {
+  if (!CheckAndApplyCounts(structure, options, sink)) return std::nullopt;
+  std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
+  if (!prepared) return std::nullopt;
+  if (!options.extended) WarnOfKernelShortfalls(*prepared, sink);
+  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation);
+  if (!characterised) return std::nullopt;
+  return AnalysisSetup{std::move(*prepared), std::move(characterised)};
+}
+
+std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
+                                                     MessageSink& sink,
+                                                     const CharacterisationOptions& characterisation) {
+  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation);
+  if (!setup) return std::nullopt;
+  FrequencyWorkspace workspace(setup->prepared);
+  const StructureDescription& s = setup->prepared.structure();
+  std::vector<PointResult> results;
+  results.reserve(s.intervalCount >= 0 ? static_cast<std::size_t>(s.intervalCount) + 1 : 0);
+  for (long long n = 0; n <= s.intervalCount; ++n) {
+    results.push_back(AnalysePoint(setup->prepared, *setup->characterisation, SweepFrequency(s, n), workspace));
+  }
+  return results;
+}
+
+}  // namespace korvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+#include "model/extended_counts.h"
+
+namespace korvane {
+
+// How an analysis is run, as its caller chooses it: the command-line options every analysing
+// command shares, the desktop program's Options menu, the library's callers. The default is the
+// default path: the structure file's counts within its capacities, in the fixed order of
+// operations that the stored results reproduce byte for byte.
+struct RunOptions {
+  // The extended analysis: counts beyond the file's capacities (at least kExtendedMinimumBasis basis
+  // functions and kExtendedMinimumModes modes, the file's where larger), a kernel count chosen per
+  // junction, and faster arithmetic of its own.
+  bool extended = false;
+  // With extended only: these counts exactly, the kernel count capping the per-junction rule.
+  std::optional<AnalysisCounts> counts;
+};
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+// Benchmarks of the tolerance run: one sample of the three-cavity example on the 60-point goals
+// (check, preparation, characterisation, 60 frequency points, the goals), and a run of 300 samples
+// on one worker and on all cores, whose ratio is the run's speed-up.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "goals/goal_plan.h"
+#include "goals/goals_reader.h"
+#include "model/structure.h"
+#include "platform/message_sink.h"
+#include "tolerance/perturbation.h"
+#include "tolerance/sample_analysis.h"
+#include "tolerance/tolerance_run.h"
+
+namespace {
+
+using namespace korvane;
+
+// The three-cavity example at its counts, 20 um on widths and lengths, goals on 60 points.
+struct ToleranceCase {
+  ToleranceCase() {
+    CollectingMessageSink sink;
+    ready = ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", nominal, sink);
+    const GoalsReading reading = ReadGoalsFile(std::string(KORVANE_BENCH_DATA_DIR) + "/filter3_goals60.toml");
+    ready = ready && reading.goals.has_value();
+    if (!ready) return;
+    goals = *reading.goals;
+    ErrorSettings settings;
+    settings.seed = 1;
+    settings.sigmaWidthMm = 0.02;
+    settings.sigmaLengthMm = 0.02;
+    std::vector<std::string> notes;
+    plan = PlanPerturbations(nominal, settings, nullptr, notes);
+    points = PlanGoalPoints(goals, nominal);
+  }
+  bool ready = false;
+  StructureDescription nominal;
+  Goals goals;
+  PerturbationPlan plan;
+  GoalPlan points;
+};
+
+void BM_ToleranceSample(benchmark::State& state) {
+  const ToleranceCase c;
+  if (!c.ready || c.points.PointCount() != 60) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  const SampleAnalyser analyse = MakeSampleAnalyser(c.goals, c.points, false);
+  std::uint64_t sample = 1;
+  for (auto _ : state) {
+    const SampleAnalysis analysis = analyse(ApplyErrors(c.nominal, c.plan, DrawErrors(c.plan, sample++)));
+    benchmark::DoNotOptimize(analysis.worst.data());
+  }
+}
+BENCHMARK(BM_ToleranceSample)->Unit(benchmark::kMillisecond);
+
+// 300 samples; argument: workers (0: all cores).
+void BM_ToleranceRun(benchmark::State& state) {
+  const ToleranceCase c;
+  if (!c.ready) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  const SampleAnalyser analyse = MakeSampleAnalyser(c.goals, c.points, false);
+  SampleRunOptions options;
+  options.jobs = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const SampleRunResult result = RunSamples(c.nominal, c.plan, {1, 300}, analyse, options);
+    benchmark::DoNotOptimize(result.records.data());
+  }
+  state.counters["samples_per_s"] = benchmark::Counter(300.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ToleranceRun)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Runs `korvane tolerance` as a process: the report for any number of workers and for shards, the
+// sample table, one sample regenerated alone, interruption, and the messages of bad input.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "goals/goal_evaluation.h"
+#include "goals/goals_reader.h"
+#include "post/signed_group_delay.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing_support::ProcessResult;
+using testing_support::ReadWholeFile;
+using testing_support::TemporaryFolder;
+using testing_support::TestDataPath;
+using testing_support::WriteWholeFile;
+
+const std::string kFilter3 = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv";
+
+ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
+}
+
+// The arguments of a run of the three-cavity example against goals of their own points, 20 um on
+// the widths and lengths unless sigmas are given.
+std::vector<std::string> Arguments(const std::vector<std::string>& more, const std::string& goals = "point_goals.toml",
+                                   const std::string& samples = "60",
+                                   const std::vector<std::string>& sigmas = {"--sigma-width", "0.02", "--sigma-length",
+                                                                             "0.02"}) {
+  std::vector<std::string> arguments = {"tolerance", kFilter3, "--goals", TestDataPath("tolerance/" + goals),
+                                        "--samples", samples};
+  if (std::find(more.begin(), more.end(), "--seed") == more.end()) {
+    arguments.push_back("--seed");
+    arguments.push_back("20260101");
+  }
+  arguments.insert(arguments.end(), sigmas.begin(), sigmas.end());
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST(ToleranceCommand, TheReportIsTheSameForOneWorkerAllCoresAndShards) {
+  TemporaryFolder folder;
+  const ProcessResult one = RunKorvane(folder, Arguments({"--jobs", "1"}));
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_THAT(one.out, HasSubstr("yield: "));
+  EXPECT_THAT(one.out, HasSubstr("samples: 60, seed 20260101\n"));
+  const ProcessResult all = RunKorvane(folder, Arguments({"--table", folder.File("all.csv")}));
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, one.out);
+
+  std::vector<std::string> collect = Arguments({"--collect"});
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    const std::string part = folder.File(std::string("part") + shard[0] + ".csv");
+    const ProcessResult run = RunKorvane(folder, Arguments({"--shard", shard, "--table", part, "--jobs", "2"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // a shard writes its rows only
+    collect.push_back(part);
+  }
+  const ProcessResult merged = RunKorvane(folder, collect);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, one.out);
+  // The shards' rows together are the whole run's table.
+  std::string rows = ReadWholeFile(folder.File("all.csv"));
+  std::string parts;
+  for (const char i : {'1', '2', '3'}) {
+    const std::string part = ReadWholeFile(folder.File(std::string("part") + i + ".csv"));
+    parts += i == '1' ? part : part.substr(part.find('\n') + 1);
+  }
+  EXPECT_EQ(parts, rows);
+}
+
+TEST(ToleranceCommand, KnownYields) {
+  TemporaryFolder folder;
+  // Without errors every sample is the nominal structure: all pass, or none.
+  const ProcessResult zero =
+      RunKorvane(folder, {"tolerance", kFilter3, "--goals", TestDataPath("tolerance/point_goals.toml"), "--samples",
+                          "20", "--seed", "1", "--sigma-width", "0"});
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  EXPECT_THAT(zero.out, HasSubstr("yield: 100.0 % (95 % confidence 83.9 % to 100.0 %)\n"));
+  const std::string failing = folder.File("failing.toml");
+  WriteWholeFile(failing,
+                 "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.9\nto_ghz = 10.1\nat_most = -40\npoints = 3\n");
+  const ProcessResult none = RunKorvane(
+      folder, {"tolerance", kFilter3, "--goals", failing, "--samples", "20", "--seed", "1", "--sigma-length", "0"});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_THAT(none.out, HasSubstr("yield: 0.0 % (95 % confidence 0.0 % to 16.1 %)\n"));
+  EXPECT_THAT(none.out, HasSubstr("the nominal structure does not meet every goal"));
+  // A goal far from the band edges that every sample meets, at 20 um on everything.
+  const std::string easy = folder.File("easy.toml");
+  WriteWholeFile(easy, "[[goal]]\nquantity = \"s21_db\"\nfrom_ghz = 9.9\nto_ghz = 10.1\nat_least = -1\npoints = 3\n");
+  const ProcessResult met =
+      RunKorvane(folder, {"tolerance", kFilter3, "--goals", easy, "--samples", "50", "--seed", "9", "--sigma-width",
+                          "0.02", "--sigma-length", "0.02", "--sigma-offset", "0.02"});
+  ASSERT_EQ(met.status, 0) << met.err;
+  EXPECT_THAT(met.out, HasSubstr("yield: 100.0 %"));
+  EXPECT_THAT(met.out, HasSubstr("  50 of 50 samples meet every goal\n"));
+  EXPECT_THAT(met.out, HasSubstr("mode numbers: all (1, 2, 3, ...)"));
+}
+
+// The columns of one CSV line.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream stream(line);
+  std::string field;
+  while (std::getline(stream, field, ',')) fields.push_back(field);
+  return fields;
+}
+
+// The goals judged on a results file (.spv) as written, its group delay differentiated over the whole sweep.
+korvane::GoalsEvaluation JudgeResultsFile(const std::string& spv, const korvane::Goals& goals) {
+  std::stringstream in(spv);
+  std::string line;
+  for (int i = 0; i < 5; ++i) std::getline(in, line);
+  korvane::GoalResponse response;
+  std::vector<double> phase;
+  double f, s11, s21, p;
+  while (in >> f >> s11 >> s21 >> p) {
+    response.frequencyGHz.push_back(f);
+    response.s11Db.push_back(s11);
+    response.s21Db.push_back(s21);
+    phase.push_back(p);
+  }
+  response.groupDelayNs = korvane::SignedGroupDelay(response.frequencyGHz, phase);
+  return korvane::EvaluateGoalsOnResponse(goals, response);
+}
+
+TEST(ToleranceCommand, OneSampleAloneIsItsRowOfTheTableAndThePlainAnalysisJudgesItAlike) {
+  TemporaryFolder folder;
+  const std::vector<std::string> sigmas = {"--sigma-width", "0.03", "--sigma-offset", "0.01"};
+  const ProcessResult whole =
+      RunKorvane(folder, Arguments({"--table", folder.File("t.csv")}, "sweep_goals.toml", "12", sigmas));
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string rows = ReadWholeFile(folder.File("t.csv"));
+
+  const ProcessResult alone =
+      RunKorvane(folder, Arguments({"--only", "7", "-o", folder.File("sample7.iv")}, "sweep_goals.toml", "12", sigmas));
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::string header = rows.substr(0, rows.find('\n') + 1);
+  std::size_t at = rows.find("\n7,") + 1;
+  const std::string row7 = rows.substr(at, rows.find('\n', at) + 1 - at);
+  EXPECT_EQ(alone.out, header + row7);
+
+  // The written sample, analysed as any structure file, meets the goals as the row says.
+  ASSERT_EQ(RunKorvane(folder, {folder.File("sample7.iv")}).status, 0);
+  const korvane::Goals goals = *korvane::ReadGoalsFile(TestDataPath("tolerance/sweep_goals.toml")).goals;
+  const korvane::GoalsEvaluation judged = JudgeResultsFile(ReadWholeFile(folder.File("sample7.spv")), goals);
+  const std::vector<std::string> fields = Fields(row7.substr(0, row7.size() - 1));
+  ASSERT_EQ(fields.size(), 2 + 7 + 7 + 3u);
+  for (std::size_t g = 0; g < 3; ++g) {
+    EXPECT_NEAR(judged.goals[g].worst, std::stod(fields[16 + g]), 2e-6) << "goal " << g + 1;  // 12 decimals printed
+  }
+  EXPECT_EQ(fields[1], judged.met ? "1" : "0");
+  EXPECT_THAT(ReadWholeFile(folder.File("sample7.iv")), HasSubstr("KORVANE tolerance sample 7 of filter3.iv, seed"));
+}
+
+TEST(ToleranceCommand, InterruptionReportsTheSamplesDone) {
+  TemporaryFolder folder;
+  const std::string out = folder.File("out.txt");
+  const std::string err = folder.File("err.txt");
+  const std::vector<std::string> arguments = Arguments({"--jobs", "2"}, "point_goals.toml", "1000000");
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVANE_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string report = ReadWholeFile(out);
+  EXPECT_THAT(report, HasSubstr(" of 1000000 samples done; the figures below are over those\n"));
+  EXPECT_THAT(report, HasSubstr("yield: "));
+  EXPECT_THAT(ReadWholeFile(err), HasSubstr("korvane: interrupted: "));
+}
+
+// A run with one mistake, its exit status and what standard error says.
+struct BadRun {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  const char* message;
+};
+
+void PrintTo(const BadRun& run, std::ostream* out) { *out << run.name; }
+
+class ToleranceCommandErrors : public testing::TestWithParam<BadRun> {};
+
+TEST_P(ToleranceCommandErrors, SayWhatIsWrong) {
+  TemporaryFolder folder;
+  WriteWholeFile(folder.File("bad.toml"),
+                 "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_mots = -20\n");
+  WriteWholeFile(folder.File("outside.toml"),
+                 "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 8\nto_ghz = 10.2\nat_most = -20\n");
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments) {
+    arguments.push_back(argument.rfind("@", 0) == 0 ? folder.File(argument.substr(1)) : argument);
+  }
+  const ProcessResult run = RunKorvane(folder, arguments);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(GetParam().message));
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToleranceCommandErrors,
+    testing::Values(
+        BadRun{
+            "UnknownGoalKey",
+            {"tolerance", kFilter3, "--goals", "@bad.toml", "--samples", "5", "--seed", "1", "--sigma-width", "0.01"},
+            1,
+            "korvane: error: ",
+        },
+        BadRun{
+            "GoalKeyAndLine",
+            {"tolerance", kFilter3, "--goals", "@bad.toml", "--samples", "5", "--seed", "1", "--sigma-width", "0.01"},
+            1,
+            "bad.toml: line 5: unknown key 'at_mots' in goal 1"},
+        BadRun{"GoalOutsideTheSweep",
+               {"tolerance", kFilter3, "--goals", "@outside.toml", "--samples", "5", "--seed", "1", "--sigma-width",
+                "0.01"},
+               1,
+               "outside.toml: line 3: from_ghz = 8 of goal 1 lies outside the structure's sweep (9 to 11 GHz)"},
+        BadRun{"NoSigma",
+               {"tolerance", kFilter3, "--goals", TestDataPath("tolerance/point_goals.toml"), "--samples", "5",
+                "--seed", "1"},
+               2,
+               "korvane: tolerance: no error to draw: give --sigma-width, --sigma-length or --sigma-offset"},
+        BadRun{"NegativeSeed", Arguments({"--seed", "-4"}), 2, "--seed -4: the seed must be an integer from 0 to"},
+        BadRun{"TooLargeASigma", Arguments({}, "sweep_goals.toml", "60", {"--sigma-length", "0.7"}), 2,
+               "--sigma-length 0.7: the length of section 1 (2 mm) could fall to -0.1 mm at 3 sigma"},
+        BadRun{"ShardWithoutTable", Arguments({"--shard", "1/2"}), 2, "--shard needs --table PART.csv for its rows"},
+        BadRun{"BadShard", Arguments({"--shard", "3/2", "--table", "@p.csv"}), 2,
+               "--shard the shard number I of '3/2' must be from 1 to its shard count 2"},
+        BadRun{"OnlyWithoutOutput", Arguments({"--only", "3"}), 2, "--only K and -o OUT.iv go together"},
+        BadRun{"OnlyBeyondTheRun", Arguments({"--only", "61", "-o", "@s.iv"}), 2,
+               "--only 61: must be a sample of the run, from 1 to 60"},
+        BadRun{"MissingPart", Arguments({"--collect", "@none.csv"}), 2, "the part table"},
+        BadRun{"UnknownOption", Arguments({"--sigma-widht", "0.1"}), 2, "korvane: tolerance: "},
+        BadRun{"TableOverwritesTheGoals", Arguments({"--table", TestDataPath("tolerance/point_goals.toml")}), 2,
+               "would overwrite an input file"}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+TEST(ToleranceCommand, ACollectNamesMissingSamples) {
+  TemporaryFolder folder;
+  ASSERT_EQ(RunKorvane(folder, Arguments({"--shard", "1/2", "--table", folder.File("p1.csv")})).status, 0);
+  const ProcessResult run = RunKorvane(folder, Arguments({"--collect", folder.File("p1.csv")}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("korvane: error: samples 31 to 60 of 60 are in no part\n"));
+  EXPECT_EQ(run.out, "");
+  // Another seed's part is refused.
+  const std::vector<std::string> other = Arguments({"--seed", "20260102", "--collect", folder.File("p1.csv")});
+  const ProcessResult foreign = RunKorvane(folder, other);
+  EXPECT_EQ(foreign.status, 1);
+  EXPECT_THAT(foreign.err, HasSubstr("p1.csv: line 2: the errors of sample 1 are not those that this run's seed"));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The 2-port options of the command-line tool, run as a process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::ReadWholeFile;
+using testing_support::TemporaryFolder;
+using testing_support::WriteWholeFile;
+
+ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
+}
+
+std::string Example(const TemporaryFolder& folder, const std::string& name,
+                    const std::string& fixture = "touchstone/offset_lossy.iv") {
+  const std::string path = folder.File(name);
+  WriteWholeFile(path, ReadWholeFile(testing_support::TestDataPath(fixture)));
+  return path;
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST(TwoPortCommandLine, TouchstoneAndTableBesideEachInputWithTheResultsFilesUnchanged) {
+  TemporaryFolder folder;
+  const std::string f = Example(folder, "f.iv");
+  const std::string g = Example(folder, "g.iv", "cli/small.iv");
+  const ProcessResult plain = RunKorvane(folder, {f, g});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string spv = ReadWholeFile(folder.File("f.spv"));
+  const std::string gdv = ReadWholeFile(folder.File("g.gdv"));
+  EXPECT_FALSE(Exists(folder.File("f.s2p")));
+  EXPECT_FALSE(Exists(folder.File("f.csv")));
+
+  const ProcessResult run = RunKorvane(folder, {"--touchstone", "--csv", f, g});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadWholeFile(folder.File("f.spv")), spv);
+  EXPECT_EQ(ReadWholeFile(folder.File("g.gdv")), gdv);
+  for (const char* name : {"f.s2p", "g.s2p"}) {
+    EXPECT_EQ(ReadWholeFile(folder.File(name)).find("! KORVANE 2-port: fundamental mode, structure file "), 0u);
+  }
+  EXPECT_EQ(ReadWholeFile(folder.File("f.csv")).find("freq_ghz,s11_re,"), 0u);
+  EXPECT_TRUE(Exists(folder.File("g.csv")));
+}
+
+TEST(TwoPortCommandLine, PathsOfTheSingleInput) {
+  TemporaryFolder folder;
+  const std::string f = Example(folder, "f.iv");
+  const ProcessResult run =
+      RunKorvane(folder, {"--s2p", folder.File("out.s2p"), "--csv-file", folder.File("t.txt"), f});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Exists(folder.File("out.s2p")));
+  EXPECT_TRUE(Exists(folder.File("t.txt")));
+  EXPECT_FALSE(Exists(folder.File("f.s2p")));
+  EXPECT_FALSE(Exists(folder.File("f.csv")));
+  EXPECT_TRUE(Exists(folder.File("f.spv")));
+}
+
+TEST(TwoPortCommandLine, UsageErrorsWriteNothing) {
+  TemporaryFolder folder;
+  const std::string f = Example(folder, "f.iv");
+  const std::string g = Example(folder, "g.iv");
+  const std::string other = Example(folder, "f.jv");  // names the same outputs as f.iv
+  const std::vector<std::vector<std::string>> cases = {
+      {"--s2p", folder.File("x.s2p"), f, g},                                    // a path with two inputs
+      {"--csv-file", folder.File("x.csv"), f, g},                               // likewise
+      {"--s2p", f, f},                                                          // would overwrite the input
+      {"--csv-file", folder.File("./f.iv"), f, "--spv", folder.File("s")},      // the input under another spelling
+      {"--s2p", folder.File("x"), "--spv", folder.File("x"), f},                // the results file
+      {"--csv-file", folder.File("f.gdv"), f},                                  // the group-delay file
+      {"--s2p", folder.File("x"), "--csv-file", folder.File("x"), f},           // both 2-port outputs the same
+      {"--touchstone", f, other},                                               // two inputs, one f.s2p
+      {"--touchstone", "--csv-file", folder.File("f.s2p"), f},                  // the table on the Touchstone file
+      {"--s2p", "", f},                                                         // an empty path
+      {"--s2p", f},                                                             // the path option without its value
+      {"--s2p", folder.File("x.svg"), "--plot-file", folder.File("x.svg"), f},  // the picture
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const ProcessResult run = RunKorvane(folder, arguments);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err.rfind("korvane: ", 0), 0u) << run.err;
+    for (const char* name : {"f.spv", "f.gdv", "f.s2p", "f.csv", "x", "x.s2p", "x.csv", "x.svg", "s", "g.spv"}) {
+      EXPECT_FALSE(Exists(folder.File(name))) << name;
+    }
+  }
+}
+
+TEST(TwoPortCommandLine, AFileThatCannotBeWrittenIsReportedWithExitStatusOne) {
+  TemporaryFolder folder;
+  const std::string f = Example(folder, "f.iv");
+  const std::string unwritable = folder.File("missing/f.s2p");
+  const ProcessResult run = RunKorvane(folder, {"--s2p", unwritable, "--csv", f});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "KORVANE: Cannot create the Touchstone file\n" + unwritable + "\n");
+  for (const char* name : {"f.spv", "f.gdv", "f.csv"}) EXPECT_FALSE(ReadWholeFile(folder.File(name)).empty()) << name;
+
+  // Every point below cutoff: no Touchstone file, a message, exit status 1.
+  const std::string low = Example(folder, "low.iv", "touchstone/all_cutoff.iv");
+  const ProcessResult cutOff = RunKorvane(folder, {"--touchstone", low});
+  EXPECT_EQ(cutOff.status, 1);
+  // The sweep below cutoff is warned of before the analysis; then the message.
+  const std::string message =
+      "KORVANE: No Touchstone file written: the fundamental mode is cut off at a port at every frequency point\n" +
+      folder.File("low.s2p") + "\n";
+  EXPECT_NE(cutOff.err.find("korvane: warning: " + low + ": line 18: "), std::string::npos) << cutOff.err;
+  EXPECT_EQ(cutOff.err.substr(cutOff.err.size() - std::min(cutOff.err.size(), message.size())), message);
+  EXPECT_FALSE(Exists(folder.File("low.s2p")));
+}
+
+TEST(TwoPortCommandLine, HelpNamesTheOptions) {
+  TemporaryFolder folder;
+  const ProcessResult help = RunKorvane(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"--touchstone", "--s2p", "--csv", "--csv-file", ".s2p"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "tolerance/tolerance_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "tolerance/statistics.h"
+
+namespace korvane {
+
+namespace {
+
+// value with decimals digits after the point; a value that rounds to zero has no minus sign.
+std::string Fixed(double value, int decimals) {
+  char buffer[400];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string General(double value) {
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+  return std::string(buffer, result.ptr);
+}
+
+// text right-aligned in width characters.
+std::string Right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Left(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string Percent(double fraction) { return Fixed(100.0 * fraction, 1) + " %"; }
+
+std::string SigmaText(const ErrorSettings& settings) {
+  std::string text;
+  const std::optional<double>* sigmas[3] = {&settings.sigmaWidthMm, &settings.sigmaLengthMm, &settings.sigmaOffsetMm};
+  const char* kinds[3] = {"widths", "lengths", "offsets"};
+  for (int k = 0; k < 3; ++k) {
+    if (!*sigmas[k]) continue;
+    if (!text.empty()) text += ", ";
+    text += General(**sigmas[k]) + " mm on " + kinds[k];
+  }
+  return text;
+}
+
+// The dimensions of the plan as "widths of sections 1 3 5, lengths of sections 2 4".
+std::string DimensionsText(const PerturbationPlan& plan) {
+  std::string text;
+  const char* kinds[3] = {"widths", "lengths", "offsets"};
+  for (int k = 0; k < 3; ++k) {
+    std::string sections;
+    for (const Dimension& dimension : plan.dimensions) {
+      if (static_cast<int>(dimension.kind) == k) (sections += ' ') += std::to_string(dimension.section);
+    }
+    if (sections.empty()) continue;
+    if (!text.empty()) text += "; ";
+    text += std::string(kinds[k]) + " of sections" + sections;
+  }
+  return text.empty() ? "none" : text;
+}
+
+std::string BoundText(const Goal& goal) {
+  return std::string(goal.bound == GoalBound::kAtMost ? "<= " : ">= ") + General(goal.limit);
+}
+
+// Decimals of a quantity's values in the report.
+int Decimals(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? 4 : 3; }
+
+}  // namespace
+
+std::string ToleranceReportText(const ToleranceReportInput& input) {
+  const Goals& goals = *input.goals;
+  const PerturbationPlan& plan = *input.plan;
+  const std::vector<SampleRecord>& records = *input.records;
+  const ErrorSettings& settings = plan.settings;
+  std::string out;
+  const auto line = [&](const std::string& text) { out += text + "\n"; };
+
+  line("KORVANE tolerance run: " + input.structureName + " against the goals of " + input.goalsName);
+  if (input.interrupted) {
+    line("INTERRUPTED: " + std::to_string(records.size()) + " of " + std::to_string(input.samples) +
+         " samples done; the figures below are over those");
+  }
+  line("samples: " + std::to_string(input.samples) + ", seed " + std::to_string(settings.seed));
+  line(std::string("errors: ") +
+       (settings.uniform ? "uniform within +- the value given" : "normal, truncated at 3 sigma") + "; " +
+       SigmaText(settings));
+  line("perturbed: " + std::to_string(plan.dimensions.size()) + " dimensions (" + DimensionsText(plan) + ")");
+  line(plan.AllModeNumbers()
+           ? "mode numbers: all (1, 2, 3, ...) for the nominal structure and every sample, since position errors "
+             "make the structure asymmetric"
+           : "mode numbers: as the structure's symmetry gives them");
+  if (!input.analysisText.empty()) line("analysis: " + input.analysisText);
+
+  long long analysed = 0;
+  long long met = 0;
+  for (const SampleRecord& record : records) {
+    if (record.analysed) ++analysed;
+    if (SampleMeetsGoals(goals, record)) ++met;
+  }
+  const long long done = static_cast<long long>(records.size());
+  line("");
+  const ProportionInterval interval = WilsonInterval(met, done);
+  line("yield: " + Percent(done > 0 ? static_cast<double>(met) / static_cast<double>(done) : 0.0) +
+       " (95 % confidence " + Percent(interval.low) + " to " + Percent(interval.high) + ")");
+  std::string counts = "  " + std::to_string(met) + " of " + std::to_string(done) + " samples meet every goal";
+  if (analysed < done) counts += "; " + std::to_string(done - analysed) + " could not be analysed and count as failing";
+  line(counts);
+  if (input.nominalWorst) {
+    SampleRecord nominal;
+    nominal.analysed = true;
+    nominal.worst = *input.nominalWorst;
+    line(std::string("  the nominal structure ") + (SampleMeetsGoals(goals, nominal) ? "meets" : "does not meet") +
+         " every goal");
+  } else {
+    line("  the nominal structure could not be analysed");
+  }
+
+  // Each goal's worst value over the analysed samples.
+  line("");
+  line("worst value of each goal over the samples (dB; ns for group delay):");
+  const std::size_t widths[] = {6, 16, 18, 12, 11, 11, 11, 11, 11, 11, 11};
+  const char* headings[] = {"goal", "quantity", "range (GHz)", "bound", "nominal",
+                            "min",  "5 %",      "median",      "95 %",  "max"};
+  std::string heading = Right(headings[0], widths[0]) + "  " + Left(headings[1], widths[1]) +
+                        Left(headings[2], widths[2]) + Left(headings[3], widths[3]);
+  for (int c = 4; c < 10; ++c) heading += Right(headings[c], widths[c]);
+  line(heading);
+  for (std::size_t g = 0; g < goals.goals.size(); ++g) {
+    const Goal& goal = goals.goals[g];
+    const int decimals = Decimals(goal.quantity);
+    std::string row =
+        Right(std::to_string(g + 1), widths[0]) + "  " + Left(std::string(GoalQuantityName(goal.quantity)), widths[1]) +
+        Left(General(goal.fromGHz) + " to " + General(goal.toGHz), widths[2]) + Left(BoundText(goal), widths[3]);
+    row += Right(input.nominalWorst ? Fixed((*input.nominalWorst)[g], decimals) : "-", widths[4]);
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(analysed));
+    for (const SampleRecord& record : records) {
+      if (record.analysed) values.push_back(record.worst[g]);
+    }
+    std::sort(values.begin(), values.end());
+    const double quantiles[] = {0.0, 0.05, 0.5, 0.95, 1.0};
+    for (int q = 0; q < 5; ++q) {
+      row += Right(values.empty() ? "-" : Fixed(SortedQuantile(values, quantiles[q]), decimals), widths[5 + q]);
+    }
+    line(row);
+  }
+
+  // Sensitivity: each error against the worst goal margin.
+  line("");
+  line("sensitivity: correlation of each error with the worst goal margin, largest first:");
+  std::vector<double> worstMargin;
+  std::vector<std::vector<double>> errors(plan.dimensions.size());
+  for (const SampleRecord& record : records) {
+    if (!record.analysed) continue;
+    double margin = INFINITY;
+    for (std::size_t g = 0; g < goals.goals.size(); ++g) {
+      margin = std::min(margin, GoalMargin(goals.goals[g], record.worst[g]));
+    }
+    worstMargin.push_back(margin);
+    for (std::size_t j = 0; j < plan.dimensions.size(); ++j) errors[j].push_back(record.errors[j]);
+  }
+  struct Entry {
+    std::size_t dimension;
+    std::optional<double> correlation;
+  };
+  std::vector<Entry> entries;
+  for (std::size_t j = 0; j < plan.dimensions.size(); ++j) entries.push_back({j, Correlation(errors[j], worstMargin)});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (!a.correlation || !b.correlation) return a.correlation.has_value() && !b.correlation.has_value();
+    return std::fabs(*a.correlation) > std::fabs(*b.correlation);
+  });
+  int rank = 0;
+  for (const Entry& entry : entries) {
+    const std::string name = DimensionName(plan.dimensions[entry.dimension]);
+    if (entry.correlation) {
+      line(Right(std::to_string(++rank), 6) + "  " + Left(name, 12) + Right(Fixed(*entry.correlation, 3), 8));
+    } else {
+      line(Right("-", 6) + "  " + Left(name, 12) + "     n/a  (the error or the margin does not vary)");
+    }
+  }
+  if (entries.empty()) line("  (no dimension is perturbed)");
+  return out;
+}
+
+}  // namespace korvane

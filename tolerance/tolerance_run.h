@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/structure.h"
+#include "tolerance/perturbation.h"
+#include "tolerance/sample_table.h"
+#include "tolerance/shards.h"
+
+namespace korvane {
+
+// What the analysis of one structure gave the goals: each goal's worst value, or why there is none.
+struct SampleAnalysis {
+  bool analysed = false;
+  std::vector<double> worst;
+  std::string message;  // why the structure could not be analysed
+};
+
+// Analyses a structure (as read, before its preparation) against the goals. Called from several threads
+// at once: each call must use a workspace of its own.
+using SampleAnalyser = std::function<SampleAnalysis(const StructureDescription& structure)>;
+
+// Tells about a sample that could not be analysed (from a worker thread, one call at a time).
+using SampleFailureSink = std::function<void(long long sample, const std::string& message)>;
+
+// How the samples are run.
+struct SampleRunOptions {
+  int jobs = 0;                                 // workers; 0: as many as oneTBB's default arena has
+  const std::atomic<bool>* stop = nullptr;      // when set, no further sample is begun
+  std::atomic<long long>* doneCount = nullptr;  // counts the samples done, for a progress display
+  SampleFailureSink failure;
+};
+
+// The samples of a run, done (in sample order) and whether the run was stopped before the end.
+struct SampleRunResult {
+  std::vector<SampleRecord> records;
+  bool interrupted = false;
+};
+
+// Draws and analyses the samples of range in parallel, each sample from its own stream, so that every
+// record is the same whatever the number of workers and the order they take the samples in. A sample
+// whose analysis gives a value that is not finite counts as not analysed.
+SampleRunResult RunSamples(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
+                           const SampleAnalyser& analyse, const SampleRunOptions& options);
+
+}  // namespace korvane
