@@ -16,6 +16,8 @@
 
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
+#include "cli/interruption.h"
+#include "cli/same_path.h"
 #include "cli/batch.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
@@ -37,37 +39,6 @@ using namespace korvane;
 constexpr const char* kPrefix = "korvane: ";
 constexpr int kExitInterruptedBySigint = 130;
 constexpr int kExitInterruptedBySigterm = 143;
-
-// Set by SIGINT and SIGTERM during the run: no further sample is begun.
-std::atomic<bool> stopRequested{false};
-std::atomic<int> stopSignal{0};
-
-extern "C" void OnStopSignal(int signal) {
-  stopSignal.store(signal);
-  stopRequested.store(true);
-}
-
-// Installs the stop handler for SIGINT and SIGTERM while it exists.
-class StopSignals {
- public:
-  StopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
-};
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
 class StandardErrorSink final : public MessageSink {
@@ -97,20 +68,6 @@ struct ToleranceRequest {
 };
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// True when the two paths name the same file (or would, once created).
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (a == b) return true;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
-}
 
 // Reports a usage error; returns its exit status.
 int Usage(const std::string& text) {
@@ -399,7 +356,7 @@ int RunToleranceCommand(int argc, char** argv) {
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
   // From here on SIGINT and SIGTERM stop the run with the report of the samples done.
-  StopSignals signals;
+  InterruptionGuard interruption;  // SIGINT and SIGTERM: no further sample is begun
   // The nominal structure, analysed as every sample is.
   const SampleAnalysis nominal = analyse(setup.nominal);
   if (!nominal.analysed) {
@@ -432,7 +389,7 @@ int RunToleranceCommand(int argc, char** argv) {
   std::atomic<long long> done{0};
   SampleRunOptions options;
   options.jobs = request.analysis.jobs;  // the samples are shared among the workers
-  options.stop = &stopRequested;
+  options.stop = &InterruptionGuard::Flag();
   options.doneCount = &done;
   // The first few samples that cannot be analysed are named; the others only counted.
   constexpr long long kNamedFailures = 5;
@@ -477,7 +434,7 @@ int RunToleranceCommand(int argc, char** argv) {
   }
   if (result.interrupted) {
     std::cerr << kPrefix << "interrupted: " << result.records.size() << " of " << range.Size() << " samples done\n";
-    return stopSignal.load() == SIGTERM ? kExitInterruptedBySigterm : kExitInterruptedBySigint;
+    return interruption.exitStatus();
   }
   return status;
 }

@@ -30,9 +30,9 @@ std::string DeriveTableName(const std::string& structurePath) { return Beside(st
 
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
                           ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
-                          const RunOptions& options) {
+                          const RunOptions& options, AnalysisReport* report) {
   if (twoPortWritten != nullptr) *twoPortWritten = true;
-  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, hooks, options);
+  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
 
   std::optional<TouchstoneSource> source;
   long long pointCount = -1;
@@ -50,10 +50,16 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
     points.push_back(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, recording, options);
+  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = source && static_cast<long long>(points.size()) == pointCount;
+  // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
+  // it: the caller reports the interruption.
+  if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
+    if (twoPortWritten != nullptr) *twoPortWritten = false;
+    return result;
+  }
   bool written = true;
   if (!twoPort.touchstone.empty()) {
     if (!complete) {
