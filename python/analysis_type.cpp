@@ -115,7 +115,7 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   std::shared_ptr<const PreparedAnalysis> prepared = structure.prepared;
   if (prepared && !SameRunOptions(prepared->options, options)) prepared.reset();
   std::optional<StructureDescription> description;
-  if (!prepared) description = ToDescription(structure.values);
+  if (!prepared) description = structure.Description();
   {
     py::gil_scoped_release release;
     if (!prepared) prepared = PrepareAnalysis(*description, options, workers);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/message_notes.h"
 #include "python/session/analysis_refused.h"
 #include "python/session/result_files.h"
 
@@ -23,7 +24,9 @@ class Error(Exception):
     """A structure the analysis refuses.
 
     str(error) is the text of the message box the desktop program would show, followed on a line
-    of its own by the note that says more, where there is one.
+    of its own by the note the command-line tool prints after it (which count is over which limit,
+    which discontinuity's sections do not overlap, where an invalid offset code stands), where
+    there is one.
 
     Attributes:
         text: the message box's text (it may hold line breaks).
@@ -61,7 +64,8 @@ class AnalysisWarning(UserWarning):
 void RaiseRefused(const char* name, const AnalysisRefused& refused) {
   const py::object type = py::module_::import("korvane").attr(name);
   const Message& message = refused.message();
-  const std::optional<std::string>& note = refused.note();
+  const std::string noteText = NoteFor(message.facts);
+  const std::optional<std::string> note = noteText.empty() ? std::nullopt : std::optional<std::string>(noteText);
   const py::object note_object = note ? py::object(py::str(*note)) : py::object(py::none());
   const py::object error = type(message.text, message.caption, note_object);
   PyErr_SetObject(type.ptr(), error.ptr());

@@ -54,7 +54,7 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
     throw py::value_error("max_evaluations = " + std::to_string(maxEvaluations) + ": give at least 1");
   }
   const GoalsArgument goals = GoalsFrom(goalsArgument);
-  const StructureDescription nominal = ToDescription(structure.values);
+  const StructureDescription nominal = structure.Description();
   CollectingMessageSink sink;
   if (!CheckStructureLimits(nominal, sink)) ThrowRefused(RefusedAt::kStructure, sink);
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);

@@ -2,9 +2,12 @@
 
 namespace korvane::python {
 
+StructureDescription StructureObject::Description() const { return asRead ? *asRead : ToDescription(values); }
+
 void StructureObject::Changed() {
   if (path) origin += ", changed in Python";
   path.reset();
+  asRead.reset();
   prepared.reset();
   ++generation;
 }

@@ -96,6 +96,7 @@ StructureObject FromText(const std::string& text, std::string origin) {
   StructureObject object;
   object.values = FromDescription(description);
   object.origin = std::move(origin);
+  object.asRead = std::make_shared<const StructureDescription>(std::move(description));
   return object;
 }
 
@@ -108,6 +109,7 @@ StructureObject ReadFile(const std::filesystem::path& path) {
   object.values = FromDescription(description);
   object.origin = StructureFileOrigin(name);
   object.path = name;
+  object.asRead = std::make_shared<const StructureDescription>(std::move(description));
   return object;
 }
 

@@ -94,7 +94,7 @@ py::object Tolerance(const StructureObject& structure, const py::handle& goals, 
   }
   options.jobs = JobsFrom(jobs);
   options.run = RunOptionsFrom(extended, counts);
-  const StructureDescription nominal = ToDescription(structure.values);
+  const StructureDescription nominal = structure.Description();
   const std::string structureName =
       structure.path ? std::filesystem::path(*structure.path).filename().string() : std::string("structure made in Python");
   std::atomic<bool> stop{false};

@@ -2,11 +2,9 @@
 
 namespace korvane::python {
 
-void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink, std::optional<std::string> note) {
-  if (sink.messages.empty()) {
-    throw AnalysisRefused(step, {"The analysis stopped without a message", "KORVANE"}, std::move(note));
-  }
-  throw AnalysisRefused(step, sink.messages.front(), std::move(note));
+void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink) {
+  if (sink.messages.empty()) throw AnalysisRefused(step, {"The analysis stopped without a message", "KORVANE"});
+  throw AnalysisRefused(step, sink.messages.front());
 }
 
 }  // namespace korvane::python

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,26 +14,22 @@ enum class RefusedAt {
   kGeometry,   // the characterisation: a junction whose sections do not overlap
 };
 
-// Thrown when a step of the analysis reports a message box: the box, the step that reported it, and
-// the note that says what the box leaves out, where the module knows it.
+// Thrown when a step of the analysis reports a message box: the box (with the facts the box leaves
+// out) and the step that reported it.
 class AnalysisRefused : public std::exception {
  public:
-  AnalysisRefused(RefusedAt step, Message message, std::optional<std::string> note = std::nullopt)
-      : step_(step), message_(std::move(message)), note_(std::move(note)) {}
+  AnalysisRefused(RefusedAt step, Message message) : step_(step), message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.text.c_str(); }
   RefusedAt step() const { return step_; }
   const Message& message() const { return message_; }
-  const std::optional<std::string>& note() const { return note_; }
 
  private:
   RefusedAt step_;
   Message message_;
-  std::optional<std::string> note_;
 };
 
-// Throws AnalysisRefused at step with the first message of sink and note; a step that failed without
-// a message (none is expected) gets a message saying so.
-[[noreturn]] void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink,
-                               std::optional<std::string> note = std::nullopt);
+// Throws AnalysisRefused at step with the first message of sink; a step that failed without a message
+// (none is expected) gets a message saying so.
+[[noreturn]] void ThrowRefused(RefusedAt step, const CollectingMessageSink& sink);
 
 }  // namespace korvane::python

@@ -8,7 +8,6 @@
 #include "analysis/frequency_workspace.h"
 #include "analysis/workers.h"
 #include "python/session/analysis_refused.h"
-#include "python/session/refusal_notes.h"
 #include "solver/static_matrix.h"
 
 namespace korvane::python {
@@ -25,12 +24,8 @@ std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescripti
   characterisation.jobs = jobs;
   std::optional<AnalysisSetup> setup = SetUpAnalysis(description, options, sink, characterisation);
   if (!setup) {
-    const Message* message = sink.messages.empty() ? nullptr : &sink.messages.front();
-    if (message && message->text == kGeometryErrorText) {
-      ThrowRefused(RefusedAt::kGeometry, sink, GeometryNote(description));
-    }
-    const bool overLimit = message && !options.extended && *message == Message{"VELD Analysis", "Error"};
-    ThrowRefused(RefusedAt::kStructure, sink, overLimit ? CountLimitNote(description) : std::nullopt);
+    const bool geometry = !sink.messages.empty() && sink.messages.front().text == kGeometryErrorText;
+    ThrowRefused(geometry ? RefusedAt::kGeometry : RefusedAt::kStructure, sink);
   }
   auto prepared = std::make_shared<PreparedAnalysis>(PreparedAnalysis{std::move(*setup), options, {}});
   prepared->warnings = std::move(sink.warnings);

@@ -16,19 +16,18 @@ def geometry_error(text):
     return text.replace("0   0   0.0\n", "0   2   30.0\n" + "".join(f"{d} 1 0\n" for d in range(1, 8)))
 
 
-# Structure file text, the exception, and the note the module adds to the box.
+# Structure file text and the exception.
 CASES = {
-    "count over its limit": (FILTER3.replace("16\n^ basis", "45\n^ basis"), korvane.StructureError,
-                             "basis = 45: the structure file admits fewer than 45 (extended=True analyses more)"),
-    "inconsistent counts": (FILTER3.replace("200\n^ kernel", "12\n^ kernel"), korvane.StructureError, None),
-    "unreadable value": (FILTER3.replace("10.16\n", "ten\n"), korvane.StructureError, None),
-    "geometry": (geometry_error(FILTER3), korvane.GeometryError,
-                 "discontinuity 0: section 0 (width 22.86 mm) and section 1 (width 13.335 mm, offset 30 mm) "
-                 "do not overlap"),
+    "count over its limit": (FILTER3.replace("16\n^ basis", "45\n^ basis"), korvane.StructureError),
+    "inconsistent counts": (FILTER3.replace("200\n^ kernel", "12\n^ kernel"), korvane.StructureError),
+    "unreadable value": (FILTER3.replace("10.16\n", "ten\n"), korvane.StructureError),
+    "invalid offset code": (FILTER3.replace("0   0   0.0\n", "0   7   0.0\n"), korvane.StructureError),
+    "geometry": (geometry_error(FILTER3), korvane.GeometryError),
 }
 
 
 def cli_message(text, folder):
+    """The command-line tool's standard error for the structure file of text."""
     path = folder / "refused.iv"
     path.write_text(text)
     run = subprocess.run([CLI, "-q", str(path)], capture_output=True, text=True)
@@ -37,16 +36,27 @@ def cli_message(text, folder):
 
 
 @pytest.mark.parametrize("case", CASES, ids=str)
-def test_refusals_raise_with_the_message_box(case, tmp_path, capfd):
-    text, error, note = CASES[case]
+def test_refusals_raise_with_the_message_box_and_the_note(case, tmp_path, capfd):
+    text, error = CASES[case]
     with pytest.raises(error) as raised:
         korvane.analyze(korvane.Structure.from_text(text))
     assert isinstance(raised.value, korvane.Error)
-    assert raised.value.note == note
+    note = raised.value.note
     assert str(raised.value) == raised.value.text + ("" if note is None else "\n" + note)
-    # The command-line tool prints the same box as "caption: text".
-    assert cli_message(text, tmp_path).startswith(f"{raised.value.caption}: {raised.value.text}\n")
+    # The command-line tool prints the same box as "caption: text", then the same note.
+    stderr = cli_message(text, tmp_path)
+    assert stderr.startswith(f"{raised.value.caption}: {raised.value.text}\n")
+    prefix = f"korvane: note: {tmp_path / 'refused.iv'}: "
+    notes = [line[len(prefix):] for line in stderr.splitlines() if line.startswith(prefix)]
+    assert notes == ([] if note is None else [note])
     assert capfd.readouterr() == ("", "")
+
+
+def test_the_notes_name_the_count_and_the_discontinuity():
+    with pytest.raises(korvane.StructureError, match=r"number of basis functions = 45 \(line 4\)"):
+        korvane.analyze(korvane.Structure.from_text(CASES["count over its limit"][0]))
+    with pytest.raises(korvane.GeometryError, match=r"discontinuity 0: section 0 \(line 18\)"):
+        korvane.analyze(korvane.Structure.from_text(geometry_error(FILTER3)))
 
 
 def test_a_file_that_cannot_be_read_is_a_structure_error(tmp_path):
