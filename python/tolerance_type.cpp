@@ -30,7 +30,30 @@ struct ToleranceResult {
   GoalsArgument goals;
   ToleranceStudy study;
   py::dict table;
+  // What regenerates a sample alone.
+  StructureDescription nominal;
+  std::string structureName;
+  RunOptions run;
+  long long samples = 0;
 };
+
+// Sample k's structure, with the title lines of korvane tolerance --only K.
+StructureObject SampleStructure(const ToleranceResult& r, long long k) {
+  if (k < 1 || k > r.samples) {
+    throw py::value_error("sample " + std::to_string(k) + ": must be a sample of the run, from 1 to " +
+                          std::to_string(r.samples));
+  }
+  RegeneratedSample sample;
+  {
+    py::gil_scoped_release release;
+    sample = RegenerateSample(r.nominal, r.goals.goals, r.study.plan, r.run, r.structureName, r.goals.name, k);
+  }
+  StructureObject structure;
+  structure.values = FromDescription(sample.structure);
+  structure.values.title = sample.title;
+  structure.origin = "tolerance sample " + std::to_string(k) + " made in Python";
+  return structure;
+}
 
 std::vector<std::string> Columns(const std::string& header) {
   std::vector<std::string> columns;
@@ -108,6 +131,10 @@ py::object Tolerance(const StructureObject& structure, const py::handle& goals, 
     if (PyErr_WarnEx(category.ptr(), note.c_str(), 1) != 0) throw py::error_already_set();
   }
   result->table = TableArrays(*result);
+  result->nominal = nominal;
+  result->structureName = structureName;
+  result->run = options.run;
+  result->samples = samples;
   return py::cast(std::move(result));
 }
 
@@ -146,7 +173,8 @@ constexpr const char* kResultDoc = R"(The samples of korvane.tolerance.
     nominal_worst    each goal's worst value on the nominal structure
     report           the report korvane tolerance prints for the same inputs (None for a shard)
     first, last      the samples computed
-    write_table(path) the --table CSV of the samples, byte for byte)";
+    write_table(path) the --table CSV of the samples, byte for byte
+    sample_structure(k) sample k's structure, as --only K writes it)";
 
 }  // namespace
 
@@ -168,6 +196,9 @@ void RegisterTolerance(py::module_& module) {
   });
   type.def_property_readonly("first", [](const ToleranceResult& r) { return r.study.range.first; });
   type.def_property_readonly("last", [](const ToleranceResult& r) { return r.study.range.last; });
+  type.def("sample_structure", &SampleStructure, py::arg("k"),
+           "Sample k (1 .. samples, of any shard) regenerated alone: its structure, with the title lines of\n"
+           "korvane tolerance --only K; write(path) gives the file that --only K -o PATH writes.");
   type.def("__len__", [](const ToleranceResult& r) { return r.study.records.size(); });
   type.def(
       "write_table",

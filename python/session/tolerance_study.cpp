@@ -1,5 +1,6 @@
 #include "python/session/tolerance_study.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "analysis/analysis_setup.h"
@@ -96,6 +97,28 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
     study.report = ToleranceReportText(input);
   }
   return study;
+}
+
+RegeneratedSample RegenerateSample(const StructureDescription& nominal, const Goals& goals,
+                                   const PerturbationPlan& plan, const RunOptions& run,
+                                   const std::string& structureName, const std::string& goalsName, long long k) {
+  RegeneratedSample sample;
+  sample.record.sample = k;
+  sample.record.errors = DrawErrors(plan, static_cast<std::uint64_t>(k));
+  sample.structure = ApplyErrors(nominal, plan, sample.record.errors);
+  const GoalPlan points = PlanGoalPoints(goals, nominal);
+  const SampleAnalysis analysis = MakeSampleAnalyser(goals, points, plan.AllModeNumbers(), run)(sample.structure);
+  sample.record.analysed = analysis.analysed;
+  if (analysis.analysed) sample.record.worst = analysis.worst;
+  sample.message = analysis.message;
+  const std::string judged = !sample.record.analysed                 ? "it could not be analysed"
+                             : SampleMeetsGoals(goals, sample.record) ? "it meets every goal"
+                                                                      : "it does not meet every goal";
+  sample.title = {"KORVANE tolerance sample " + std::to_string(k) + " of " + structureName + ", seed " +
+                      std::to_string(plan.settings.seed),
+                  "Against the goals of " + goalsName + ", " + judged,
+                  "Every dimension as the tolerance run drew it (mm)"};
+  return sample;
 }
 
 }  // namespace korvane::python

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -44,5 +45,18 @@ struct ToleranceStudy {
 ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goals& goals,
                                  const std::string& structureName, const std::string& goalsName,
                                  const ToleranceStudyOptions& options, const std::atomic<bool>* stop = nullptr);
+
+// Sample k of a run (1 .. samples, whatever the shard) regenerated alone, as korvane tolerance --only K
+// gives it: its structure (as read), its record and the title lines of its structure file, which say
+// whether it meets the goals.
+struct RegeneratedSample {
+  StructureDescription structure;
+  SampleRecord record;
+  std::string message;  // why it could not be analysed
+  std::array<std::string, 3> title;
+};
+RegeneratedSample RegenerateSample(const StructureDescription& nominal, const Goals& goals,
+                                   const PerturbationPlan& plan, const RunOptions& run,
+                                   const std::string& structureName, const std::string& goalsName, long long k);
 
 }  // namespace korvane::python

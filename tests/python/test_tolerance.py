@@ -63,3 +63,35 @@ def test_sigma_zero_gives_a_yield_of_one_or_zero(filter3):
 def test_bad_goals_and_options_are_value_errors(goals, arguments, message, filter3):
     with pytest.raises(ValueError, match=message):
         korvane.tolerance(filter3, goals, **dict(RUN, **arguments))
+
+
+def test_a_sample_regenerated_alone_is_the_command_lines_only_file(tmp_path, filter3):
+    result = korvane.tolerance(filter3, GOALS_FILE, shard=(1, 6), **RUN)
+    out = tmp_path / "sample.iv"
+    subprocess.run([CLI, "tolerance", str(EXAMPLES / "filter3.iv"), "--goals", str(GOALS_FILE), "--samples", "60",
+                    "--seed", "7", "--sigma-width", "0.02", "--sigma-length", "0.02", "--only", "42", "-o", str(out),
+                    "--quiet"], check=True, capture_output=True)
+    sample = result.sample_structure(42)
+    sample.write(tmp_path / "module.iv")
+    assert (tmp_path / "module.iv").read_bytes() == out.read_bytes()
+    # The table's row of a sample is what the analysis of its structure gives.
+    third = korvane.analyze(result.sample_structure(3))
+    f = third.frequency_hz * 1e-9
+    in_band = (f >= 9.8 - 1e-9) & (f <= 10.2 + 1e-9)
+    assert result.table["goal_1_s11_db"][2] == third.s11_db[in_band].max()
+    with pytest.raises(ValueError, match="from 1 to 60"):
+        result.sample_structure(61)
+
+
+def test_ctrl_c_stops_the_samples_with_keyboard_interrupt(filter3):
+    import os
+    import signal
+    import threading
+
+    timer = threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            korvane.tolerance(filter3, GOALS, samples=10**6, seed=1, sigma_width=0.02)
+    finally:
+        timer.cancel()
