@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
@@ -197,14 +198,20 @@ int RunBatch(const BatchRequest& request) {
     TerminalProgress progress(showProgress, request.structureFiles[i]);
     activeProgress = &progress;
     CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
+    // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
+    std::vector<korvane::PointResult> twoPortPoints;
+    korvane::RunHooks hooks;
+    if (request.plot.wanted() && request.twoPortOutputs[i].wanted()) {
+      hooks.pointWritten = [&](long long, const korvane::PointResult& point) { twoPortPoints.push_back(point); };
+    }
     const bool complete =
         korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
-                                       progress, messages, nullptr, {}, request.run) == 1;
+                                       progress, messages, nullptr, hooks, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {
       if (complete) {
-        WriteAnalysisPlot(request.plot, request.structureFiles[i], request.outputs[i]);
+        WriteAnalysisPlot(request.plot, request.structureFiles[i], request.outputs[i], twoPortPoints);
       } else {
         std::cerr << kUsagePrefix << "note: no picture of " << request.structureFiles[i]
                   << ": its analysis did not run to its end\n";
