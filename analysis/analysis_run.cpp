@@ -33,8 +33,8 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   StructureDescription structure;
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
-  const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort});
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink,
+                                                            {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
   if (!setup) return Finish(results, 0, sink);
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
@@ -48,7 +48,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel);
+      hooks.cancel, hooks.jobs);
   outcome.cancelled = sweep.cancelled;
   return Finish(results, sweep.cancelled ? 0 : 1, sink);
 }

@@ -8,6 +8,7 @@
 #include "analysis/frequency_point.h"
 #include "analysis/progress_observer.h"
 #include "analysis/run_options.h"
+#include "analysis/workers.h"
 #include "platform/message_sink.h"
 
 namespace korvane {
@@ -22,8 +23,11 @@ struct AnalysisReport {
 // Optional controls of a run.
 struct RunHooks {
   const std::atomic<bool>* cancel = nullptr;  // read before every point; once set, the sweep stops there
-  // Called with each point after its line has been written, in point order.
+  // Called with each point after its line has been written, in point order, on the calling thread.
   std::function<void(long long point, const PointResult& result)> pointWritten;
+  // Workers computing the characterisation and the sweep (analysis/workers.h): kAllCores, or a
+  // count; 1 runs everything on the calling thread. The files and messages do not depend on it.
+  int jobs = kAllCores;
   // Every point also gives S12 and S22 (the full 2-port); the results file stays the same.
   bool fullTwoPort = false;
   // Called once with the prepared structure and its characterisation, before the sweep.

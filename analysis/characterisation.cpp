@@ -1,8 +1,13 @@
 #include "analysis/characterisation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "analysis/kernel_check.h"
+#include "analysis/workers.h"
 #include "solver/constants.h"
 #include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
@@ -71,29 +76,83 @@ void FindEarlierDiscontinuities(const StructureDescription& structure, Character
   }
 }
 
-// Builds or takes over the static matrix of every cascaded discontinuity. Returns false after a
-// geometry error.
-bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink) {
-  const int w = structure.modeCount;
+// Where the static matrix of a cascaded discontinuity comes from.
+enum class MatrixSource { kBuilt, kSameJunction, kMirroredJunction };
+
+// The source of every cascaded discontinuity's matrix, decided from the geometry alone: the same
+// junction as its earlier one, or that junction seen from its other port, takes its matrix over.
+std::vector<MatrixSource> ChooseSources(const StructureDescription& structure, const Characterisation& c) {
   const double* width = structure.sectionWidth.data();
   const double* offset = structure.offset.data();
-  c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
-  StaticMatrixScratch scratch(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+  std::vector<MatrixSource> sources(static_cast<std::size_t>(structure.cascadeCount), MatrixSource::kBuilt);
   for (int d = 0; d < structure.cascadeCount; ++d) {
     const int j = c.duplicateOf[d];
-    RealMatrix& matrix = c.staticMatrices[d];
     if (j >= 0 && width[d] == width[j] && width[d + 1] == width[j + 1] && Equal(offset[d], offset[j])) {
-      matrix = c.staticMatrices[j];
+      sources[d] = MatrixSource::kSameJunction;
     } else if (j >= 0 && width[d] == width[j + 1] && width[d + 1] == width[j] && Equal(offset[d], -offset[j])) {
-      ExchangePorts(c.staticMatrices[j], w, matrix);
-    } else {
-      ++c.staticMatrixBuildCount;
-      if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], width, offset, matrix, c.modeNumbers.data(), d,
-                            scratch, sink) == 0) {
-        return false;
-      }
+      sources[d] = MatrixSource::kMirroredJunction;
     }
   }
+  return sources;
+}
+
+// The matrix of a junction taken over from the earlier one, other: a copy, or for the junction
+// seen from its other port the copy with the two ports exchanged.
+void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, int w) {
+  if (source == MatrixSource::kSameJunction) {
+    matrix = other;
+  } else {
+    ExchangePorts(other, w, matrix);
+  }
+}
+
+// Builds the matrices to be built, on up to `jobs` workers, then takes the others over in chain
+// order (a matrix taken over may itself have been taken over). Returns false after the geometry
+// message of the first junction, in chain order, whose matrix cannot be built; the junctions after
+// it are then left unbuilt where no worker had started on them.
+bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink,
+                                 int jobs) {
+  const int w = structure.modeCount;
+  const std::vector<MatrixSource> sources = ChooseSources(structure, c);
+  std::vector<int> built;
+  for (int d = 0; d < structure.cascadeCount; ++d) {
+    if (sources[d] == MatrixSource::kBuilt) built.push_back(d);
+  }
+  c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
+
+  // Each build reports into a sink of its own; only the first failure's message is passed on.
+  const long long buildCount = static_cast<long long>(built.size());
+  std::vector<CollectingMessageSink> messages(built.size());
+  std::atomic<long long> nextBuild{0};
+  std::atomic<long long> firstFailure{buildCount};
+  const int workers = static_cast<int>(std::min<long long>(WorkerCount(jobs), buildCount));
+  RunOnWorkers(workers, [&](int) {
+    std::optional<StaticMatrixScratch> scratch;
+    for (;;) {
+      const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
+      if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
+      if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+      const int d = built[static_cast<std::size_t>(i)];
+      if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
+                            structure.offset.data(), c.staticMatrices[d], c.modeNumbers.data(), d, *scratch,
+                            messages[static_cast<std::size_t>(i)]) == 0) {
+        long long first = firstFailure.load(std::memory_order_relaxed);
+        while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
+        }
+      }
+    }
+  });
+  const long long failed = firstFailure.load(std::memory_order_relaxed);
+  if (failed < buildCount) {
+    for (const Message& message : messages[static_cast<std::size_t>(failed)].messages) sink.Report(message);
+    return false;
+  }
+
+  for (int d = 0; d < structure.cascadeCount; ++d) {
+    if (sources[d] != MatrixSource::kBuilt)
+      TakeOver(sources[d], c.staticMatrices[c.duplicateOf[d]], c.staticMatrices[d], w);
+  }
+  c.staticMatrixBuildCount = static_cast<int>(buildCount);
   return true;
 }
 
@@ -134,7 +193,7 @@ std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& pr
   }
   ChooseModeNumbers(symmetric, count, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
-  if (!CharacteriseDiscontinuities(structure, *characterisation, sink)) return nullptr;
+  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs)) return nullptr;
   if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }

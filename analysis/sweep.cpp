@@ -1,6 +1,9 @@
 #include "analysis/sweep.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "analysis/parallel_sweep.h"
 
 namespace korvane {
 
@@ -13,9 +16,14 @@ void RingBell(int count) {
 
 SweepOutcome RunSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
                       FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume,
-                      const std::atomic<bool>* cancel) {
+                      const std::atomic<bool>* cancel, int jobs) {
   const StructureDescription& structure = prepared.structure();
   const int intervals = structure.intervalCount;
+  const long long points = intervals < 0 ? 0 : intervals + 1LL;
+  const int workers = static_cast<int>(std::min<long long>(WorkerCount(jobs), points));
+  if (workers > 1) {
+    return RunParallelSweep(prepared, characterisation, workspace, progress, consume, cancel, workers);
+  }
   SweepOutcome outcome;
   for (long long n = 0; n <= intervals; ++n) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {

@@ -1,6 +1,7 @@
 // File > Analyze: chooses a structure file, analyses it (for the full 2-port) and derives its group
-// delay, all on the GUI thread inside the command, showing the busy message, the busy cursor and the
-// progress of the sweep on the client window meanwhile.
+// delay inside the command, showing the busy message, the busy cursor and the progress of the sweep on
+// the client window meanwhile. The points are computed on every core; the progress, the files and the
+// message boxes stay on the GUI thread, which the command blocks until the analysis is done.
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -116,10 +117,13 @@ void TDrawWindow::CmAnalyze() {
 
     korvane::DrawnProgress progress(dc, left, top, right, bottom);
     korvane::MessageBoxSink messages;
+    korvane::RunHooks hooks;
+    hooks.jobs = korvane::kAllCores;
     // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
     // same): the results window draws |S22| and exports the 2-port of this very run.
     std::optional<korvane::TwoPortAnalysis> analysed;
-    complete = korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, {}, options) == 1;
+    complete =
+        korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
     if (analysed) twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysed));
 
     if (alive.isNull()) {

@@ -6,6 +6,10 @@
 
 void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress display on the terminal");
+  app.add_option("-j,--jobs", options.jobs,
+                 "Workers of each analysis (default: every core the process may use; 1: one thread)")
+      ->check(CLI::Range(1, korvane::kMaxJobs))
+      ->type_name("N");
   app.add_flag("--extended", options.extended,
                "Extended accuracy: no capacity limits, a kernel count chosen per junction, at least " +
                    std::to_string(korvane::kExtendedMinimumBasis) + " basis functions and " +

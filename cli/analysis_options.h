@@ -6,12 +6,15 @@
 
 #include "analysis/run_options.h"
 
+#include "analysis/workers.h"
+
 // The options that concern an analysis, accepted alike by every command that analyses.
 struct AnalysisOptions {
-  bool quiet = false;        // no progress display on the terminal
-  bool extended = false;     // --extended: the extended analysis
-  std::string counts;        // --counts B/K/M as given
-  bool countsGiven = false;  // --counts was given (even with an empty text)
+  bool quiet = false;             // no progress display on the terminal
+  int jobs = korvane::kAllCores;  // workers of each analysis (--jobs N); all cores without the option
+  bool extended = false;          // --extended: the extended analysis
+  std::string counts;             // --counts B/K/M as given
+  bool countsGiven = false;       // --counts was given (even with an empty text)
 };
 
 // Adds the analysis options to a command's parser.

@@ -167,6 +167,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
     return kExitUsage;
   }
   request.quiet = analysis.quiet;
+  request.jobs = analysis.jobs;
   if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
@@ -192,6 +193,8 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
+  korvane::RunHooks hooks;
+  hooks.jobs = request.jobs;
 
   bool allComplete = true;
   for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
@@ -200,13 +203,13 @@ int RunBatch(const BatchRequest& request) {
     CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
     // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
     std::vector<korvane::PointResult> twoPortPoints;
-    korvane::RunHooks hooks;
+    korvane::RunHooks runHooks = hooks;
     if (request.plot.wanted() && request.twoPortOutputs[i].wanted()) {
-      hooks.pointWritten = [&](long long, const korvane::PointResult& point) { twoPortPoints.push_back(point); };
+      runHooks.pointWritten = [&](long long, const korvane::PointResult& point) { twoPortPoints.push_back(point); };
     }
     const bool complete =
         korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
-                                       progress, messages, nullptr, hooks, request.run) == 1;
+                                       progress, messages, nullptr, runHooks, request.run) == 1;
     if (!complete) allComplete = false;
     progress.Clear();
     if (request.plot.wanted()) {

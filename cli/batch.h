@@ -15,6 +15,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  int jobs = korvane::kAllCores;              // --jobs: workers of each analysis
   korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   PlotOptions plot;                           // pictures of the responses
   std::vector<korvane::OutputNames> outputs;  // worked out by ParseBatchRequest, one per structure file

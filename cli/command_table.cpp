@@ -1,6 +1,8 @@
 #include "cli/command_table.h"
 
 #include "cli/converge_command.h"
+#include "cli/design_command.h"
+#include "cli/optimize_command.h"
 #include "cli/plot_command.h"
 #include "cli/tolerance_command.h"
 
@@ -10,6 +12,10 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
       {"converge", "Analyse at a ladder of counts and recommend the counts to use", RunConvergeCommand},
+      {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
+       RunDesignCommand},
+      {"optimize", "Refine the dimensions of a structure file until the goals of a goals file are met",
+       RunOptimizeCommand},
       {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
        RunToleranceCommand},
   };

@@ -94,7 +94,6 @@ struct ToleranceRequest {
   std::vector<std::string> collect;
   AnalysisOptions analysis;
   korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
-  int jobs = 0;             // 0: all cores
 };
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -190,9 +189,6 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       ->expected(1, -1)
       ->type_name("PART.csv");
   AddAnalysisOptions(app, request.analysis);
-  app.add_option("-j,--jobs", request.jobs, "Workers for the samples (default: all cores; 1: the calling thread alone)")
-      ->check(CLI::Range(1, 4096))
-      ->type_name("N");
   app.footer(
       "Standard output holds the report only, the same for every number of workers, with or without --table and\n"
       "whether the samples ran in one process or in shards merged by --collect; progress and times go to\n"
@@ -435,7 +431,7 @@ int RunToleranceCommand(int argc, char** argv) {
       request.shard ? ShardSamples(request.samples, *request.shard) : SampleRange{1, request.samples};
   std::atomic<long long> done{0};
   SampleRunOptions options;
-  options.jobs = request.jobs;
+  options.jobs = request.analysis.jobs;  // the samples are shared among the workers
   options.stop = &stopRequested;
   options.doneCount = &done;
   // The first few samples that cannot be analysed are named; the others only counted.

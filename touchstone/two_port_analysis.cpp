@@ -39,13 +39,13 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
 }
 
 std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink,
+                                              ProgressObserver& progress, MessageSink& sink, int jobs,
                                               const std::atomic<bool>* cancel) {
   StructureDescription structure;
   if (!ReadStructureFile(structurePath, structure, sink)) return std::nullopt;
   // Set up as the analysis job sets up a run asked for a 2-port output, so that every point is the same.
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true});
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true, .jobs = jobs});
   if (!setup) return std::nullopt;
 
   TwoPortAnalysis analysis;
@@ -57,7 +57,7 @@ std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, 
         analysis.points.push_back(result);
         return true;
       },
-      cancel);
+      cancel, jobs);
   if (sweep.cancelled) return std::nullopt;
   return analysis;
 }

@@ -11,6 +11,7 @@
 #include "analysis/frequency_point.h"
 #include "analysis/progress_observer.h"
 #include "analysis/run_options.h"
+#include "analysis/workers.h"
 #include "platform/message_sink.h"
 #include "touchstone/touchstone_reader.h"
 #include "touchstone/touchstone_writer.h"
@@ -32,11 +33,12 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
                              const RunOptions& options = {});
 
 // Reads the structure file, sets it up for the full 2-port with options and sweeps it, following the sweep
-// with progress, without writing any file: the points and the source from which the 2-port job
-// (touchstone/two_port_job.h) with the same options writes its Touchstone file and table. Empty after the
-// analysis's message to sink when it stops, or when cancel (read before every point) stops the sweep.
+// with progress on jobs workers (analysis/workers.h), without writing any file: the points and the source
+// from which the 2-port job (touchstone/two_port_job.h) with the same options writes its Touchstone file
+// and table. Empty after the analysis's message to sink when it stops, or when cancel (read before every
+// point) stops the sweep.
 std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink,
+                                              ProgressObserver& progress, MessageSink& sink, int jobs = kAllCores,
                                               const std::atomic<bool>* cancel = nullptr);
 
 // Reports (caption "KORVANE") that the WHAT at path ("Touchstone file", "table file") was not written

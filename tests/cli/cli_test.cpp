@@ -89,6 +89,10 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
       {"--spv", folder.File("x"), "--gdv", folder.File("x"), input},  // both outputs the same file
       {"--spv", folder.File("x.spv"), input, other},                  // an override with two inputs
       {"--gdv", folder.File("./f.iv"), input},                        // the same file under another spelling
+      {"--jobs", "0", input},                                         // no worker
+      {"-j", "many", input},                                          // not a number
+      {"--jobs", "1025", input},                                      // beyond the most workers a run uses
+      {input, "--jobs"},                                              // no count
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -106,7 +110,8 @@ TEST(CommandLine, HelpAndVersion) {
   TemporaryFolder folder;
   const ProcessResult help = RunKorvane(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"--spv", "--gdv", "--quiet", "--version", ".spv", ".gdv", "last three characters"}) {
+  for (const char* text :
+       {"--spv", "--gdv", "--quiet", "--jobs", "--version", ".spv", ".gdv", "last three characters"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const ProcessResult version = RunKorvane(folder, {"--version"});

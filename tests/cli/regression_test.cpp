@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/workers.h"
 #include "support/test_support.h"
 
 using namespace korvane;
@@ -56,6 +57,34 @@ TEST(RegressionNet, EveryCaseWritesTheStoredBytes) {
     EXPECT_TRUE(ReadWholeFile(spv) == expectedSpv) << "the .spv bytes changed";
     EXPECT_TRUE(ReadWholeFile(gdv) == ReadWholeFile(TestDataPath("regression/" + entry.name + ".gdv")))
         << "the .gdv bytes changed";
+  }
+}
+
+TEST(RegressionNet, EveryJobCountWritesTheStoredBytesAndMessages) {
+  // The net above runs on every core; one thread, two workers and the core count given outright
+  // must write the same files, messages and exit status.
+  const std::vector<RegressionCase> cases = ReadCases();
+  ASSERT_GE(cases.size(), 18u);
+  TemporaryFolder folder;
+  const std::string spv = folder.File("out.spv");
+  const std::string gdv = folder.File("out.gdv");
+  for (const RegressionCase& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    const std::string input = KORVANE_SOURCE_DIR "/" + entry.input;
+    const testing_support::ProcessResult all =
+        testing_support::RunProgram(KORVANE_CLI_PATH, {"--quiet", "--spv", spv, "--gdv", gdv, input}, folder);
+    for (int jobs : {1, 2, korvane::AvailableCores()}) {
+      SCOPED_TRACE(jobs);
+      const testing_support::ProcessResult run = testing_support::RunProgram(
+          KORVANE_CLI_PATH, {"--quiet", "--jobs", std::to_string(jobs), "--spv", spv, "--gdv", gdv, input}, folder);
+      EXPECT_EQ(run.status, all.status);
+      EXPECT_EQ(run.err, all.err);
+      EXPECT_EQ(run.out, all.out);
+      EXPECT_TRUE(ReadWholeFile(spv) == ReadWholeFile(TestDataPath("regression/" + entry.name + ".spv")))
+          << "the .spv bytes changed";
+      EXPECT_TRUE(ReadWholeFile(gdv) == ReadWholeFile(TestDataPath("regression/" + entry.name + ".gdv")))
+          << "the .gdv bytes changed";
+    }
   }
 }
 

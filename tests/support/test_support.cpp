@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,7 +95,7 @@ int ForEachCommaDecimalLocale(const std::function<void()>& body) {
 std::string TestDataPath(const std::string& relative) { return std::string(KORVANE_TEST_DATA_DIR) + "/" + relative; }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const TemporaryFolder& folder) {
+                         const TemporaryFolder& folder, const ProcessLimits& limits) {
   const std::string outPath = folder.File("stdout.txt");
   const std::string errPath = folder.File("stderr.txt");
   const pid_t child = fork();
@@ -102,6 +104,12 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (limits.fileSizeBytes >= 0) {
+      // An ignored signal stays ignored across exec.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

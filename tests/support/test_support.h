@@ -94,8 +94,15 @@ struct ProcessResult {
   std::string err;
 };
 
+// Limits the child process of RunProgram runs under.
+struct ProcessLimits {
+  // Largest file the child may write (RLIMIT_FSIZE), with SIGXFSZ ignored, so that a write beyond it
+  // fails as on a full disk; -1: no limit.
+  long long fileSizeBytes = -1;
+};
+
 // Runs program with the arguments, standard output and error captured in files of folder.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const TemporaryFolder& folder);
+                         const TemporaryFolder& folder, const ProcessLimits& limits = {});
 
 }  // namespace testing_support

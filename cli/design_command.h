@@ -1,0 +1,7 @@
+#pragma once
+
+// `korvane design`: a direct-coupled cavity Chebyshev band-pass filter from its specification,
+// synthesised and optimised on KORVANE's own analysis, written as a structure file. Returns the
+// exit status (0 written, 1 the design failed, 2 usage error, 130 / 143 interrupted, the best
+// dimensions so far written).
+int RunDesignCommand(int argc, char** argv);

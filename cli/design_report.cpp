@@ -1,0 +1,119 @@
+#include "cli/design_report.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+using namespace korvane::design;
+
+// value with the given decimals, a decimal point whatever the locale.
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Ghz(double hertz, int decimals = 4) { return Fixed(hertz * 1e-9, decimals); }
+
+// A shortest form of a number for titles: 9.8, 10.2, 2, 22.86.
+std::string Short(double value) {
+  std::string text = Fixed(value, 6);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+const char* OutcomeText(LocalSearchOutcome outcome) {
+  switch (outcome) {
+    case LocalSearchOutcome::kStopCostReached:
+      return "equiripple within the tolerance";
+    case LocalSearchOutcome::kConverged:
+      return "no further improvement";
+    case LocalSearchOutcome::kEvaluationLimit:
+      return "evaluation limit reached";
+    case LocalSearchOutcome::kInterrupted:
+      return "interrupted";
+    case LocalSearchOutcome::kFailed:
+      return "the optimiser gave up";
+  }
+  return "";
+}
+
+std::string BandText(const ResponseSummary& summary) {
+  if (!summary.levelBandFound) return "none";
+  return Ghz(summary.levelBandLowHz) + " - " + Ghz(summary.levelBandHighHz) + " GHz";
+}
+
+std::string CountsText(const DesignCounts& counts) {
+  return std::to_string(counts.basis) + "/" + std::to_string(counts.kernel) + "/" + std::to_string(counts.modes) +
+         (counts.extended ? " (extended path)" : " (default path)");
+}
+
+}  // namespace
+
+void DesignTitles(const FilterSpecification& specification, const DesignReportContext& context,
+                  std::string (&titles)[3]) {
+  titles[0] = "KORVANE design: " + std::to_string(specification.order) + "-pole Chebyshev band-pass, " +
+              Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9) +
+              " GHz, return loss " + Short(specification.returnLossDb) + " dB";
+  titles[1] = context.guideName + " (" + Short(specification.guide.widthMm) + " x " +
+              Short(specification.guide.heightMm) + " mm), centred irises " + Short(specification.irisThicknessMm) +
+              " mm thick, counts " + CountsText(context.counts);
+  titles[2] = "Analyse as designed: " + context.analyseCommand;
+}
+
+void PrintDesignReport(std::ostream& out, const FilterSpecification& specification, const DesignOutcome& outcome,
+                       const DesignReportContext& context) {
+  const SynthesisResult& synthesis = outcome.synthesis;
+  const int n = specification.order;
+  std::string titles[3];
+  DesignTitles(specification, context, titles);
+  out << titles[0] << "\n" << titles[1] << "\n";
+
+  out << "prototype g0 .. g" << n + 1 << ":";
+  for (double g : synthesis.prototype) out << " " << Fixed(g, 4);
+  out << "\n";
+  out << "guide-wavelength band: lambda_g0 " << Fixed(synthesis.band.centreGuideWavelength * 1e3, 3) << " mm at "
+      << Ghz(synthesis.band.centreFrequency) << " GHz, fractional bandwidth "
+      << Fixed(synthesis.band.fractionalBandwidth, 5) << "\n\n";
+
+  const FilterGeometry& before = synthesis.geometry;
+  const FilterGeometry& after = outcome.geometry;
+  const char* finalTitle = outcome.optimised ? "optimised" : "(not optimised)";
+  out << "coupling  K/Z0      iris width (mm): synthesis  " << finalTitle << "\n";
+  for (int j = 0; j <= n; ++j) {
+    out << Padded(std::to_string(j) + "-" + std::to_string(j + 1), 10) << Padded(Fixed(synthesis.inverters[j], 5), 27)
+        << Padded(Fixed(before.irisWidthMm[j], 4), 12) << Fixed(after.irisWidthMm[j], 4) << "\n";
+  }
+  out << "cavity    cavity length (mm):             synthesis  " << finalTitle << "\n";
+  for (int j = 0; j < n; ++j) {
+    out << Padded(std::to_string(j + 1), 37) << Padded(Fixed(before.cavityLengthMm[j], 4), 12)
+        << Fixed(after.cavityLengthMm[j], 4) << "\n";
+  }
+  out << "input and output guides " << Fixed(before.feedLengthMm, 4) << " mm (one guide wavelength)\n\n";
+
+  const std::string level = Short(specification.returnLossDb) + " dB";
+  const std::string band = Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9);
+  out << "                                        synthesis               " << finalTitle << "\n";
+  out << Padded("band edges at " + level + " return loss", 40) << Padded(BandText(outcome.synthesised), 24)
+      << BandText(outcome.final) << "\n";
+  out << Padded("worst return loss in " + band + " GHz", 40)
+      << Padded(Fixed(outcome.synthesised.worstReturnLossDb, 2) + " dB", 24)
+      << Fixed(outcome.final.worstReturnLossDb, 2) << " dB\n\n";
+
+  if (outcome.optimised) {
+    out << "optimisation: " << context.algorithm << ", " << outcome.optimisation.evaluations
+        << " analyses of the whole filter, cost " << Fixed(outcome.optimisation.startCost, 4) << " -> "
+        << Fixed(outcome.optimisation.cost, 6) << " dB^2, " << OutcomeText(outcome.optimisation.outcome) << "\n";
+  }
+  out << "analysed " << outcome.frequencyPoints << " frequency points at counts " << CountsText(context.counts)
+      << " in " << Fixed(context.seconds, 2) << " s\n";
+  if (outcome.interrupted) out << "interrupted: the best dimensions so far were written\n";
+  out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "design/design_file.h"
+#include "design/filter_design.h"
+
+// What the report of `korvane design` states besides the outcome.
+struct DesignReportContext {
+  std::string guideName;       // as given (WR-90, or WIDTHxHEIGHT)
+  std::string outputPath;      // the structure file written
+  std::string analyseCommand;  // the command that analyses it as designed
+  korvane::design::DesignCounts counts;
+  const char* algorithm = "";
+  double seconds = 0.0;  // the whole run
+};
+
+// Prints the report: specification and counts, the prototype and inverter values, the iris widths
+// and cavity lengths after synthesis and after optimisation, the worst in-band return loss and the
+// band edges at the return-loss level of both, the analyses and the time.
+void PrintDesignReport(std::ostream& out, const korvane::design::FilterSpecification& specification,
+                       const korvane::design::DesignOutcome& outcome, const DesignReportContext& context);
+
+// The three title lines of a design's structure file.
+void DesignTitles(const korvane::design::FilterSpecification& specification, const DesignReportContext& context,
+                  std::string (&titles)[3]);

@@ -1,0 +1,87 @@
+#include "design/design_file.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace korvane::design {
+
+namespace {
+
+// value with the given decimals and a decimal point, whatever the locale.
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+// A dimension (mm) as the file holds it.
+std::string Millimetres(double value) { return Fixed(value, 6); }
+
+double Rounded(double value) {
+  const std::string text = Millimetres(value);
+  double rounded = value;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return rounded;
+}
+
+std::string Gigahertz(double hertz) { return Fixed(hertz * 1e-9, 9); }
+
+// One section line: index, width and length, in columns like the bundled examples.
+std::string SectionLine(int index, double width, double length) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%-8d %-12s %s\n", index, Millimetres(width).c_str(),
+                Millimetres(length).c_str());
+  return buffer;
+}
+
+}  // namespace
+
+std::string FormatFilterStructure(const FilterGeometry& geometry, const DesignFileSettings& settings) {
+  const int n = static_cast<int>(geometry.cavityLengthMm.size());
+  const int discontinuities = 2 * static_cast<int>(geometry.irisWidthMm.size());
+  const DesignCounts& counts = settings.counts;
+  const char* limits = counts.extended ? " (extended path)" : "";
+  std::string text;
+  for (const std::string& title : settings.title) text += title + "\n";
+  text += std::to_string(counts.basis) + "\n^ basis functions of the aperture field" + limits + "\n";
+  text +=
+      std::to_string(counts.kernel) + "\n^ kernel elements: modes of each section summed in the kernel" + limits + "\n";
+  text += std::to_string(counts.modes) + "\n^ modes kept at every port and section" + limits + "\n";
+  text += std::to_string(discontinuities) + "\n^ discontinuities N (the structure has N + 1 sections)\n";
+  text += std::to_string(discontinuities) + "\n^ discontinuities characterised and cascaded\n";
+  text += "1\n^ port order (2: analyse the structure reversed)\n";
+  text += Millimetres(geometry.guideHeightMm) + "\n";
+  text += "Section  width (mm)   length (mm); sections 0 and N are the input and output guides\n";
+  int section = 0;
+  text += SectionLine(section++, geometry.guideWidthMm, geometry.feedLengthMm);
+  for (int j = 0; j <= n; ++j) {
+    text += SectionLine(section++, geometry.irisWidthMm[j], geometry.irisThicknessMm);
+    const double length = j < n ? geometry.cavityLengthMm[j] : geometry.feedLengthMm;
+    text += SectionLine(section++, geometry.guideWidthMm, length);
+  }
+  text += "Discontinuity  offset code  offset (mm)  (code 0: every discontinuity centred)\n";
+  text += "0   0   0.0\n";
+  text += "Start frequency (GHz)\n" + Gigahertz(settings.sweepStartHz) + "\n";
+  text += "Stop frequency (GHz)\n" + Gigahertz(settings.sweepStopHz) + "\n";
+  text += "Number of frequency intervals\n" + std::to_string(settings.intervalCount) + "\n";
+  text += "Reported mode (1: fundamental)\n1\n";
+  text += "Wall conductivity (1e7 S/m; 0: lossless)\n0\n";
+  text += "Temperature (deg C)\n25\n";
+  text += "Thermal expansion coefficient (ppm per deg C)\n0\n";
+  text += "Air pressure (mm Hg)\n760\n";
+  text += "Relative humidity (%)\n0\n";
+  return text;
+}
+
+FilterGeometry AsWritten(const FilterGeometry& geometry) {
+  FilterGeometry rounded = geometry;
+  rounded.guideWidthMm = Rounded(geometry.guideWidthMm);
+  rounded.guideHeightMm = Rounded(geometry.guideHeightMm);
+  rounded.irisThicknessMm = Rounded(geometry.irisThicknessMm);
+  rounded.feedLengthMm = Rounded(geometry.feedLengthMm);
+  for (double& width : rounded.irisWidthMm) width = Rounded(width);
+  for (double& length : rounded.cavityLengthMm) length = Rounded(length);
+  return rounded;
+}
+
+}  // namespace korvane::design

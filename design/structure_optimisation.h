@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "design/local_optimizer.h"
+#include "goals/goal_evaluation.h"
+#include "goals/goal_plan.h"
+#include "goals/goals.h"
+#include "model/structure.h"
+#include "tolerance/perturbation.h"
+
+namespace korvane::design {
+
+// What an optimisation of a structure against goals varies and judges.
+struct StructureOptimisationPlan {
+  StructureDescription nominal;  // the structure as read (before its preparation)
+  Goals goals;
+  GoalPlan points;              // where the goals are judged
+  PerturbationPlan dimensions;  // the varied dimensions (sections 1 .. N-1 listed in [vary])
+  std::vector<int> variableOf;  // per dimension: the variable that moves it
+  std::vector<double> signOf;   // per dimension: +1, or -1 for the mirror of a lateral position
+  int variableCount = 0;
+  double rangeMm = 0.0;  // each variable moves within +- this from the nominal (mm)
+};
+
+// The range of each varied dimension when [vary] gives no range_mm.
+inline constexpr double kDefaultRangeMm = 0.5;
+
+// Plans the optimisation of nominal (as read, checked) against goals that passed
+// CheckGoalsAgainstStructure: the dimensions [vary] lists for sections 1 .. N-1 (a line in notes for each
+// of sections 0 and N, which stay as they are), one variable for each, or for each pair of mirror
+// sections i and N - i with equal nominal values when keep_symmetric is set. Returns false with the
+// reason in problem when nothing is left to vary.
+bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
+                               std::vector<std::string>& notes, std::string& problem);
+
+// The structure (as read) with the variables applied.
+StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
+                                            const std::vector<double>& variables);
+
+// How the goals fare on a structure (as read): checked, prepared, characterised and analysed at the
+// plan's points on all cores. False with the analysis's first message in error when it is refused.
+bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const StructureDescription& structure,
+                            GoalsEvaluation& evaluation, std::string& error);
+
+// Where an optimisation against goals got.
+struct StructureOptimisationResult {
+  StructureDescription best;  // the best structure found (as read)
+  GoalsEvaluation before;     // the goals on the nominal structure
+  GoalsEvaluation after;      // on the best
+  int evaluations = 0;        // analyses of the whole structure
+  LocalSearchOutcome outcome = LocalSearchOutcome::kConverged;
+};
+
+// Minimises the goals' cost (the sum of squared violations) over the variables with NLopt's BOBYQA from
+// the nominal structure, stopping once every goal is met. interrupted is asked before each evaluation.
+// False with error when the nominal structure cannot be analysed.
+bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations,
+                       const std::function<bool()>& interrupted, StructureOptimisationResult& result,
+                       std::string& error);
+
+}  // namespace korvane::design

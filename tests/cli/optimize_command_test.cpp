@@ -1,0 +1,137 @@
+// `korvane optimize` as a process: goals-file errors, usage errors, and the detuned three-cavity
+// example brought back to its own goals (those of examples/filter3_goals.toml).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::ReadWholeFile;
+using testing_support::TemporaryFolder;
+using testing_support::TestDataPath;
+using testing_support::WriteWholeFile;
+
+ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
+}
+
+const char* kGoal =
+    "[[goal]]\n"
+    "quantity = \"s11_db\"\n"
+    "from_ghz = 9.8\n"
+    "to_ghz = 10.2\n"
+    "at_most = -25.0\n";
+
+TEST(OptimizeCommand, BadGoalFilesNameTheKeyAndTheLineAndWriteNothing) {
+  struct Case {
+    std::string goals;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {std::string(kGoal) + "[vary]\nwidths = [3, 5]\ncolour = \"red\"\n", "line 8: unknown key 'colour' in [vary]"},
+      {std::string(kGoal) + "[vary]\nwidths = [3, 9]\n", "line 7: section 9 in 'widths' of [vary] does not exist"},
+      {"[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 8.5\nto_ghz = 10.2\nat_most = -25.0\n[vary]\nwidths = [3]\n",
+       "line 3: from_ghz = 8.5 of goal 1 lies outside the structure's sweep"},
+      {std::string(kGoal) + "[vary]\nwidths = []\n", "line 6: [vary] lists no section"},
+      {std::string(kGoal), "the goals give no [vary] table"},
+      {std::string(kGoal) + "[vary]\nwidths = [0, 8]\n", "line 6: [vary] lists none of sections 1 to N-1"},
+      {std::string(kGoal) + "[vary\n", "line 6: not valid TOML"},
+      {std::string(kGoal) + "[vary]\nrange_mm = -1\nwidths = [3]\n", "line 7: range_mm = -1 of [vary]"},
+      {"[[goal]]\nquantity = \"s12_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -25.0\n[vary]\nwidths = [3]\n",
+       "line 2"},
+  };
+  TemporaryFolder folder;
+  const std::string structure = folder.File("f.iv"), goals = folder.File("goals.toml"), output = folder.File("out.iv");
+  WriteWholeFile(structure, ReadWholeFile(TestDataPath("optimize/filter3_detuned.iv")));
+  for (const Case& c : cases) {
+    WriteWholeFile(goals, c.goals);
+    const ProcessResult run = RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", output});
+    EXPECT_EQ(run.status, 1) << c.goals << run.err;
+    EXPECT_NE(run.err.find("korvane optimize: error: " + goals), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.goals;
+  }
+}
+
+TEST(OptimizeCommand, UsageErrorsWriteNothing) {
+  TemporaryFolder folder;
+  const std::string structure = folder.File("f.iv"), goals = folder.File("goals.toml"), output = folder.File("out.iv");
+  WriteWholeFile(structure, ReadWholeFile(TestDataPath("optimize/filter3_detuned.iv")));
+  WriteWholeFile(goals, ReadWholeFile(TestDataPath("optimize/filter3_goals.toml")));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"optimize", structure, "-o", output}, "--goals"},
+      {{"optimize", structure, "--goals", goals}, "--output"},
+      {{"optimize", folder.File("missing.iv"), "--goals", goals, "-o", output}, "does not exist"},
+      {{"optimize", structure, "--goals", folder.path().string(), "-o", output}, "is not a regular file"},
+      {{"optimize", structure, "--goals", goals, "-o", structure}, "would overwrite an input file"},
+      {{"optimize", structure, "--goals", goals, "-o", folder.path().string()}, "is not a regular file"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ProcessResult run = RunKorvane(folder, arguments);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output)) << message;
+  }
+  const ProcessResult help = RunKorvane(folder, {"optimize", "--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--goals", "--output", "--max-evaluations", "--quiet", "Exit status"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+// The largest |S11| and |S21| (dB) of a results file over from .. to (GHz).
+void WorstOf(const std::string& results, double from, double to, double& s11, double& s21) {
+  std::istringstream in(results);
+  std::string line;
+  for (int i = 0; i < 5; ++i) std::getline(in, line);
+  s11 = s21 = -1e300;
+  double f, r, t, phase;
+  while (in >> f >> r >> t >> phase) {
+    if (f < from - 1e-9 || f > to + 1e-9) continue;
+    s11 = std::max(s11, r);
+    s21 = std::max(s21, t);
+  }
+}
+
+TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoals) {
+  TemporaryFolder folder;
+  const std::string structure = folder.File("detuned.iv"), goals = folder.File("goals.toml");
+  const std::string output = folder.File("tuned.iv");
+  WriteWholeFile(structure, ReadWholeFile(TestDataPath("optimize/filter3_detuned.iv")));
+  WriteWholeFile(goals, ReadWholeFile(TestDataPath("optimize/filter3_goals.toml")));
+
+  // Before: the detuned filter misses both goals.
+  ASSERT_EQ(RunKorvane(folder, {structure}).status, 0);
+  double s11, s21;
+  WorstOf(ReadWholeFile(folder.File("detuned.spv")), 9.8, 10.2, s11, s21);
+  EXPECT_GT(s11, -23.0);
+
+  const ProcessResult run = RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("goal 1: s11_db at_most -23.00 dB over 9.8000 - 10.2000 GHz: worst"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("every goal met"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("4 variables"), std::string::npos) << run.out;
+
+  // After: the file written keeps the titles, stays symmetric, and its own analysis meets the goals.
+  const std::string tuned = ReadWholeFile(output);
+  EXPECT_EQ(tuned.find("KORVANE test: the three-cavity example detuned"), 0u);
+  ASSERT_EQ(RunKorvane(folder, {output}).status, 0);
+  const std::string results = ReadWholeFile(folder.File("tuned.spv"));
+  WorstOf(results, 9.8, 10.2, s11, s21);
+  EXPECT_LE(s11, -23.0);
+  WorstOf(results, 9.0, 9.15, s11, s21);
+  EXPECT_LE(s21, -20.0);
+  WorstOf(results, 10.85, 11.0, s11, s21);
+  EXPECT_LE(s21, -10.0);
+}
+
+}  // namespace

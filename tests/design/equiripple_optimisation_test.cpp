@@ -1,0 +1,86 @@
+// Synthesis and equiripple optimisation on idealised irises: the method without the analysis.
+#include "design/equiripple_optimisation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design/band_measures.h"
+#include "design/filter_design.h"
+#include "idealised_irises.h"
+
+namespace {
+
+using namespace korvane::design;
+
+FilterSpecification Wr90(int order, double fractionalBandwidth) {
+  FilterSpecification specification;
+  specification.guide = {22.86, 10.16};
+  specification.order = order;
+  specification.lowerEdgeHz = 10e9 * (1.0 - 0.5 * fractionalBandwidth);
+  specification.upperEdgeHz = 10e9 * (1.0 + 0.5 * fractionalBandwidth);
+  specification.returnLossDb = 20.0;
+  specification.irisThicknessMm = 0.0;
+  return specification;
+}
+
+// The response of geometry on a sweep of 3 band widths with 1200 intervals, measured at 20 dB.
+BandMeasures Measure(const FilterSpecification& specification, const FilterGeometry& geometry) {
+  const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
+  SampledResponse sampled;
+  for (int i = 0; i <= 1200; ++i)
+    sampled.frequencyHz.push_back(specification.lowerEdgeHz - width + 3 * width * i / 1200);
+  std::vector<PointResponse> response;
+  std::string error;
+  EXPECT_TRUE(design_testing::IdealisedIrisResponse(geometry, sampled.frequencyHz, response, error));
+  for (const PointResponse& point : response) {
+    sampled.s11Db.push_back(20 * std::log10(std::abs(point.s11)));
+    sampled.s21Db.push_back(20 * std::log10(std::abs(point.s21)));
+  }
+  return MeasureBand(sampled, specification.returnLossDb, specification.lowerEdgeHz, specification.upperEdgeHz);
+}
+
+TEST(EquirippleOptimisation, ReachesTheSpecificationFromTheSynthesis) {
+  for (int order : {3, 5, 7}) {
+    for (double bandwidth : {0.02, 0.05}) {
+      const FilterSpecification specification = Wr90(order, bandwidth);
+      DesignOutcome outcome;
+      std::string error;
+      ASSERT_TRUE(DesignFilter(specification, 1.0, design_testing::IdealisedIrisResponse, EquirippleSettings{}, {},
+                               outcome, error))
+          << error;
+      const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
+      // The synthesis alone, its band corrected on the response: near the edges, not yet equiripple.
+      EXPECT_NEAR(outcome.synthesised.levelBandLowHz, specification.lowerEdgeHz, 0.01 * width);
+      EXPECT_NEAR(outcome.synthesised.levelBandHighHz, specification.upperEdgeHz, 0.01 * width);
+      EXPECT_GT(outcome.synthesised.worstReturnLossDb, 12.0);
+      // The optimisation: equiripple at 20 dB with the edges on the band.
+      ASSERT_TRUE(outcome.optimised);
+      EXPECT_EQ(outcome.optimisation.outcome, LocalSearchOutcome::kStopCostReached) << order << " " << bandwidth;
+      EXPECT_LE(outcome.optimisation.cost, (order + 1) * 0.03 * 0.03);
+      EXPECT_GE(outcome.final.worstReturnLossDb, 19.9);
+      EXPECT_NEAR(outcome.final.levelBandLowHz, specification.lowerEdgeHz, 0.002 * width);
+      EXPECT_NEAR(outcome.final.levelBandHighHz, specification.upperEdgeHz, 0.002 * width);
+      // The measure on the design's own sweep agrees with the one on a finer sweep.
+      const BandMeasures fine = Measure(specification, outcome.geometry);
+      EXPECT_NEAR(fine.worstReturnLossDb, outcome.final.worstReturnLossDb, 0.05);
+      EXPECT_FALSE(outcome.interrupted);
+    }
+  }
+}
+
+TEST(EquirippleOptimisation, InterruptionKeepsTheBestDimensionsSoFar) {
+  const FilterSpecification specification = Wr90(5, 0.05);
+  int asked = 0;
+  DesignOutcome outcome;
+  std::string error;
+  ASSERT_TRUE(DesignFilter(
+      specification, 1.0, design_testing::IdealisedIrisResponse, EquirippleSettings{}, [&] { return ++asked > 20; },
+      outcome, error));
+  EXPECT_TRUE(outcome.interrupted);
+  EXPECT_EQ(outcome.optimisation.outcome, LocalSearchOutcome::kInterrupted);
+  EXPECT_LE(outcome.optimisation.cost, outcome.optimisation.startCost);
+  EXPECT_LE(outcome.optimisation.evaluations, 21);
+}
+
+}  // namespace
