@@ -272,7 +272,7 @@ class AnalyzeCommandTest : public QObject {
   void ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis();
   void ExportsWriteTheFilesOfTheCommandLine_data();
   void ExportsWriteTheFilesOfTheCommandLine();
-  void ExportsWithoutTheStructureFileSayWhy();
+  void ExportsWithoutAUsableStructureFileSayWhy();
 
  private:
   TDrawWindow* Client() const { return frame_->Client(); }
@@ -953,10 +953,11 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
   QCOMPARE(ReadFile(results), before);
 }
 
-void AnalyzeCommandTest::ExportsWithoutTheStructureFileSayWhy() {
+void AnalyzeCommandTest::ExportsWithoutAUsableStructureFileSayWhy() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   const QString tool = RunCommandLineTool(structure);
   QVERIFY(!tool.isEmpty());
+  // Results with no structure file beside them: the exports are disabled and say why.
   const QString results = QDir(folder_->path()).filePath(QStringLiteral("alone.spv"));
   QVERIFY(QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), results));
   ModalDriver driver;
@@ -970,6 +971,26 @@ void AnalyzeCommandTest::ExportsWithoutTheStructureFileSayWhy() {
     QCOMPARE(action->toolTip(), action->statusTip());
   }
   QVERIFY(!window->HoldsTwoPort());
+  window->close();
+
+  // A structure file beside them that the analysis refuses: its message, then why nothing was written.
+  const QString broken = QDir(folder_->path()).filePath(QStringLiteral("broken.spv"));
+  QVERIFY(QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), broken));
+  CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
+  driver.onFileDialog = Choose(broken);
+  frame_->Action(kCmOpenResults)->trigger();
+  QCOMPARE(ShownResultsWindows().size(), 1);
+  window = ShownResultsWindows().first();
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
+  QStringList captions;
+  driver.onMessageBox = [&](QMessageBox* box) { captions << box->windowTitle(); };
+  const QString exported = QDir(folder_->path()).filePath(QStringLiteral("broken.s2p"));
+  QVERIFY(!window->ExportTouchstone(exported));
+  QCOMPARE(captions.size(), 2);
+  QCOMPARE(captions.last(), QStringLiteral("KORVANE"));
+  QVERIFY(!QFileInfo::exists(exported));
+  QVERIFY(!window->HoldsTwoPort());
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }
