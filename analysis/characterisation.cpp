@@ -76,6 +76,44 @@ void FindEarlierDiscontinuities(const StructureDescription& structure, Character
   }
 }
 
+long long LineAt(const std::vector<long long>& lines, long long index) {
+  return index >= 0 && index < static_cast<long long>(lines.size()) ? lines[index] : 0;
+}
+
+// The geometry of cascaded discontinuity d in the file's terms: its index and the sections on
+// either side as the file numbers them (the preparation may have reversed the chain), the widths
+// and the offset without the thermal expansion (mm), and their lines.
+ApertureMiss ApertureFacts(const StructureDescription& s, int d) {
+  const bool reversed = s.portOrder == 2;
+  const long long fileIndex = reversed ? static_cast<long long>(s.discontinuityCount) - 1 - d : d;
+  const double toFileMm = 1000.0 / s.thermalFactor;
+  ApertureMiss facts;
+  facts.discontinuity = fileIndex;
+  facts.widthBefore = (reversed ? s.sectionWidth[d + 1] : s.sectionWidth[d]) * toFileMm;
+  facts.widthAfter = (reversed ? s.sectionWidth[d] : s.sectionWidth[d + 1]) * toFileMm;
+  facts.offset = (reversed ? -s.offset[d] : s.offset[d]) * toFileMm;
+  facts.lineBefore = LineAt(s.lines.section, fileIndex);
+  facts.lineAfter = LineAt(s.lines.section, fileIndex + 1);
+  facts.offsetLine = LineAt(s.lines.offset, fileIndex);
+  return facts;
+}
+
+// Passes on the messages of the build of one discontinuity's static matrix (the geometry message
+// alone) with the facts of that discontinuity's geometry.
+class DiscontinuitySink final : public MessageSink {
+ public:
+  DiscontinuitySink(MessageSink& next, const StructureDescription& structure, int d)
+      : next_(next), structure_(structure), d_(d) {}
+  void Report(const Message& message) override {
+    next_.Report({message.text, message.caption, ApertureFacts(structure_, d_)});
+  }
+
+ private:
+  MessageSink& next_;
+  const StructureDescription& structure_;
+  int d_;
+};
+
 // Where the static matrix of a cascaded discontinuity comes from.
 enum class MatrixSource { kBuilt, kSameJunction, kMirroredJunction };
 
@@ -133,9 +171,10 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
       if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
       if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
       const int d = built[static_cast<std::size_t>(i)];
+      DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
       if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
                             structure.offset.data(), c.staticMatrices[d], c.modeNumbers.data(), d, *scratch,
-                            messages[static_cast<std::size_t>(i)]) == 0) {
+                            discontinuitySink) == 0) {
         long long first = firstFailure.load(std::memory_order_relaxed);
         while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
         }

@@ -14,7 +14,11 @@
 #include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
+#include "cli/file_summary.h"
+#include "cli/interruption.h"
+#include "cli/safe_paths.h"
 #include "cli/same_path.h"
+#include "cli/structure_diagnostics.h"
 #include "cli/warning_sink.h"
 #include "platform/message_box.h"
 #include "platform/message_sink.h"
@@ -66,6 +70,7 @@ bool PlanOutputs(const BatchRequest& request, std::vector<korvane::OutputNames>&
     err << kUsagePrefix << "--spv and --gdv need exactly one structure file\n";
     return false;
   }
+  if (!CheckInputPaths(request.structureFiles, kUsagePrefix, err)) return false;
   for (const std::string& input : request.structureFiles) {
     if (input.size() <= 3) {
       err << kUsagePrefix << "the structure file path '" << input
@@ -100,7 +105,42 @@ bool PlanOutputs(const BatchRequest& request, std::vector<korvane::OutputNames>&
       }
     }
   }
-  return true;
+  std::vector<std::string> written;
+  for (const korvane::OutputNames& names : outputs) written.insert(written.end(), {names.results, names.groupDelay});
+  return CheckOutputPaths(written, kUsagePrefix, err);
+}
+
+// Prints the warnings of every input (the analysis inputs' names included) and returns how many
+// there are, with the number of points of each input's sweep (M + 1, or 0).
+int ReportWarnings(const BatchRequest& request, std::vector<long long>& points, std::ostream& err) {
+  int count = 0;
+  for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
+    const std::string& file = request.structureFiles[i];
+    if (request.resultsOverride.empty() || request.groupDelayOverride.empty()) {
+      const std::string line = NameWarningLine(file, request.outputs[i].results, request.outputs[i].groupDelay);
+      if (!line.empty()) {
+        err << line;
+        ++count;
+      }
+    }
+    const StructureDiagnosis diagnosis = DiagnoseStructureFile(file);
+    for (const korvane::StructureWarning& warning : diagnosis.warnings) {
+      // The extended analysis chooses the kernel count of each junction itself.
+      if (request.run.extended && warning.kind == korvane::WarningKind::kKernelTooSmall) continue;
+      err << WarningLine(file, warning);
+      ++count;
+    }
+    points.push_back(diagnosis.readWhole && diagnosis.intervalCount >= 0 ? diagnosis.intervalCount + 1LL : 0);
+  }
+  err << std::flush;
+  return count;
+}
+
+// Ends the batch after an interruption: says how far the file being analysed got.
+int ReportInterruption(const std::string& results, long long written, long long points, std::ostream& err) {
+  err << kUsagePrefix << "interrupted: " << written << " of " << points << " points written to " << results << "\n"
+      << std::flush;
+  return InterruptedExitStatus(InterruptionGuard::Signal());
 }
 
 // Checks that no picture would overwrite an input or another output.
@@ -129,12 +169,14 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
       "file, named by replacing the last three characters of the path (\".iv\") with \".spv\" and \".gdv\".",
       "korvane"};
   bool version = false;
-  app.add_option("files", request.structureFiles, "Structure files to analyse, one after another")->required();
+  // Not required by the parser: an unknown option is then reported as such, not as a missing file.
+  app.add_option("files", request.structureFiles, "Structure files to analyse, one after another");
   app.add_option("--spv", request.resultsOverride, "Results file to write (only with a single structure file)");
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
+  app.add_flag("--strict", request.strict, "Exit with status 1, writing nothing, when a file has a warning");
   AddTwoPortOptions(app, request.twoPort);
   app.add_flag("--version", version, "Print the version and exit");
   std::string commands;
@@ -146,9 +188,14 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
                commands + "\n";
   }
   app.footer(commands +
-             "Messages of the analysis are written to standard error as \"caption: text\".\n"
+             "Before the analyses, likely mistakes in the structure files are written to standard error as\n"
+             "\"korvane: warning: FILE: line N: ...\"; they change no result. Messages of the analysis follow\n"
+             "as \"caption: text\", each followed by \"korvane: note: FILE: ...\" when the box leaves out where.\n"
+             "On a terminal a progress display and a line for each file are shown. Ctrl-C (SIGINT) or SIGTERM\n"
+             "stops the sweep at the next point and keeps the points written and their group delay.\n"
              "Exit status: 0 every analysis ran to its end without a message, 1 an analysis stopped or showed a\n"
-             "message (the other files are still analysed), 2 usage error.");
+             "message (the other files are still analysed) or --strict found a warning, 2 usage error (nothing\n"
+             "is written), 130 interrupted by SIGINT, 143 by SIGTERM.");
 
   // --version needs no structure file.
   for (int i = 1; i < argc; ++i) {
@@ -169,6 +216,10 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   request.quiet = analysis.quiet;
   request.jobs = analysis.jobs;
   if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
+  if (request.structureFiles.empty()) {
+    err << kUsagePrefix << "no structure file given\n" << kUsagePrefix << "run 'korvane --help' for the usage\n";
+    return kExitUsage;
+  }
   if (!PlanOutputs(request, request.outputs, err)) return kExitUsage;
   if (!CheckPlotOptions(request.plot, request.structureFiles.size(), true, err)) return kExitUsage;
   if (request.plot.wanted() && !PlanPlotOutputs(request, err)) return kExitUsage;
@@ -176,6 +227,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   for (const std::string& input : request.structureFiles) {
     if (request.plot.wanted()) pictures.push_back(AnalysisPlotPath(request.plot, input));
   }
+  if (!CheckOutputPaths(pictures, kUsagePrefix, err)) return kExitUsage;
   if (!PlanTwoPortOutputs(request.twoPort, request.structureFiles, request.outputs, pictures, request.twoPortOutputs,
                           err)) {
     return kExitUsage;
@@ -184,7 +236,16 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
 }
 
 int RunBatch(const BatchRequest& request) {
-  const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
+  InterruptionGuard interruption;
+  const bool onTerminal = !request.quiet && isatty(STDERR_FILENO) == 1;
+  std::vector<long long> points;
+  const int warnings = ReportWarnings(request, points, std::cerr);
+  if (request.strict && warnings > 0) {
+    std::cerr << kUsagePrefix << "--strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+              << ", nothing analysed\n";
+    return kExitAnalysisFailed;
+  }
+
   TerminalProgress* activeProgress = nullptr;
   int messageCount = 0;
   const korvane::MessageBoxHandler previous =
@@ -193,35 +254,66 @@ int RunBatch(const BatchRequest& request) {
         korvane::WriteMessageBoxLine(std::cerr, text, caption);
         ++messageCount;
       });
-  korvane::RunHooks hooks;
-  hooks.jobs = request.jobs;
 
   bool allComplete = true;
-  for (std::size_t i = 0; i < request.structureFiles.size(); ++i) {
-    TerminalProgress progress(showProgress, request.structureFiles[i]);
+  int status = -1;
+  if (InterruptionGuard::Flag().load()) {
+    // Interrupted while the warnings were being found: nothing has been written.
+    std::cerr << kUsagePrefix << "interrupted: nothing written\n";
+    status = InterruptedExitStatus(InterruptionGuard::Signal());
+  }
+  for (std::size_t i = 0; i < request.structureFiles.size() && status < 0; ++i) {
+    const std::string& file = request.structureFiles[i];
+    const korvane::OutputNames& outputs = request.outputs[i];
+    TerminalProgress progress(onTerminal, file);
     activeProgress = &progress;
-    CommandLineSink messages(request.structureFiles[i], std::cerr, [&] { progress.Clear(); });
+    // The analysis's warnings were all written with the others before the analyses.
+    CommandLineSink messages(file, std::cerr, [&] { progress.Clear(); }, false);
+    FileSummary summary;
     // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
+    const bool keepTwoPort = request.plot.wanted() && request.twoPortOutputs[i].wanted();
     std::vector<korvane::PointResult> twoPortPoints;
-    korvane::RunHooks runHooks = hooks;
-    if (request.plot.wanted() && request.twoPortOutputs[i].wanted()) {
-      runHooks.pointWritten = [&](long long, const korvane::PointResult& point) { twoPortPoints.push_back(point); };
-    }
-    const bool complete =
-        korvane::RunTwoPortAnalysisJob(request.structureFiles[i], request.outputs[i], request.twoPortOutputs[i],
-                                       progress, messages, nullptr, runHooks, request.run) == 1;
-    if (!complete) allComplete = false;
+    korvane::RunHooks hooks;
+    hooks.jobs = request.jobs;
+    hooks.cancel = &InterruptionGuard::Flag();
+    hooks.pointWritten = [&](long long, const korvane::PointResult& result) {
+      summary.Add(result);
+      if (keepTwoPort) twoPortPoints.push_back(result);
+    };
+    korvane::AnalysisReport report;
+    const auto start = std::chrono::steady_clock::now();
+    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, request.twoPortOutputs[i], progress, messages,
+                                                         nullptr, hooks, request.run, &report) == 1;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();
+    activeProgress = nullptr;
+    // After an interruption the results file holds the points written and the group-delay file
+    // their delay; the outputs that would follow them are not written (a picture begun is
+    // removed), and no further file is analysed.
+    if (InterruptionGuard::Flag().load()) {
+      status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
+      break;
+    }
+    if (!complete) allComplete = false;
+    std::vector<std::string> written = {outputs.results, outputs.groupDelay};
     if (request.plot.wanted()) {
       if (complete) {
-        WriteAnalysisPlot(request.plot, request.structureFiles[i], request.outputs[i], twoPortPoints);
+        const std::string picture = AnalysisPlotPath(request.plot, file);
+        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs, twoPortPoints);
+        if (InterruptionGuard::Flag().load()) {
+          std::error_code ignored;
+          std::filesystem::remove(picture, ignored);
+          status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
+          break;
+        }
+        if (drawn) written.push_back(picture);
       } else {
-        std::cerr << kUsagePrefix << "note: no picture of " << request.structureFiles[i]
-                  << ": its analysis did not run to its end\n";
+        std::cerr << kUsagePrefix << "note: no picture of " << file << ": its analysis did not run to its end\n";
       }
     }
-    activeProgress = nullptr;
+    if (complete && onTerminal) std::cerr << summary.Line(file, seconds, written) << std::flush;
   }
   korvane::SetMessageBoxHandler(previous);
+  if (status >= 0) return status;
   return allComplete && messageCount == 0 ? kExitSuccess : kExitAnalysisFailed;
 }

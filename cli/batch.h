@@ -15,6 +15,7 @@ struct BatchRequest {
   std::string resultsOverride;                // --spv: results file of the single input
   std::string groupDelayOverride;             // --gdv: group-delay file of the single input
   bool quiet = false;                         // no progress display
+  bool strict = false;                        // --strict: any warning exits 1 before anything is written
   int jobs = korvane::kAllCores;              // --jobs: workers of each analysis
   korvane::RunOptions run;                    // default path or extended analysis (--extended, --counts)
   PlotOptions plot;                           // pictures of the responses
@@ -29,11 +30,14 @@ struct BatchRequest {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
+// After an interruption by SIGINT or SIGTERM the tool exits 128 + the signal's number (130, 143).
 
 // Parses and checks the arguments and names the outputs. Returns -1 when the batch is to run, else the exit status
 // (help, version and usage errors print to out or err themselves).
 int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream& out, std::ostream& err);
 
-// Analyses every structure file of the request in turn. Messages of the analysis go to standard
-// error; the progress display too, when standard error is a terminal and the request is not quiet.
+// Analyses every structure file of the request in turn. The warnings of every file come first;
+// messages of the analysis (each with its note) follow on standard error, and on a terminal (unless
+// quiet) the progress display and a line for each complete file. SIGINT or SIGTERM stops the sweep
+// at the next point, keeps the points written and their group delay, and ends the batch.
 int RunBatch(const BatchRequest& request);

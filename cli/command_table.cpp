@@ -1,5 +1,6 @@
 #include "cli/command_table.h"
 
+#include "cli/check_command.h"
 #include "cli/converge_command.h"
 #include "cli/design_command.h"
 #include "cli/optimize_command.h"
@@ -10,6 +11,7 @@
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
+      {"check", "Check structure files for problems and likely mistakes without analysing them", RunCheckCommand},
       {"plot", "Draw the response page of existing results (NAME.spv) into a picture", RunPlotCommand},
       {"converge", "Analyse at a ladder of counts and recommend the counts to use", RunConvergeCommand},
       {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",

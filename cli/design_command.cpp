@@ -222,7 +222,7 @@ int RunDesignCommand(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  InterruptionWatch watch;
+  InterruptionGuard watch;
   const FilterAnalyser analyser(counts);
   EquirippleSettings settings;
   settings.algorithm = request.algorithm == "subplex" || request.algorithm == "Subplex" ? LocalAlgorithm::kSubplex

@@ -4,34 +4,48 @@
 
 namespace {
 
+// Written by the handler only; both are lock-free, so the handler may write them.
 std::atomic<bool> interruptedFlag{false};
-volatile std::sig_atomic_t lastSignal = 0;
+volatile std::sig_atomic_t interruptingSignal = 0;
 
-extern "C" void OnSignal(int signal) {
-  lastSignal = signal;
+struct sigaction previousInt {};
+struct sigaction previousTerm {};
+
+extern "C" void OnInterrupt(int signal) {
+  interruptingSignal = signal;
   interruptedFlag.store(true);
 }
 
-using Handler = void (*)(int);
-Handler previousInterrupt = SIG_DFL;
-Handler previousTerminate = SIG_DFL;
+void Install(int signal, struct sigaction& previous) {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls resume (no write is cut short); the handler runs once, then the
+  // default action ends the process on the next signal.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(signal, &action, &previous);
+}
 
 }  // namespace
 
-InterruptionWatch::InterruptionWatch() {
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes the flag");
+
+InterruptionGuard::InterruptionGuard() {
   interruptedFlag.store(false);
-  lastSignal = 0;
-  previousInterrupt = std::signal(SIGINT, OnSignal);
-  previousTerminate = std::signal(SIGTERM, OnSignal);
+  interruptingSignal = 0;
+  Install(SIGINT, previousInt);
+  Install(SIGTERM, previousTerm);
 }
 
-InterruptionWatch::~InterruptionWatch() {
-  std::signal(SIGINT, previousInterrupt);
-  std::signal(SIGTERM, previousTerminate);
+InterruptionGuard::~InterruptionGuard() {
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
 }
 
-bool InterruptionWatch::interrupted() const { return interruptedFlag.load(); }
+const std::atomic<bool>& InterruptionGuard::Flag() { return interruptedFlag; }
 
-const std::atomic<bool>& InterruptionWatch::flag() const { return interruptedFlag; }
+int InterruptionGuard::Signal() { return interruptingSignal; }
 
-int InterruptionWatch::exitStatus() const { return lastSignal == SIGTERM ? 143 : 130; }
+int InterruptionGuard::exitStatus() const { return InterruptedExitStatus(Signal()); }
+
+int InterruptedExitStatus(int signal) { return 128 + signal; }

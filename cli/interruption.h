@@ -2,20 +2,26 @@
 
 #include <atomic>
 
-// Ctrl-C (SIGINT) and SIGTERM for the long-running commands: while an InterruptionWatch exists, the
-// signals set a flag instead of ending the process, so that the command can stop at its next step
-// and leave its outputs whole.
-class InterruptionWatch {
+// Interruption of the command-line tool by SIGINT or SIGTERM: while a guard exists, the first such
+// signal sets a flag that the sweep reads before every point (the analysis's cancellation) and that
+// the tool reads between its steps; a second one ends the process at once, as without the guard.
+class InterruptionGuard {
  public:
-  InterruptionWatch();
-  ~InterruptionWatch();
-  InterruptionWatch(const InterruptionWatch&) = delete;
-  InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+  InterruptionGuard();   // installs the handlers
+  ~InterruptionGuard();  // restores the previous ones
+  InterruptionGuard(const InterruptionGuard&) = delete;
+  InterruptionGuard& operator=(const InterruptionGuard&) = delete;
 
-  // True once a signal has arrived.
-  bool interrupted() const;
-  // The flag itself, for code that polls it.
-  const std::atomic<bool>& flag() const;
-  // The exit status after the signal: 130 after SIGINT, 143 after SIGTERM.
+  // True once a signal has arrived while this guard exists.
+  bool interrupted() const { return Flag().load(); }
+  // The exit status after that signal (130 after SIGINT, 143 after SIGTERM).
   int exitStatus() const;
+
+  // The flag the first signal sets.
+  static const std::atomic<bool>& Flag();
+  // The signal that set it (0 when none has arrived).
+  static int Signal();
 };
+
+// The exit status after an interruption by signal: 128 + its number (130 after SIGINT, 143 after SIGTERM).
+int InterruptedExitStatus(int signal);

@@ -175,7 +175,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  InterruptionWatch watch;
+  InterruptionGuard watch;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
   int asked = 0;
   auto interrupted = [&] {

@@ -16,6 +16,7 @@
 
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
+#include "cli/interruption.h"
 #include "cli/batch.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
@@ -37,37 +38,6 @@ using namespace korvane;
 constexpr const char* kPrefix = "korvane: ";
 constexpr int kExitInterruptedBySigint = 130;
 constexpr int kExitInterruptedBySigterm = 143;
-
-// Set by SIGINT and SIGTERM during the run: no further sample is begun.
-std::atomic<bool> stopRequested{false};
-std::atomic<int> stopSignal{0};
-
-extern "C" void OnStopSignal(int signal) {
-  stopSignal.store(signal);
-  stopRequested.store(true);
-}
-
-// Installs the stop handler for SIGINT and SIGTERM while it exists.
-class StopSignals {
- public:
-  StopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
-};
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
 class StandardErrorSink final : public MessageSink {
@@ -399,7 +369,7 @@ int RunToleranceCommand(int argc, char** argv) {
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
   // From here on SIGINT and SIGTERM stop the run with the report of the samples done.
-  StopSignals signals;
+  InterruptionGuard interruption;  // SIGINT and SIGTERM: no further sample is begun
   // The nominal structure, analysed as every sample is.
   const SampleAnalysis nominal = analyse(setup.nominal);
   if (!nominal.analysed) {
@@ -432,7 +402,7 @@ int RunToleranceCommand(int argc, char** argv) {
   std::atomic<long long> done{0};
   SampleRunOptions options;
   options.jobs = request.analysis.jobs;  // the samples are shared among the workers
-  options.stop = &stopRequested;
+  options.stop = &InterruptionGuard::Flag();
   options.doneCount = &done;
   // The first few samples that cannot be analysed are named; the others only counted.
   constexpr long long kNamedFailures = 5;
@@ -477,7 +447,7 @@ int RunToleranceCommand(int argc, char** argv) {
   }
   if (result.interrupted) {
     std::cerr << kPrefix << "interrupted: " << result.records.size() << " of " << range.Size() << " samples done\n";
-    return stopSignal.load() == SIGTERM ? kExitInterruptedBySigterm : kExitInterruptedBySigint;
+    return interruption.exitStatus();
   }
   return status;
 }

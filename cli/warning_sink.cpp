@@ -3,16 +3,20 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/structure_diagnostics.h"
 #include "platform/message_box.h"
 
-CommandLineSink::CommandLineSink(std::string file, std::ostream& warnings, std::function<void()> before)
-    : file_(std::move(file)), warnings_(warnings), before_(std::move(before)) {}
+CommandLineSink::CommandLineSink(std::string file, std::ostream& warnings, std::function<void()> before,
+                                 bool writeWarnings)
+    : file_(std::move(file)), warnings_(warnings), before_(std::move(before)), writeWarnings_(writeWarnings) {}
 
 void CommandLineSink::Report(const korvane::Message& message) {
   korvane::ShowMessageBox(message.text, message.caption);
+  warnings_ << NoteLine(file_, message) << std::flush;
 }
 
 void CommandLineSink::Warn(const korvane::Warning& warning) {
+  if (!writeWarnings_) return;
   if (before_) before_();
   WriteWarningLine(warnings_, file_, warning);
 }

@@ -1,5 +1,6 @@
-// libFuzzer target: any bytes as a structure file, through the reader, the checks, a small
-// analysis, its full 2-port and the group delay. It aborts (a finding) when a run breaks what every run must keep:
+// libFuzzer target: any bytes as a structure file, through the reader and its warnings, the checks,
+// a small analysis, its full 2-port and the group delay. It aborts (a finding) when a run breaks what
+// every run must keep:
 // one message and result 0 for a stop, no message and every point for a complete sweep, the
 // results file's state for each kind of stop, and no NaN or infinity in any output file.
 // Inputs whose counts would make the analysis slow are only read, checked and prepared. Each input
@@ -29,6 +30,7 @@
 #include "analysis/sweep.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
+#include "model/structure_warnings.h"
 #include "platform/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
@@ -231,6 +233,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ReadStructureText(input, structureOfText, fromText) != read || fromText.messages != fromFile.messages) {
     Fail("the structure read from memory differs from the file", input);
   }
+  // The warnings: the same for the file and its text, each on a line of the file, with a text that
+  // holds no NaN or infinity.
+  const std::vector<StructureWarning> warnings = FindStructureWarnings(structure, read);
+  const std::vector<StructureWarning> warningsOfText = FindStructureWarnings(structureOfText, read);
+  const long long fileLines = std::count(input.begin(), input.end(), '\n') + 1;
+  if (warnings.size() != warningsOfText.size()) Fail("the warnings of the file and its text differ", input);
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    const StructureWarning& warning = warnings[i];
+    if (warning.text != warningsOfText[i].text || warning.line != warningsOfText[i].line) {
+      Fail("the warnings of the file and its text differ", input);
+    }
+    if (warning.line < 1 || warning.line > fileLines) {
+      Fail("a warning on line " + std::to_string(warning.line) + " of a file of " + std::to_string(fileLines) +
+               " lines: " + warning.text,
+           input);
+    }
+    // Only the glued-text warning quotes the file, which may spell "nan" or "inf" itself.
+    if (warning.text.empty() || (warning.kind != WarningKind::kGluedText && HoldsNanOrInfinity(warning.text))) {
+      Fail("a warning's text: " + warning.text, input);
+    }
+  }
+
   const bool passes = read && CheckStructureLimits(structure, fromFile);
   if (passes) {
     lastPrepared = structure;

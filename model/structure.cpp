@@ -46,12 +46,30 @@ std::string FieldText(FieldName field) {
   return text;
 }
 
-// The structure file being read, with the skip limit of the part of the layout it stands in.
+// The structure file being read, with the skip limit of the part of the layout it stands in, the
+// line of the last number read, and the description that collects numbers with text glued to them.
 struct StructureReader {
   TextCursor cursor;
   MessageSink& sink;
+  StructureDescription& structure;
   int skipLimit = kHeadSkipLimit;
+  long long lastLine = 0;
 };
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// After a number read from begin: notes its line, and text that follows it without white space.
+void NoteNumber(StructureReader& reader, std::size_t begin, FieldName field) {
+  const TextCursor& cursor = reader.cursor;
+  reader.lastLine = cursor.line;
+  std::size_t end = cursor.pos;
+  if (end >= cursor.text.size() || IsSpace(cursor.text[end])) return;
+  constexpr std::size_t kLongestGluedText = 24;
+  while (end < cursor.text.size() && !IsSpace(cursor.text[end]) && end - cursor.pos < kLongestGluedText) ++end;
+  reader.structure.gluedTexts.push_back({cursor.line, FieldText(field),
+                                         std::string(cursor.text.substr(begin, cursor.pos - begin)),
+                                         std::string(cursor.text.substr(cursor.pos, end - cursor.pos))});
+}
 
 bool ReportConversionError(const StructureReader& reader, FieldName field) {
   bool atEnd = false;
@@ -63,13 +81,32 @@ bool ReportConversionError(const StructureReader& reader, FieldName field) {
 }
 
 bool ReadInteger(StructureReader& reader, int& value, FieldName field) {
-  if (ReadIntegerAfterSpace(reader.cursor, value)) return true;
-  return ReportConversionError(reader, field);
+  SkipWhiteSpace(reader.cursor);
+  const std::size_t begin = reader.cursor.pos;
+  if (!ReadIntegerAfterSpace(reader.cursor, value)) return ReportConversionError(reader, field);
+  NoteNumber(reader, begin, field);
+  return true;
 }
 
 bool ReadReal(StructureReader& reader, double& value, FieldName field) {
-  if (ReadRealAfterSpace(reader.cursor, value)) return true;
-  return ReportConversionError(reader, field);
+  SkipWhiteSpace(reader.cursor);
+  const std::size_t begin = reader.cursor.pos;
+  if (!ReadRealAfterSpace(reader.cursor, value)) return ReportConversionError(reader, field);
+  NoteNumber(reader, begin, field);
+  return true;
+}
+
+// The same, noting the number's line in line.
+bool ReadInteger(StructureReader& reader, int& value, FieldName field, long long& line) {
+  if (!ReadInteger(reader, value, field)) return false;
+  line = reader.lastLine;
+  return true;
+}
+
+bool ReadReal(StructureReader& reader, double& value, FieldName field, long long& line) {
+  if (!ReadReal(reader, value, field)) return false;
+  line = reader.lastLine;
+  return true;
 }
 
 bool Skip(StructureReader& reader) {
@@ -95,36 +132,38 @@ bool ReadTitleLine(StructureReader& reader, std::string& title) {
 }
 
 // Steps 2 to 8: a value, the rest of its line, and the label line after it.
-bool ReadCountLine(StructureReader& reader, int& value, const char* words) {
-  return ReadInteger(reader, value, {words}) && Skip(reader) && Skip(reader);
+bool ReadCountLine(StructureReader& reader, int& value, const char* words, long long& line) {
+  return ReadInteger(reader, value, {words}, line) && Skip(reader) && Skip(reader);
 }
 
 // The kernel count's line, whose number the kernel check's warnings give.
 bool ReadKernelCountLine(StructureReader& reader, StructureDescription& s) {
-  SkipWhiteSpace(reader.cursor);
-  s.kernelCountLine = reader.cursor.line;
-  return ReadCountLine(reader, s.kernelCount, "number of kernel elements");
+  if (!ReadCountLine(reader, s.kernelCount, "number of kernel elements", s.lines.kernelCount)) return false;
+  s.kernelCountLine = s.lines.kernelCount;
+  return true;
 }
 
 // Steps 13 to 20: the label line, a value, and the rest of its line.
-bool ReadLabelledInteger(StructureReader& reader, int& value, const char* words) {
-  return Skip(reader) && ReadInteger(reader, value, {words}) && Skip(reader);
+bool ReadLabelledInteger(StructureReader& reader, int& value, const char* words, long long& line) {
+  return Skip(reader) && ReadInteger(reader, value, {words}, line) && Skip(reader);
 }
 
-bool ReadLabelledReal(StructureReader& reader, double& value, const char* words) {
-  return Skip(reader) && ReadReal(reader, value, {words}) && Skip(reader);
+bool ReadLabelledReal(StructureReader& reader, double& value, const char* words, long long& line) {
+  return Skip(reader) && ReadReal(reader, value, {words}, line) && Skip(reader);
 }
 
-// One offset line of discontinuity d: index (not used), code, value, rest of the line.
-bool ReadOffsetLine(StructureReader& reader, long long d, int& code, double& value) {
+// One offset line of discontinuity d: index (not used), code, value, rest of the line; line is
+// the line of the code.
+bool ReadOffsetLine(StructureReader& reader, long long d, int& code, double& value, long long& line) {
   int index = 0;
   return ReadInteger(reader, index, {"index of discontinuity", d}) &&
-         ReadInteger(reader, code, {"offset code of discontinuity", d}) &&
+         ReadInteger(reader, code, {"offset code of discontinuity", d}, line) &&
          ReadReal(reader, value, {"offset of discontinuity", d}) && Skip(reader);
 }
 
-bool ReportOffsetCodeError(StructureReader& reader) {
-  reader.sink.Report({"Error in the code to specify\nthe offset discontinuity", kAnalysisCaption});
+bool ReportOffsetCodeError(StructureReader& reader, long long d, int code, long long line) {
+  reader.sink.Report(
+      {"Error in the code to specify\nthe offset discontinuity", kAnalysisCaption, InvalidOffsetCode{d, code, line}});
   return false;
 }
 
@@ -143,72 +182,86 @@ bool ReadGeometry(StructureReader& reader, StructureDescription& s) {
     int index = 0;
     double width = 0.0;
     double length = 0.0;
-    if (!ReadInteger(reader, index, {"index of section", i}) || !ReadReal(reader, width, {"width of section", i}) ||
-        !ReadReal(reader, length, {"length of section", i}) || !Skip(reader)) {
+    long long line = 0;
+    if (!ReadInteger(reader, index, {"index of section", i}, line) ||
+        !ReadReal(reader, width, {"width of section", i}) || !ReadReal(reader, length, {"length of section", i}) ||
+        !Skip(reader)) {
       return false;
     }
     s.sectionWidth.push_back(width * 0.001);
     s.sectionLength.push_back(length * 0.001);
+    s.lines.section.push_back(line);
   }
   // N + 1 section lines have been read, so N is no larger than the text allows.
-  s.offset.assign(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0);
+  const std::size_t offsets = n > 0 ? static_cast<std::size_t>(n) : 0;
+  s.offset.assign(offsets, 0.0);
+  s.lines.offset.assign(offsets, 0);
 
   reader.skipLimit = kTailSkipLimit;
   if (!Skip(reader)) return false;
 
   int code = 0;
   double value = 0.0;
-  if (!ReadOffsetLine(reader, 0, code, value)) return false;
+  long long line = 0;
+  if (!ReadOffsetLine(reader, 0, code, value, line)) return false;
   if (code == 0) {
     // Every discontinuity centred; no further offset lines.
     for (long long d = 0; d < n; ++d) {
       s.offset[d] = (s.sectionWidth[d] - s.sectionWidth[d + 1]) * 0.5;
+      s.lines.offset[d] = line;
     }
     return true;
   }
-  if (code != 1 && code != 2) return ReportOffsetCodeError(reader);
-  if (n > 0) StoreOffset(s, 0, code, value);
+  if (code != 1 && code != 2) return ReportOffsetCodeError(reader, 0, code, line);
+  if (n > 0) {
+    StoreOffset(s, 0, code, value);
+    s.lines.offset[0] = line;
+  }
   for (long long d = 1; d < n; ++d) {
-    if (!ReadOffsetLine(reader, d, code, value)) return false;
-    if (code != 1 && code != 2) return ReportOffsetCodeError(reader);
+    if (!ReadOffsetLine(reader, d, code, value, line)) return false;
+    if (code != 1 && code != 2) return ReportOffsetCodeError(reader, d, code, line);
     StoreOffset(s, d, code, value);
+    s.lines.offset[d] = line;
   }
   return true;
 }
 
 bool ReadStructure(StructureReader& reader, StructureDescription& s) {
+  ValueLines& lines = s.lines;
   for (std::string& title : s.titleLines) {
     if (!ReadTitleLine(reader, title)) return false;
   }
-  if (!ReadCountLine(reader, s.basisCount, "number of basis functions") ||
+  if (!ReadCountLine(reader, s.basisCount, "number of basis functions", lines.basisCount) ||
       !ReadKernelCountLine(reader, s) ||
-      !ReadCountLine(reader, s.modeCount, "number of modes") ||
-      !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities") ||
-      !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities") ||
-      !ReadCountLine(reader, s.portOrder, "port order")) {
+      !ReadCountLine(reader, s.modeCount, "number of modes", lines.modeCount) ||
+      !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities", lines.discontinuityCount) ||
+      !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities", lines.cascadeCount) ||
+      !ReadCountLine(reader, s.portOrder, "port order", lines.portOrder)) {
     return false;
   }
   double height = 0.0;
-  if (!ReadReal(reader, height, {"guide height"}) || !Skip(reader) || !Skip(reader)) return false;
+  if (!ReadReal(reader, height, {"guide height"}, lines.guideHeight) || !Skip(reader) || !Skip(reader)) return false;
   s.guideHeight = height * 0.001;
 
   if (!ReadGeometry(reader, s)) return false;
 
   double start = 0.0;
   double stop = 0.0;
-  if (!ReadLabelledReal(reader, start, "start frequency") || !ReadLabelledReal(reader, stop, "stop frequency")) {
+  if (!ReadLabelledReal(reader, start, "start frequency", lines.startFrequency) ||
+      !ReadLabelledReal(reader, stop, "stop frequency", lines.stopFrequency)) {
     return false;
   }
   s.startFrequency = start * 1e9;
   s.stopFrequency = stop * 1e9;
   // Nothing after the relative humidity is read, so its line is not skipped.
-  return ReadLabelledInteger(reader, s.intervalCount, "number of frequency intervals") &&
-         ReadLabelledInteger(reader, s.outputMode, "output mode") &&
-         ReadLabelledReal(reader, s.conductivity, "conductivity") &&
-         ReadLabelledReal(reader, s.temperature, "temperature") &&
-         ReadLabelledReal(reader, s.expansionCoefficient, "thermal expansion coefficient") &&
-         ReadLabelledReal(reader, s.pressure, "air pressure") && Skip(reader) &&
-         ReadReal(reader, s.relativeHumidity, {"relative humidity"});
+  return ReadLabelledInteger(reader, s.intervalCount, "number of frequency intervals", lines.intervalCount) &&
+         ReadLabelledInteger(reader, s.outputMode, "output mode", lines.outputMode) &&
+         ReadLabelledReal(reader, s.conductivity, "conductivity", lines.conductivity) &&
+         ReadLabelledReal(reader, s.temperature, "temperature", lines.temperature) &&
+         ReadLabelledReal(reader, s.expansionCoefficient, "thermal expansion coefficient",
+                          lines.expansionCoefficient) &&
+         ReadLabelledReal(reader, s.pressure, "air pressure", lines.pressure) && Skip(reader) &&
+         ReadReal(reader, s.relativeHumidity, {"relative humidity"}, lines.relativeHumidity);
 }
 
 bool ReportInconsistency(MessageSink& sink, const std::string& what) {
@@ -289,14 +342,23 @@ bool ReadStructureFile(const std::string& path, StructureDescription& structure,
 
 bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink) {
   structure = StructureDescription{};
-  StructureReader reader{TextCursor{text}, sink};
+  StructureReader reader{TextCursor{text}, sink, structure};
   return ReadStructure(reader, structure);
 }
 
 bool CheckStructureLimits(const StructureDescription& s, MessageSink& sink) {
   if (s.basisCount >= kBasisCapacity || s.modeCount >= kModeCapacity || s.kernelCount >= kKernelCapacity ||
       s.discontinuityCount >= kDiscontinuityCapacity) {
-    sink.Report({"VELD Analysis", "Error"});
+    const CountOverCapacity counts[] = {
+        {"number of basis functions", s.basisCount, kBasisCapacity, s.lines.basisCount},
+        {"number of kernel elements", s.kernelCount, kKernelCapacity, s.lines.kernelCount},
+        {"number of modes", s.modeCount, kModeCapacity, s.lines.modeCount},
+        {"number of discontinuities", s.discontinuityCount, kDiscontinuityCapacity, s.lines.discontinuityCount}};
+    CountsOverCapacity over;
+    for (const CountOverCapacity& count : counts) {
+      if (count.value >= count.capacity) over.counts.push_back(count);
+    }
+    sink.Report({"VELD Analysis", "Error", std::move(over)});
     return false;
   }
   return CheckStructureConsistency(s, sink);

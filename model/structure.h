@@ -11,6 +11,38 @@
 
 namespace korvane {
 
+// The line (1-based) on which each value of a structure file was read, in the file's order (the
+// preparation's reversal leaves them as they are); 0 for a value that was not read from a file.
+struct ValueLines {
+  long long basisCount = 0;
+  long long kernelCount = 0;
+  long long modeCount = 0;
+  long long discontinuityCount = 0;
+  long long cascadeCount = 0;
+  long long portOrder = 0;
+  long long guideHeight = 0;
+  std::vector<long long> section;  // the line of section i (its index, width and length)
+  std::vector<long long> offset;   // the offset line that gave discontinuity d its offset
+  long long startFrequency = 0;
+  long long stopFrequency = 0;
+  long long intervalCount = 0;
+  long long outputMode = 0;
+  long long conductivity = 0;
+  long long temperature = 0;
+  long long expansionCoefficient = 0;
+  long long pressure = 0;
+  long long relativeHumidity = 0;
+};
+
+// A number of the structure file followed on its line by text with no white space between
+// ("17.39O6"): the reader takes the number and ignores the text.
+struct GluedText {
+  long long line = 0;
+  std::string field;   // what the number is ("width of section 1")
+  std::string number;  // the characters read as the number
+  std::string text;    // the characters after it up to the next white space (at most 24)
+};
+
 // One VELD structure as its structure file (*.iv) describes it, in SI units once read
 // (metres, hertz), with the values PrepareStructure derives from it. The geometry is held in
 // vectors as long as the file's counts make them: N + 1 sections and N offsets.
@@ -46,6 +78,9 @@ struct StructureDescription {
 
   // The three title lines as read, without their line breaks.
   std::array<std::string, 3> titleLines;
+
+  ValueLines lines;                   // where each value was read
+  std::vector<GluedText> gluedTexts;  // numbers with text glued to them, in the file's order
 };
 
 // Reads the structure file at path into structure. Returns false after reporting a message to

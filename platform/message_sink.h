@@ -3,17 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_facts.h"
+
 namespace korvane {
 
 // Caption of the analysis's message boxes.
 inline constexpr const char* kAnalysisCaption = "VELD Analysis";
 
-// One message box of the analysis: what it says and its caption. Later facts about the cause (which
-// count, which line) join this struct, so that the signatures that pass messages stay as they are.
+// One message box of the analysis: what it says and its caption, with the facts about its cause
+// that the box leaves out (platform/message_facts.h). Two messages are equal when their boxes are.
 struct Message {
   std::string text;
   std::string caption;
-  bool operator==(const Message&) const = default;
+  MessageFacts facts{};
+  bool operator==(const Message& other) const { return text == other.text && caption == other.caption; }
 };
 
 // A warning of the analysis: something in the input that is probably not what was meant, reported

@@ -1,10 +1,10 @@
 #include "post/group_delay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "model/number_syntax.h"
@@ -20,6 +20,11 @@ namespace {
 constexpr std::size_t kMaxLineCharacters = 99;  // the longest text one header line read takes
 constexpr int kFieldWidth = 22;                 // width of every field of the group-delay file
 constexpr int kDecimals = 5;                    // digits after the decimal point of its numbers
+
+// The most of a results file the group delay reads: 1 GiB. A results file holds 81 bytes a point
+// (82 with CR LF line breaks) after a header of about 120, so this is 13 million points, far above
+// the largest sweep (a sweep of a million points writes 81 MB); the rest of a longer file is not read.
+constexpr std::size_t kMaxResultsBytes = std::size_t{1} << 30;
 
 // One line read of at most 99 characters from pos: it takes the characters up to the next line break
 // (LF, or CR LF) and the break itself. A longer line is taken only in part, its first 99 characters,
@@ -76,13 +81,19 @@ void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath, 
 }  // namespace
 
 void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath, MessageSink& sink) {
-  // The results file is read whole, in binary mode, so that LF and CR LF line breaks read alike.
+  // The results file is read whole, in binary mode, so that LF and CR LF line breaks read alike,
+  // but never beyond what a results file of a real sweep holds: whatever the path names (a device
+  // that never ends, a file that keeps growing), the reading stops there.
   std::string content;
   bool readable = false;
   {
     std::ifstream in(resultsPath, std::ios::binary);
     if (in.is_open()) {
-      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      char buffer[65536];
+      while (content.size() < kMaxResultsBytes && in) {
+        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, kMaxResultsBytes - content.size())));
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+      }
       readable = !in.bad();
     }
   }

@@ -14,7 +14,7 @@ namespace korvane {
 
 int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
                              MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks,
-                             const RunOptions& options) {
+                             const RunOptions& options, AnalysisReport* report) {
   twoPort.reset();
   TwoPortAnalysis analysis;
   bool prepared = false;
@@ -33,7 +33,7 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
     analysis.points.push_back(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, recording, options);
+  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
   if (prepared && static_cast<long long>(analysis.points.size()) == pointCount) twoPort = std::move(analysis);
   return result;
 }

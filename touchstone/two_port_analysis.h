@@ -27,10 +27,11 @@ struct TwoPortAnalysis {
 // The analysis job of one structure file (analysis/analysis_job.h), its results and group-delay files
 // as they are without the 2-port, analysed for the full 2-port: twoPort gets it when every point of the
 // sweep was analysed (even if the results file failed at its close), else is left empty. hooks are
-// called as they are by the job. Returns the result of the analysis (1 complete, 0 stopped by an error).
+// called as they are by the job; report, when given, tells how far the analysis got. Returns the result
+// of the analysis (1 complete, 0 stopped by an error).
 int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
                              MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks = {},
-                             const RunOptions& options = {});
+                             const RunOptions& options = {}, AnalysisReport* report = nullptr);
 
 // Reads the structure file, sets it up for the full 2-port with options and sweeps it, following the sweep
 // with progress on jobs workers (analysis/workers.h), without writing any file: the points and the source

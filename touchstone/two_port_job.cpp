@@ -23,12 +23,13 @@ std::string DeriveTableName(const std::string& structurePath) { return Beside(st
 
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
                           ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
-                          const RunOptions& options) {
+                          const RunOptions& options, AnalysisReport* report) {
   if (twoPortWritten != nullptr) *twoPortWritten = true;
-  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, nullptr, hooks, options);
+  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
 
   std::optional<TwoPortAnalysis> analysis;
-  const int result = RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options);
+  const int result =
+      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = analysis.has_value();

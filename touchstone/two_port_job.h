@@ -27,9 +27,11 @@ std::string DeriveTableName(const std::string& structurePath);
 // else each is reported as not written. Messages go to sink, those of the 2-port outputs with the caption
 // "KORVANE". Returns the result of the analysis (1 complete, 0 stopped by an error); twoPortWritten,
 // when given, tells whether every 2-port output asked for was written. options chooses the default
-// path or the extended analysis, whose counts the Touchstone file's counts line then gives.
+// path or the extended analysis, whose counts the Touchstone file's counts line then gives; report,
+// when given, how far the analysis got.
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
                           ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten = nullptr,
-                          const RunHooks& hooks = {}, const RunOptions& options = {});
+                          const RunHooks& hooks = {}, const RunOptions& options = {},
+                          AnalysisReport* report = nullptr);
 
 }  // namespace korvane

@@ -68,7 +68,11 @@ TEST(CommandLine, ErrorFileReportsAndTheNextFileIsStillAnalysed) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "VELD Analysis: Error in the geometry. Check the input data\n"
-            "VELD Analysis: Cannot open the structure file\n" +
+            "korvane: note: " +
+                bad +
+                ": discontinuity 0: section 0 (line 18), 22.86 mm wide, and section 1 (line 19), 10 mm wide at the "
+                "offset 30 mm (line 22), do not overlap: section 0 spans 0 to 22.86 mm, section 1 30 mm to 40 mm\n"
+                "VELD Analysis: Cannot open the structure file\n" +
                 folder.File("missing.iv") + "\n");
   const std::string header = ReadWholeFile(folder.File("bad.spv"));
   EXPECT_EQ(header.find("Number of frequency points :\n"), 0u);

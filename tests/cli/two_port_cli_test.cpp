@@ -106,10 +106,12 @@ TEST(TwoPortCommandLine, AFileThatCannotBeWrittenIsReportedWithExitStatusOne) {
   const std::string low = Example(folder, "low.iv", "touchstone/all_cutoff.iv");
   const ProcessResult cutOff = RunKorvane(folder, {"--touchstone", low});
   EXPECT_EQ(cutOff.status, 1);
-  EXPECT_EQ(
-      cutOff.err,
+  // The sweep below cutoff is warned of before the analysis; then the message.
+  const std::string message =
       "KORVANE: No Touchstone file written: the fundamental mode is cut off at a port at every frequency point\n" +
-          folder.File("low.s2p") + "\n");
+      folder.File("low.s2p") + "\n";
+  EXPECT_NE(cutOff.err.find("korvane: warning: " + low + ": line 18: "), std::string::npos) << cutOff.err;
+  EXPECT_EQ(cutOff.err.substr(cutOff.err.size() - std::min(cutOff.err.size(), message.size())), message);
   EXPECT_FALSE(Exists(folder.File("low.s2p")));
 }
 

@@ -164,7 +164,11 @@ TEST(PlotCommandLine, AnalysisThatStopsGetsNoPicture) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "VELD Analysis: Error in the geometry. Check the input data\n"
-            "korvane: note: no picture of " +
+            "korvane: note: " +
+                bad +
+                ": discontinuity 0: section 0 (line 18), 22.86 mm wide, and section 1 (line 19), 10 mm wide at the "
+                "offset 30 mm (line 22), do not overlap: section 0 spans 0 to 22.86 mm, section 1 30 mm to 40 mm\n"
+                "korvane: note: no picture of " +
                 bad + ": its analysis did not run to its end\n");
   EXPECT_FALSE(Exists(folder.File("bad.svg")));
   EXPECT_TRUE(IsSvg(folder.File("good.svg")));

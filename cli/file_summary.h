@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/frequency_point.h"
+
+// The line the command-line tool prints on a terminal after each complete analysis:
+// "FILE: P points in 0.42 s -> NAME.spv, NAME.gdv", then, when the response has one, the pass band
+// (post/pass_band.h) and its return loss between its reflection minima, as the plot's summary.
+class FileSummary {
+ public:
+  // Takes the response of one written point (what the results file holds: the reported
+  // reflection and transmission).
+  void Add(const korvane::PointResult& point);
+
+  // The line, with a line break, for the analysis of file into outputs in seconds.
+  std::string Line(const std::string& file, double seconds, const std::vector<std::string>& outputs) const;
+
+ private:
+  std::vector<double> frequencyGHz_;
+  std::vector<double> transmissionDb_;
+  std::vector<double> reflectionDb_;
+};

@@ -1,0 +1,118 @@
+// SIGINT or SIGTERM to the tool in the middle of a long sweep: it stops at the next point, says how
+// many points it wrote, leaves a results file of whole lines with the group delay of exactly those
+// points, draws no picture, analyses no further file and exits 128 + the signal's number.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/message_sink.h"
+#include "post/group_delay.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::ReadWholeFile;
+using testing_support::TemporaryFolder;
+using testing_support::WriteWholeFile;
+
+constexpr std::size_t kHeaderBytes = 29 + 8 + 1 + 81 + 1;  // the results file's header with M = 1000000
+constexpr std::size_t kLineBytes = 81;                     // one data line, its line break included
+
+// The seven-cavity example (44/599/17, about a millisecond a point) with a sweep of a million intervals.
+std::string LongSweep() {
+  std::string text = ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter7.iv");
+  const std::string intervals = "Number of frequency intervals\n200\n";
+  const std::size_t at = text.find(intervals);
+  return text.replace(at, intervals.size(), "Number of frequency intervals\n1000000\n");
+}
+
+// Starts the tool with the arguments, its standard output and error in files of folder.
+pid_t Start(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string out = folder.File("stdout.txt");
+  const std::string err = folder.File("stderr.txt");
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVANE_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
+    SCOPED_TRACE(c.signal);
+    TemporaryFolder folder;
+    const std::string input = folder.File("long.iv");
+    const std::string next = folder.File("next.iv");
+    WriteWholeFile(input, LongSweep());
+    WriteWholeFile(next, ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter3.iv"));
+    const std::string results = folder.File("long.spv");
+
+    const pid_t child = Start(folder, {"--quiet", "--plot", input, next});
+    // Signal once some points are on disk (the handlers are installed long before).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto onDisk = [&] {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(results, error);
+      return !error && size >= kHeaderBytes + 20 * kLineBytes;
+    };
+    while (!onDisk() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(kill(child, c.signal), 0);
+    int wait = 0;
+    ASSERT_EQ(waitpid(child, &wait, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait)) << "ended by signal " << (WIFSIGNALED(wait) ? WTERMSIG(wait) : 0);
+    EXPECT_EQ(WEXITSTATUS(wait), c.status);
+
+    // "korvane: interrupted: K of 1000001 points written to long.spv", and nothing else.
+    const std::string err = ReadWholeFile(folder.File("stderr.txt"));
+    const std::string prefix = "korvane: interrupted: ";
+    const std::string suffix = " of 1000001 points written to " + results + "\n";
+    ASSERT_EQ(err.rfind(prefix, 0), 0u) << err;
+    ASSERT_GE(err.size(), prefix.size() + suffix.size());
+    EXPECT_EQ(err.substr(err.size() - suffix.size()), suffix) << err;
+    const long long written = std::stoll(err.substr(prefix.size()));
+
+    // Every line whole: the header, then exactly the points the message counts.
+    const std::string spv = ReadWholeFile(results);
+    EXPECT_GE(written, 20);
+    EXPECT_LT(written, 1000001);
+    ASSERT_EQ(spv.size(), kHeaderBytes + static_cast<std::size_t>(written) * kLineBytes);
+    EXPECT_EQ(spv.rfind("Number of frequency points :\n1000000\n", 0), 0u);
+    for (std::size_t end = kHeaderBytes + kLineBytes - 1; end < spv.size(); end += kLineBytes) {
+      ASSERT_EQ(spv[end], '\n') << "a data line is cut at byte " << end;
+    }
+
+    // The group-delay file is the one of those points.
+    korvane::CollectingMessageSink sink;
+    korvane::ComputeGroupDelay(results, folder.File("expected.gdv"), sink);
+    const std::string gdv = ReadWholeFile(folder.File("long.gdv"));
+    EXPECT_EQ(gdv, ReadWholeFile(folder.File("expected.gdv")));
+    EXPECT_GT(gdv.size(), 200u);
+
+    // No picture of the interrupted file, and no further file was analysed.
+    EXPECT_FALSE(std::filesystem::exists(folder.File("long.svg")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("next.spv")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("next.gdv")));
+  }
+}
+
+}  // namespace
