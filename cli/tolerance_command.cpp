@@ -17,6 +17,7 @@
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
 #include "cli/interruption.h"
+#include "cli/same_path.h"
 #include "cli/batch.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
@@ -67,20 +68,6 @@ struct ToleranceRequest {
 };
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// True when the two paths name the same file (or would, once created).
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (a == b) return true;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
-}
 
 // Reports a usage error; returns its exit status.
 int Usage(const std::string& text) {
