@@ -33,15 +33,6 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
   return 0.0;
 }
 
-std::string FirstMessage(const CollectingMessageSink& sink) {
-  if (sink.messages.empty()) return "the analysis stopped without a message";
-  std::string text = sink.messages[0].text;
-  for (char& c : text) {
-    if (c == '\n') c = ' ';
-  }
-  return sink.messages[0].caption + ": " + text;
-}
-
 }  // namespace
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
@@ -109,14 +100,14 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
   std::optional<PreparedStructure> prepared;
   if (CheckStructureLimits(structure, sink)) prepared = PrepareStructure(structure, sink);
   if (!prepared) {
-    error = FirstMessage(sink);
+    error = FirstMessageLine(sink);
     return false;
   }
   CharacterisationOptions options;
   options.allModeNumbers = plan.dimensions.AllModeNumbers();
   const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, options);
   if (!characterisation) {
-    error = FirstMessage(sink);
+    error = FirstMessageLine(sink);
     return false;
   }
   // The points on all cores, a workspace per worker; each point is a pure function of its frequency,
