@@ -16,9 +16,10 @@
 
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
+#include "cli/batch.h"
+#include "cli/command_parse.h"
 #include "cli/interruption.h"
 #include "cli/same_path.h"
-#include "cli/batch.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -152,15 +153,8 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       "standard error.\n"
       "Exit status: 0 done, 1 a goals, structure or part table that cannot be used or a file that cannot be\n"
       "written, 2 usage error, 130 interrupted (SIGINT; 143 SIGTERM) after the report of the samples done.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << "tolerance: " << error.what() << "\n"
-              << kPrefix << "run 'korvane tolerance --help' for the usage\n";
-    return kExitUsage;
+  if (const int status = ParseCommandArguments(app, argc, argv, "korvane: tolerance: ", "tolerance"); status >= 0) {
+    return status;
   }
   if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (width->count() > 0) request.settings.sigmaWidthMm = sigmaWidth;
