@@ -1,7 +1,7 @@
 """The Python module's call overhead: korvane.analyze timed from Python against the same C++ work
 timed by korvane-bench (bench/python_session_bench.cpp), in alternating rounds so that a change in
-the machine's load falls on both. Each side takes the mean over about half a second of calls, five
-times per round; the smallest mean of each over all rounds is compared.
+the machine's load falls on both. Each side takes the mean over about 0.2 s of calls, three times per
+round; the smallest mean of each over all rounds is compared.
 
     PYTHONPATH=BUILD/python /usr/bin/python3 bench/python_overhead.py BUILD/bin/korvane-bench [ROUNDS]
 """
@@ -15,12 +15,15 @@ import time
 import korvane
 
 EXAMPLE = pathlib.Path(__file__).resolve().parent.parent / "examples" / "filter3.iv"
+# Each side's measurement per round: REPETITIONS means, each over about SECONDS of calls.
+REPETITIONS = 3
+SECONDS = 0.2
 
 
 def cpp_times(bench):
     """The C++ baselines (seconds per call) of one run of korvane-bench, by benchmark name."""
     run = subprocess.run([bench, "--benchmark_filter=^Session", "--benchmark_format=json",
-                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=false"],
+                          f"--benchmark_repetitions={REPETITIONS}", f"--benchmark_min_time={SECONDS}"],
                          check=True, capture_output=True, text=True)
     times = {}
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -33,9 +36,11 @@ def cpp_times(bench):
     return times
 
 
-def best_of(call, seconds=0.5, repetitions=5):
+def best_of(call, seconds=None, repetitions=None):
     """As korvane-bench measures: the mean time of a call over about `seconds` of calls, the
     smallest of `repetitions` such means."""
+    seconds = SECONDS if seconds is None else seconds
+    repetitions = REPETITIONS if repetitions is None else repetitions
     call()
     best = float("inf")
     for _ in range(repetitions):
@@ -82,4 +87,4 @@ def main(bench, rounds):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3)
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 10)

@@ -2,6 +2,7 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/workers.h"
 #include "model/extended_counts.h"
 
 namespace py = pybind11;
@@ -21,7 +23,8 @@ int JobsFrom(const py::object& jobs) {
   if (count < 1) {
     throw py::value_error("jobs = " + std::to_string(count) + ": give a positive count, or None for every core");
   }
-  return count;
+  // More workers than cores would compute nothing sooner, and oneTBB would warn on standard error.
+  return std::min(count, AvailableCores());
 }
 
 RunOptions RunOptionsFrom(bool extended, const py::object& counts) {

@@ -9,7 +9,8 @@
 
 namespace korvane::python {
 
-// The job count of a jobs argument: None for every core (0), else a positive count.
+// The job count of a jobs argument: None for every core (0), else a positive count, at most the
+// cores the process may run on.
 int JobsFrom(const pybind11::object& jobs);
 
 // The run options of the extended and counts arguments, with the command line's checks and messages:

@@ -129,3 +129,8 @@ def test_the_pass_band_of_the_example(filter3):
     assert 9.5 < band.lower_ghz < 9.6 and 10.45 < band.upper_ghz < 10.55
     assert band.ripple_return_loss_db > 25
     assert korvane.pass_band([9.0, 10.0], [-40.0, -50.0], [0.0, 0.0]) is None
+
+
+def test_more_jobs_than_cores_print_nothing(filter3, capfd):
+    same_arrays(korvane.analyze(filter3, jobs=1000), korvane.analyze(filter3, jobs=1))
+    assert capfd.readouterr() == ("", "")
