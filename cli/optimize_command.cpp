@@ -12,6 +12,7 @@
 
 #include "cli/analysis_options.h"
 #include "cli/interruption.h"
+#include "analysis/analysis_setup.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -35,6 +36,7 @@ struct OptimizeRequest {
   std::string output;
   int maxEvaluations = 2000;
   AnalysisOptions analysis;
+  korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
 };
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
@@ -115,6 +117,18 @@ void PrintGoals(std::ostream& out, const Goals& goals, const GoalsEvaluation& be
   }
 }
 
+// The path and the counts each analysis ran with, for the report.
+std::string AnalysisText(const CountsUsed& counts) {
+  if (!counts.extended) {
+    return "on the default path at the file's counts " + std::to_string(counts.basis) + "/" +
+           std::to_string(counts.kernelLow) + "/" + std::to_string(counts.modes);
+  }
+  std::string kernel = std::to_string(counts.kernelLow);
+  if (counts.kernelHigh != counts.kernelLow) kernel.append("-").append(std::to_string(counts.kernelHigh));
+  return "on the extended path at " + std::to_string(counts.basis) + "/" + kernel + "/" + std::to_string(counts.modes) +
+         " (kernel per junction)";
+}
+
 }  // namespace
 
 int RunOptimizeCommand(int argc, char** argv) {
@@ -144,6 +158,7 @@ int RunOptimizeCommand(int argc, char** argv) {
     std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
     return kExitUsage;
   }
+  if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (!CheckPaths(request)) return kExitUsage;
 
   GoalsReading reading = ReadGoalsFile(request.goalsPath);
@@ -154,7 +169,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   StandardErrorSink sink;
   StructureDescription nominal;
-  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureLimits(nominal, sink)) {
+  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
     return kExitFailed;
   }
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
@@ -165,7 +180,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
-  const bool planned = PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error);
+  const bool planned =
+      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run, request.analysis.jobs);
   for (const std::string& note : notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
   if (!planned) {
@@ -197,7 +213,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm\n";
+            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm; analysed "
+            << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "
             << result.evaluations << " analyses at " << plan.points.PointCount() << " points in " << Fixed(seconds, 2)
