@@ -8,35 +8,9 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#define KORVANE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KORVANE_THREAD_SANITIZER 1
-#endif
-#endif
-
-#ifdef KORVANE_THREAD_SANITIZER
-#include <sanitizer/tsan_interface.h>
-#endif
+#include "analysis/task_handover.h"
 
 namespace korvane {
-
-namespace {
-
-#ifdef KORVANE_THREAD_SANITIZER
-// oneTBB as Debian builds it is not instrumented: ThreadSanitizer sees neither that a task is
-// handed to a worker after the spawning thread has written it nor that the waiting thread resumes
-// after the task has ended. These annotations on one address state exactly those two orderings.
-const char kHandOff = 0;
-void Released() { __tsan_release(const_cast<char*>(&kHandOff)); }
-void Acquired() { __tsan_acquire(const_cast<char*>(&kHandOff)); }
-#else
-void Released() {}
-void Acquired() {}
-#endif
-
-}  // namespace
 
 #ifdef KORVANE_THREAD_SANITIZER
 // What ThreadSanitizer is to leave to oneTBB, in every program that links the analysis: the calls
@@ -55,15 +29,15 @@ namespace {
 class WorkerTask {
  public:
   WorkerTask(const std::function<void(int)>& body, int worker) : body_(&body), worker_(worker) {}
-  WorkerTask(const WorkerTask& other) : body_(other.body_), worker_(other.worker_) { Released(); }
-  WorkerTask(WorkerTask&& other) noexcept : body_(other.body_), worker_(other.worker_) { Released(); }
+  WorkerTask(const WorkerTask& other) : body_(other.body_), worker_(other.worker_) { HandOver(); }
+  WorkerTask(WorkerTask&& other) noexcept : body_(other.body_), worker_(other.worker_) { HandOver(); }
   WorkerTask& operator=(const WorkerTask&) = delete;
-  ~WorkerTask() { Released(); }
+  ~WorkerTask() { HandOver(); }
 
   void operator()() const {
-    Acquired();
+    TakeOver();
     (*body_)(worker_);
-    Released();
+    HandOver();
   }
 
  private:
@@ -96,14 +70,14 @@ void RunOnWorkers(int workers, const std::function<void(int worker)>& body) {
   }
   tbb::task_arena arena(workers);
   std::exception_ptr failure;
-  Released();
+  HandOver();
   arena.execute([&] {
-    Acquired();
+    TakeOver();
     tbb::task_group group;
     for (int worker = 1; worker < workers; ++worker) {
-      Acquired();
+      TakeOver();
       tbb::task_handle task = group.defer(WorkerTask(body, worker));
-      Released();
+      HandOver();
       group.run(std::move(task));
     }
     try {
@@ -116,10 +90,10 @@ void RunOnWorkers(int workers, const std::function<void(int worker)>& body) {
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    Acquired();
-    Released();
+    TakeOver();
+    HandOver();
   });
-  Acquired();
+  TakeOver();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -275,27 +275,41 @@ int RunBatch(const BatchRequest& request) {
     hooks.pointWritten = [&](long long, const korvane::PointResult& result) { summary.Add(result); };
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
-    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, request.twoPortOutputs[i], progress, messages,
-                                                         nullptr, hooks, request.run, &report) == 1;
+    const korvane::TwoPortOutputs& twoPort = request.twoPortOutputs[i];
+    bool twoPortWritten = false;
+    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, twoPort, progress, messages, &twoPortWritten,
+                                                         hooks, request.run, &report) == 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();
     activeProgress = nullptr;
     // After an interruption the results file holds the points written and the group-delay file
     // their delay; the outputs that would follow them are not written (a picture begun is
     // removed), and no further file is analysed.
+    // A signal after the sweep's end: the outputs written after the results go again.
+    const auto removeLaterOutputs = [&](const std::string& picture) {
+      std::error_code ignored;
+      for (const std::string& output : {twoPort.touchstone, twoPort.table, picture}) {
+        if (!output.empty() && (twoPortWritten || output == picture)) std::filesystem::remove(output, ignored);
+      }
+    };
     if (InterruptionGuard::Flag().load()) {
+      removeLaterOutputs("");
       status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
       break;
     }
     if (!complete) allComplete = false;
     std::vector<std::string> written = {outputs.results, outputs.groupDelay};
+    if (complete && twoPort.wanted() && twoPortWritten) {
+      for (const std::string& output : {twoPort.touchstone, twoPort.table}) {
+        if (!output.empty()) written.push_back(output);
+      }
+    }
     if (request.plot.wanted()) {
       if (complete) {
         const std::string picture = AnalysisPlotPath(request.plot, file);
         const bool drawn = WriteAnalysisPlot(request.plot, file, outputs);
         if (InterruptionGuard::Flag().load()) {
-          std::error_code ignored;
-          std::filesystem::remove(picture, ignored);
+          removeLaterOutputs(picture);
           status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);
           break;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/command_parse.h"
 #include "cli/safe_paths.h"
 #include "cli/structure_diagnostics.h"
 #include "platform/message_box.h"
@@ -38,15 +39,7 @@ int RunCheckCommand(int argc, char** argv) {
   std::vector<std::string> files;
   app.add_option("files", files, "Structure files to check");
   app.footer("Exit status: 0 no file has a warning or a message, 1 some file has, 2 usage error (nothing is checked).");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kUsagePrefix << error.what() << "\n" << kUsagePrefix << "run 'korvane check --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kUsagePrefix, "check"); status >= 0) return status;
   if (files.empty()) {
     std::cerr << kUsagePrefix << "no structure file given\n"
               << kUsagePrefix << "run 'korvane check --help' for the usage\n";

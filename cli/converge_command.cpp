@@ -9,6 +9,7 @@
 
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
+#include "cli/command_parse.h"
 #include "cli/warning_sink.h"
 #include "converge/convergence_study.h"
 #include "model/structure.h"
@@ -127,15 +128,7 @@ int RunConvergeCommand(int argc, char** argv) {
       "ladder chooses the counts).\n"
       "Exit status: 0 every study recommended counts, 1 a study found no converged step or could not analyse its\n"
       "file, 2 usage error.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "korvane: " << error.what() << "\nkorvane: run 'korvane converge --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, "korvane: ", "converge"); status >= 0) return status;
   if (analysis.countsGiven) {
     std::cerr << "korvane: converge chooses its own counts: --counts cannot be given\n";
     return kExitUsage;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/command_parse.h"
 #include "cli/plot_options.h"
 #include "cli/same_path.h"
 #include "plot/page_data.h"
@@ -31,15 +32,7 @@ int RunPlotCommand(int argc, char** argv) {
       "Each page is written beside its results file as NAME.svg unless -o names another file.\n"
       "Exit status: 0 every page written, 1 a page not written or a file beside it unusable (the page is\n"
       "then drawn without it), 2 usage error.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane plot --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "plot"); status >= 0) return status;
   if (!CheckPlotOptions(options, results.size(), false, std::cerr)) return kExitUsage;
   for (const std::string& path : results) {
     if (path.size() <= 3) {

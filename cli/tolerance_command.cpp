@@ -16,8 +16,10 @@
 
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
-#include "cli/interruption.h"
 #include "cli/batch.h"
+#include "cli/command_parse.h"
+#include "cli/interruption.h"
+#include "cli/same_path.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -67,20 +69,6 @@ struct ToleranceRequest {
 };
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// True when the two paths name the same file (or would, once created).
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (a == b) return true;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
-}
 
 // Reports a usage error; returns its exit status.
 int Usage(const std::string& text) {
@@ -165,15 +153,8 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       "standard error.\n"
       "Exit status: 0 done, 1 a goals, structure or part table that cannot be used or a file that cannot be\n"
       "written, 2 usage error, 130 interrupted (SIGINT; 143 SIGTERM) after the report of the samples done.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << "tolerance: " << error.what() << "\n"
-              << kPrefix << "run 'korvane tolerance --help' for the usage\n";
-    return kExitUsage;
+  if (const int status = ParseCommandArguments(app, argc, argv, "korvane: tolerance: ", "tolerance"); status >= 0) {
+    return status;
   }
   if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (width->count() > 0) request.settings.sigmaWidthMm = sigmaWidth;

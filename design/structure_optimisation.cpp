@@ -33,15 +33,6 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
   return 0.0;
 }
 
-std::string FirstMessage(const CollectingMessageSink& sink) {
-  if (sink.messages.empty()) return "the analysis stopped without a message";
-  std::string text = sink.messages[0].text;
-  for (char& c : text) {
-    if (c == '\n') c = ' ';
-  }
-  return sink.messages[0].caption + ": " + text;
-}
-
 }  // namespace
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
@@ -114,7 +105,7 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
   options.jobs = plan.jobs;
   const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, plan.run, sink, options);
   if (!setup) {
-    error = FirstMessage(sink);
+    error = FirstMessageLine(sink);
     return false;
   }
   if (counts != nullptr) *counts = CountsOf(setup->prepared, *setup->characterisation);

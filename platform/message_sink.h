@@ -56,4 +56,8 @@ class CollectingMessageSink final : public MessageSink {
   std::vector<Warning> warnings;
 };
 
+// The first message of sink on one line, "caption: text" with the text's line breaks as spaces, for
+// callers that report a refused analysis in a line of their own.
+std::string FirstMessageLine(const CollectingMessageSink& sink);
+
 }  // namespace korvane

@@ -19,15 +19,6 @@ namespace {
 // the nominal structure, which are all a workspace depends on.
 using Workspaces = tbb::enumerable_thread_specific<std::optional<FrequencyWorkspace>>;
 
-std::string FirstMessage(const CollectingMessageSink& sink) {
-  if (sink.messages.empty()) return "the analysis stopped without a message";
-  std::string text = sink.messages[0].text;
-  for (char& c : text) {
-    if (c == '\n') c = ' ';
-  }
-  return sink.messages[0].caption + ": " + text;
-}
-
 }  // namespace
 
 SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers,
@@ -42,7 +33,7 @@ SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool
     options.allModeNumbers = allModeNumbers;
     const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, run, sink, options);
     if (!setup) {
-      analysis.message = FirstMessage(sink);
+      analysis.message = FirstMessageLine(sink);
       return analysis;
     }
     std::optional<FrequencyWorkspace>& workspace = workspaces->local();

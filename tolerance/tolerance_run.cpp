@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "tolerance/task_handover.h"
+#include "analysis/task_handover.h"
 
 namespace korvane {
 

@@ -54,6 +54,12 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = source && static_cast<long long>(points.size()) == pointCount;
+  // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
+  // it: the caller reports the interruption.
+  if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
+    if (twoPortWritten != nullptr) *twoPortWritten = false;
+    return result;
+  }
   bool written = true;
   if (!twoPort.touchstone.empty()) {
     if (!complete) {

@@ -18,10 +18,21 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-// The plain forms; new[] and the sized deletes are defined too, so that every block of these
-// forms goes through malloc and free (the aligned forms are left to the library).
+// The plain forms; new[], the nothrow forms (std::stable_sort's buffer) and the deletes are defined
+// too, so that every block of these forms goes through malloc and free (the aligned forms are left
+// to the library).
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }

@@ -65,7 +65,7 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     WriteWholeFile(next, ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter3.iv"));
     const std::string results = folder.File("long.spv");
 
-    const pid_t child = Start(folder, {"--quiet", "--plot", input, next});
+    const pid_t child = Start(folder, {"--quiet", "--plot", "--touchstone", "--csv", input, next});
     // Signal once some points are on disk (the handlers are installed long before).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto onDisk = [&] {
@@ -108,8 +108,10 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     EXPECT_EQ(gdv, ReadWholeFile(folder.File("expected.gdv")));
     EXPECT_GT(gdv.size(), 200u);
 
-    // No picture of the interrupted file, and no further file was analysed.
-    EXPECT_FALSE(std::filesystem::exists(folder.File("long.svg")));
+    // No picture or 2-port output of the interrupted file, and no further file was analysed.
+    for (const char* name : {"long.svg", "long.s2p", "long.csv"}) {
+      EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+    }
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.spv")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.gdv")));
   }

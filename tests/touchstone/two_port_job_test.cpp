@@ -156,8 +156,9 @@ TEST(TwoPortJob, NothingIsWrittenOfASweepThatDidNotRunToItsEnd) {
             0);
   EXPECT_EQ(seen, 3);
   EXPECT_FALSE(written);
-  EXPECT_EQ(cancelled.messages.size(), 2u);
+  EXPECT_TRUE(cancelled.messages.empty());  // the caller reports its own cancellation
   EXPECT_FALSE(Exists(DeriveTouchstoneName(input)));
+  EXPECT_FALSE(Exists(DeriveTableName(input)));
 }
 
 TEST(TwoPortJob, WithoutTwoPortOutputsItIsThePlainJob) {
