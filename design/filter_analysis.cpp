@@ -1,6 +1,7 @@
 #include "design/filter_analysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -38,11 +39,23 @@ std::string MessagesText(const CollectingMessageSink& sink) {
   return text.empty() ? "the analysis refused the structure" : text;
 }
 
+bool Finite(const FilterGeometry& g) {
+  bool finite = std::isfinite(g.guideWidthMm) && std::isfinite(g.guideHeightMm) && std::isfinite(g.irisThicknessMm) &&
+                std::isfinite(g.feedLengthMm);
+  for (double width : g.irisWidthMm) finite = finite && std::isfinite(width);
+  for (double length : g.cavityLengthMm) finite = finite && std::isfinite(length);
+  return finite;
+}
+
 std::complex<double> ToStd(Complex value) { return {value.re, value.im}; }
 
 // The analysis set-up of geometry as its file is analysed with the design's run options.
 std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts, int jobs,
                                    const std::vector<double>& frequencies, std::string& error) {
+  if (!Finite(geometry)) {
+    error = "a dimension of the filter is not a finite number";
+    return std::nullopt;
+  }
   CollectingMessageSink sink;
   StructureDescription structure;
   std::optional<AnalysisSetup> setup;
