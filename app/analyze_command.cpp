@@ -1,6 +1,6 @@
-// File > Analyze: chooses a structure file, analyses it and derives its group delay inside the
-// command, showing the busy message, the busy cursor and the progress of the sweep on the client
-// window meanwhile. The points are computed on every core; the progress, the files and the
+// File > Analyze: chooses a structure file, analyses it (for the full 2-port) and derives its group
+// delay inside the command, showing the busy message, the busy cursor and the progress of the sweep on
+// the client window meanwhile. The points are computed on every core; the progress, the files and the
 // message boxes stay on the GUI thread, which the command blocks until the analysis is done.
 #include <QCursor>
 #include <QFile>
@@ -10,18 +10,21 @@
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
-#include <QWindow>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/analysis_job.h"
 #include "analysis/drawn_progress.h"
 #include "app/client_drawing_context.h"
 #include "app/commands.h"
+#include "app/cursor_now.h"
 #include "app/draw_window.h"
 #include "app/results_window.h"
 #include "app/shell_resources.h"
 #include "platform/message_sink.h"
+#include "touchstone/two_port_analysis.h"
 
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
 // program's one client window), and the guard against a second run.
@@ -42,16 +45,6 @@ namespace {
 
 // The busy message, drawn while the analysis runs.
 constexpr const char* kBusyMessage = "KORVANE is performing the analysis of the structure...";
-
-// Shows the cursor of window on the screen at once. The toolkit applies a widget's cursor when
-// it learns that the pointer has entered the widget, which it does not while the analysis blocks
-// the event loop; the pointer has been moved over the window, so apply it to the native window
-// now, as the toolkit itself would.
-void ShowCursorNow(QWidget& window) {
-  if (QWindow* handle = window.window()->windowHandle()) {
-    handle->setCursor(window.cursor());
-  }
-}
 
 }  // namespace
 
@@ -99,6 +92,9 @@ void TDrawWindow::CmAnalyze() {
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
   const korvane::OutputNames outputs = korvane::DeriveOutputNames(structurePath);
   bool complete = false;
+  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort;
+  korvane::RunOptions options;
+  options.extended = extendedAccuracy_;
 
   // The client window's rectangle on the screen (it has no frame of its own), with right and
   // bottom just outside it.
@@ -123,9 +119,12 @@ void TDrawWindow::CmAnalyze() {
     korvane::MessageBoxSink messages;
     korvane::RunHooks hooks;
     hooks.jobs = korvane::kAllCores;
-    korvane::RunOptions options;
-    options.extended = extendedAccuracy_;
-    complete = korvane::RunAnalysisJob(structurePath, outputs, progress, messages, nullptr, hooks, options) == 1;
+    // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
+    // same): the results window draws |S22| and exports the 2-port of this very run.
+    std::optional<korvane::TwoPortAnalysis> analysed;
+    complete =
+        korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
+    if (analysed) twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysed));
 
     if (alive.isNull()) {
       return;
@@ -145,6 +144,6 @@ void TDrawWindow::CmAnalyze() {
     paths.results = outputs.results;
     paths.groupDelay = outputs.groupDelay;
     paths.structure = structurePath;
-    OpenResultsWindow(paths, window());
+    OpenResultsWindow(paths, window(), options, std::move(twoPort));
   }
 }

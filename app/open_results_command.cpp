@@ -20,5 +20,8 @@ void TDrawWindow::CmOpenResults() {
   const QStringList files = dialog->selectedFiles();
   delete dialog.data();
   if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty()) return;
-  OpenResultsWindow(korvane::SiblingPaths(QFile::encodeName(files.first()).toStdString()), window());
+  // Its exports analyse the structure file beside it as Analyze would now.
+  korvane::RunOptions options;
+  options.extended = extendedAccuracy_;
+  OpenResultsWindow(korvane::SiblingPaths(QFile::encodeName(files.first()).toStdString()), window(), options);
 }

@@ -1,6 +1,8 @@
 #include "app/results_window.h"
 
 #include <QAction>
+#include <QByteArray>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "plot/chart_builder.h"
@@ -19,6 +23,7 @@
 #include "plot/page_file.h"
 #include "plot/structure_view.h"
 #include "touchstone/touchstone_reader.h"
+#include "touchstone/two_port_analysis.h"
 
 namespace {
 
@@ -55,11 +60,20 @@ QValueAxis* XAxis(korvane::InteractiveChartView* view) {
 
 }  // namespace
 
-TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems)
-    : sources_(std::move(sources)) {
+TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems,
+                               korvane::SourcePaths files, korvane::RunOptions runOptions,
+                               std::shared_ptr<const korvane::TwoPortAnalysis> twoPort)
+    : sources_(std::move(sources)),
+      files_(std::move(files)),
+      runOptions_(std::move(runOptions)),
+      twoPort_(std::move(twoPort)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("KORVANE results - ") +
                  QFileInfo(QString::fromStdString(sources_.resultsPath)).fileName());
+  if (twoPort_) {
+    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
+    if (!data.points.empty()) sources_.twoPort = std::move(data);
+  }
   page_ = korvane::BuildPageData(sources_, options_);
 
   auto* response = new QWidget;
@@ -113,12 +127,28 @@ void TResultsWindow::BuildMenus() {
   file->setToolTipsVisible(true);
   saveImage_ = file->addAction(QStringLiteral("&Save image..."), this, &TResultsWindow::ChooseImageFile);
   file->addAction(QStringLiteral("&Overlay..."), this, &TResultsWindow::ChooseOverlay);
-  exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."));
-  exportTable_ = file->addAction(QStringLiteral("Export ta&ble..."));
-  // The 2-port file and the table come with the Touchstone and table writers of the analysis.
-  for (QAction* action : {exportTouchstone_, exportTable_}) {
-    action->setEnabled(false);
-    action->setToolTip(QStringLiteral("Not available yet: this build has no 2-port writer"));
+  exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."), this,
+                                      [this] { ChooseExportFile(ExportKind::kTouchstone); });
+  exportTable_ =
+      file->addAction(QStringLiteral("Export ta&ble..."), this, [this] { ChooseExportFile(ExportKind::kTable); });
+  // Without the 2-port of its analysis the window analyses the structure file, which results opened on
+  // their own may not have beside them.
+  std::error_code error;
+  if (!twoPort_ && (files_.structure.empty() || !std::filesystem::is_regular_file(files_.structure, error))) {
+    const QString name = files_.structure.empty()
+                             ? QStringLiteral("the structure file")
+                             : QFileInfo(QFile::decodeName(QByteArray::fromStdString(files_.structure))).fileName();
+    const QString why =
+        QStringLiteral("Not available: the full 2-port is analysed from %1, which is not beside the results file")
+            .arg(name);
+    for (QAction* action : {exportTouchstone_, exportTable_}) {
+      action->setEnabled(false);
+      action->setToolTip(why);
+      action->setStatusTip(why);
+    }
+  } else {
+    exportTouchstone_->setStatusTip(QStringLiteral("Writes the full 2-port as a Touchstone file (.s2p)"));
+    exportTable_->setStatusTip(QStringLiteral("Writes the full 2-port as a CSV table"));
   }
   file->addSeparator();
   file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
@@ -191,6 +221,15 @@ bool TResultsWindow::AddOverlay(const QString& path) {
   return true;
 }
 
+void TResultsWindow::ShowTwoPort() {
+  if (!twoPort_ || sources_.twoPort) return;
+  korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
+  if (data.points.empty()) return;
+  sources_.twoPort = std::move(data);
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+}
+
 void TResultsWindow::ChooseImageFile() {
   QFileDialog dialog(this, QStringLiteral("Save image"));
   dialog.setOptions(QFileDialog::DontUseNativeDialog);
@@ -216,14 +255,16 @@ void TResultsWindow::ChooseOverlay() {
   AddOverlay(dialog.selectedFiles().first());
 }
 
-TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow) {
+TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow,
+                                  const korvane::RunOptions& runOptions,
+                                  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort) {
   korvane::PageSources sources;
   std::vector<std::string> problems;
   if (!korvane::LoadPageSources(paths, sources, problems)) {
     ShowProblem(mainWindow, Joined(problems));
     return nullptr;
   }
-  auto* window = new TResultsWindow(std::move(sources), problems);
+  auto* window = new TResultsWindow(std::move(sources), problems, paths, runOptions, std::move(twoPort));
   if (mainWindow != nullptr) {
     QObject::connect(mainWindow, &QObject::destroyed, window, &QWidget::close);
   }

@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/run_options.h"
 #include "plot/page_data.h"
 #include "plot/page_scene.h"
 
@@ -15,19 +17,26 @@ class QTabWidget;
 namespace korvane {
 class InteractiveChartView;
 class StructureView;
+struct TwoPortAnalysis;
 }  // namespace korvane
 
 // The results window of one analysis or results file: the response page (title, summary, the
 // magnitude, phase and group-delay charts, the structure strip) and the structure picture on a page of
 // its own, each chart zoomable with a cross-hair read-out in the status bar. Its File menu saves the page
-// as an image, overlays a 2-port and (once the writers exist) exports the 2-port and the table; its View
-// menu resets the zoom and unwraps the phase. A top-level window of its own, deleted when closed.
+// as an image, overlays a 2-port and exports the structure file's full 2-port as a Touchstone file and as
+// a table; its View menu resets the zoom and unwraps the phase. A top-level window of its own, deleted
+// when closed.
 class TResultsWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // A window for sources; problems met reading them are shown in a line above the charts.
-  TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems = {});
+  // A window for sources; problems met reading them are shown in a line above the charts. files are the
+  // paths the sources were read from, which the exports never overwrite. twoPort, the full 2-port of the
+  // analysis that wrote the sources (null when not known), adds |S22| and is what the exports write;
+  // without it they analyse files.structure with runOptions (and are offered only when that file exists).
+  TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems = {},
+                 korvane::SourcePaths files = {}, korvane::RunOptions runOptions = {},
+                 std::shared_ptr<const korvane::TwoPortAnalysis> twoPort = nullptr);
   ~TResultsWindow() override;
 
   // What the window shows now.
@@ -52,13 +61,38 @@ class TResultsWindow : public QMainWindow {
   // Resets the zoom of every chart.
   void ResetZoom();
 
+  // Write the Touchstone file or the table of the full 2-port to path: the bytes the command line's --s2p
+  // or --csv-file (with the same run options) writes for the structure file. Unless the window holds that
+  // 2-port (from its analysis or an earlier export), the structure file is analysed for it first, on this
+  // thread, with the busy cursor and the progress in the status bar, and the page then adds |S22|. False
+  // after a message box when nothing was written (caption "KORVANE"; the analysis's own messages keep
+  // theirs); a second export from inside a message box of the first returns false at once.
+  bool ExportTouchstone(const QString& path);
+  bool ExportTable(const QString& path);
+
+  // True once the window holds the full 2-port of its analysis.
+  bool HoldsTwoPort() const { return twoPort_ != nullptr; }
+
  private:
   void BuildMenus();
   void Rebuild();
   void ChooseImageFile();
   void ChooseOverlay();
+  // The two exports differ only in their file and writer.
+  enum class ExportKind { kTouchstone, kTable };
+  bool Export(ExportKind kind, const QString& path);
+  void ChooseExportFile(ExportKind kind);
+  void SetExportsEnabled(bool enabled);
+  // Adds the 2-port to the page (|S22|) unless it already has one.
+  void ShowTwoPort();
 
   korvane::PageSources sources_;
+  korvane::SourcePaths files_;
+  korvane::RunOptions runOptions_;
+  // The full 2-port, from the analysis or once an export has analysed it (shared, so that a writer keeps
+  // it while a message box lets the window go).
+  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort_;
+  bool exporting_ = false;  // an export is analysing or writing
   korvane::PageOptions options_;
   korvane::PageData page_;
   QLabel* title_ = nullptr;
@@ -76,9 +110,11 @@ class TResultsWindow : public QMainWindow {
 };
 
 // Reads the results at paths and shows them in a new results window that closes when mainWindow is
-// destroyed. When the results file cannot be used, shows a message box (caption "KORVANE") saying why and
-// opens nothing. Returns the window, or null.
-TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow);
+// destroyed; twoPort and runOptions as for the window. When the results file cannot be used, shows a
+// message box (caption "KORVANE") saying why and opens nothing. Returns the window, or null.
+TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow,
+                                  const korvane::RunOptions& runOptions = {},
+                                  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort = nullptr);
 
 // Caption of the results window's message boxes.
 inline constexpr const char* kResultsCaption = "KORVANE";

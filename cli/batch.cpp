@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "analysis/progress_observer.h"
 #include "cli/analysis_options.h"
@@ -269,10 +270,16 @@ int RunBatch(const BatchRequest& request) {
     // The analysis's warnings were all written with the others before the analyses.
     CommandLineSink messages(file, std::cerr, [&] { progress.Clear(); }, false);
     FileSummary summary;
+    // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
+    const bool keepTwoPort = request.plot.wanted() && request.twoPortOutputs[i].wanted();
+    std::vector<korvane::PointResult> twoPortPoints;
     korvane::RunHooks hooks;
     hooks.jobs = request.jobs;
     hooks.cancel = &InterruptionGuard::Flag();
-    hooks.pointWritten = [&](long long, const korvane::PointResult& result) { summary.Add(result); };
+    hooks.pointWritten = [&](long long, const korvane::PointResult& result) {
+      summary.Add(result);
+      if (keepTwoPort) twoPortPoints.push_back(result);
+    };
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
     const korvane::TwoPortOutputs& twoPort = request.twoPortOutputs[i];
@@ -307,7 +314,7 @@ int RunBatch(const BatchRequest& request) {
     if (request.plot.wanted()) {
       if (complete) {
         const std::string picture = AnalysisPlotPath(request.plot, file);
-        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs);
+        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs, twoPortPoints);
         if (InterruptionGuard::Flag().load()) {
           removeLaterOutputs(picture);
           status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);

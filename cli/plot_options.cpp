@@ -1,11 +1,13 @@
 #include "cli/plot_options.h"
 
 #include <ostream>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
+#include "touchstone/two_port_analysis.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
 }
 
 bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
-                       const korvane::OutputNames& outputs) {
+                       const korvane::OutputNames& outputs, std::span<const korvane::PointResult> twoPort) {
   korvane::SourcePaths paths;
   paths.results = outputs.results;
   paths.groupDelay = outputs.groupDelay;
@@ -85,6 +87,10 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   const bool loaded = korvane::LoadPageSources(paths, sources, problems);
   for (const std::string& problem : problems) korvane::ShowMessageBox(problem, korvane::kPlotCaption);
   if (!loaded) return false;
+  if (!twoPort.empty() && twoPort.front().fullTwoPort) {
+    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort);
+    if (!data.points.empty()) sources.twoPort = std::move(data);
+  }
   korvane::EnsurePlotApplication();
   const std::string path = AnalysisPlotPath(options, structurePath);
   std::string problem;

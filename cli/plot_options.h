@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_job.h"
+#include "analysis/frequency_point.h"
 #include "plot/page_format.h"
 
 // The options that ask for pictures of the response: accepted after an analysis (--plot, --plot-file)
@@ -40,7 +42,8 @@ std::string AnalysisPlotPath(const PlotOptions& options, const std::string& path
 std::string ResultsPlotPath(const PlotOptions& options, const std::string& path);
 
 // Draws the page of one finished analysis from its output files (and the structure file and overlay) and
-// writes it. Problems are shown as message boxes with the caption "KORVANE"; returns true when the page
-// was written.
+// writes it; twoPort, the sweep's points when the analysis computed the full 2-port (else empty), adds
+// |S22| as its Touchstone file holds it. Problems are shown as message boxes with the caption "KORVANE";
+// returns true when the page was written.
 bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
-                       const korvane::OutputNames& outputs);
+                       const korvane::OutputNames& outputs, std::span<const korvane::PointResult> twoPort = {});

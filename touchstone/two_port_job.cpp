@@ -1,12 +1,10 @@
 #include "touchstone/two_port_job.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "touchstone/csv_table.h"
-#include "touchstone/output_file.h"
 #include "touchstone/touchstone_writer.h"
+#include "touchstone/two_port_analysis.h"
 
 namespace korvane {
 
@@ -15,11 +13,6 @@ namespace {
 std::string Beside(const std::string& structurePath, const char* extension) {
   const std::string base = structurePath.size() > 3 ? structurePath.substr(0, structurePath.size() - 3) : "";
   return base + extension;
-}
-
-void ReportNotWritten(const std::string& path, const char* what, MessageSink& sink) {
-  sink.Report({std::string("No ") + what + " written: the analysis did not run to the end of its sweep\n" + path,
-               kTwoPortCaption});
 }
 
 }  // namespace
@@ -34,26 +27,12 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   if (twoPortWritten != nullptr) *twoPortWritten = true;
   if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
 
-  std::optional<TouchstoneSource> source;
-  long long pointCount = -1;
-  std::vector<PointResult> points;
-  RunHooks recording = hooks;
-  recording.fullTwoPort = true;
-  recording.structurePrepared = [&](const PreparedStructure& prepared, const Characterisation& characterisation) {
-    source = DescribeSource(prepared, characterisation, StructureFileOrigin(structurePath));
-    // M + 1 points; a negative M makes an empty sweep.
-    pointCount = std::max(prepared.structure().intervalCount + 1LL, 0LL);
-    points.reserve(static_cast<std::size_t>(pointCount));
-    if (hooks.structurePrepared) hooks.structurePrepared(prepared, characterisation);
-  };
-  recording.pointWritten = [&](long long point, const PointResult& result) {
-    points.push_back(result);
-    if (hooks.pointWritten) hooks.pointWritten(point, result);
-  };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
+  std::optional<TwoPortAnalysis> analysis;
+  const int result =
+      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
-  const bool complete = source && static_cast<long long>(points.size()) == pointCount;
+  const bool complete = analysis.has_value();
   // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
   // it: the caller reports the interruption.
   if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
@@ -63,17 +42,17 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   bool written = true;
   if (!twoPort.touchstone.empty()) {
     if (!complete) {
-      ReportNotWritten(twoPort.touchstone, "Touchstone file", sink);
+      ReportTwoPortNotWritten(twoPort.touchstone, "Touchstone file", sink);
       written = false;
-    } else if (!WriteTouchstoneFile(twoPort.touchstone, *source, points, sink)) {
+    } else if (!WriteTouchstoneFile(twoPort.touchstone, analysis->source, analysis->points, sink)) {
       written = false;
     }
   }
   if (!twoPort.table.empty()) {
     if (!complete) {
-      ReportNotWritten(twoPort.table, "table file", sink);
+      ReportTwoPortNotWritten(twoPort.table, "table file", sink);
       written = false;
-    } else if (!WriteCsvTable(twoPort.table, points, sink)) {
+    } else if (!WriteCsvTable(twoPort.table, analysis->points, sink)) {
       written = false;
     }
   }

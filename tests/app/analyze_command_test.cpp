@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +32,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -265,6 +270,9 @@ class AnalyzeCommandTest : public QObject {
   void CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow();
   void OpenResultsShowsAResultsFileOrSaysWhyNot();
   void ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis();
+  void ExportsWriteTheFilesOfTheCommandLine_data();
+  void ExportsWriteTheFilesOfTheCommandLine();
+  void ExportsWithoutAUsableStructureFileSayWhy();
 
  private:
   TDrawWindow* Client() const { return frame_->Client(); }
@@ -763,14 +771,16 @@ void AnalyzeCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWind
   QCOMPARE(window->TitleText(), QStringLiteral("Small structure for the command-line tests"));
   QVERIFY(window->SummaryText().contains(QStringLiteral("pass band"), Qt::CaseInsensitive));
   QVERIFY(window->ProblemText().isEmpty());
-  QCOMPARE(window->Page().magnitude.traces.size(), std::size_t{2});
+  // The run computed the full 2-port: |S22| is drawn beside |S11| and |S21|.
+  QCOMPARE(window->Page().magnitude.traces.size(), std::size_t{3});
   QCOMPARE(window->Page().magnitude.traces[1].pointCount(), std::size_t{5});
+  QCOMPARE(window->Page().magnitude.traces[2].name, std::string("|S22|"));
+  QCOMPARE(window->Page().magnitude.traces[2].pointCount(), std::size_t{5});
   QVERIFY(window->Page().structure.has_value());
   QVERIFY(window->windowTitle().endsWith(QStringLiteral("small.spv")));
-  // The exports wait for the 2-port writers; they say so.
-  QVERIFY(!window->ExportTouchstoneAction()->isEnabled());
-  QVERIFY(!window->ExportTouchstoneAction()->toolTip().isEmpty());
-  QVERIFY(!window->ExportTableAction()->isEnabled());
+  QVERIFY(window->HoldsTwoPort());
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
+  QVERIFY(window->ExportTableAction()->isEnabled());
   // The main window and its client behave as before.
   QCOMPARE(Client()->Closable(), 1);
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
@@ -841,11 +851,146 @@ void AnalyzeCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
   window->ResetZoom();
   QCOMPARE(x->min(), 9.5);
   QCOMPARE(x->max(), 10.5);
+  // The pointer over the plot area shows the cross-hair's read-out in the status bar; leaving clears it.
+  auto* readOut = window->statusBar()->findChild<QLabel*>();
+  QVERIFY(readOut != nullptr);
+  QMouseEvent move(QEvent::MouseMove, centre, view->viewport()->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &move);
+  // The centre lies at 10 GHz to within a pixel; the values are those of the sweep point there.
+  QVERIFY2(readOut->text().startsWith(QStringLiteral("f = 10.00")), qPrintable(readOut->text()));
+  QCOMPARE(readOut->text().section(QStringLiteral(" GHz"), 1), view->ReadOut(10.0).section(QStringLiteral(" GHz"), 1));
+  QVERIFY(readOut->text().contains(QStringLiteral("|S11| ")));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view, &leave);
+  QVERIFY(readOut->text().isEmpty());
+  // A click on a legend entry hides its trace, a second shows it again.
+  QLegendMarker* marker = view->chart()->legend()->markers().value(0);
+  QVERIFY(marker != nullptr);
+  emit marker->clicked();
+  QVERIFY(!view->TraceShown(0));
+  emit marker->clicked();
+  QVERIFY(view->TraceShown(0));
+  // A rubber band zooms to what it spans.
+  const QRectF area = view->chart()->plotArea();
+  const QPoint from = view->mapFromScene(view->chart()->mapToScene(area.topLeft() + QPointF(area.width() * 0.25, 5)));
+  const QPoint to =
+      view->mapFromScene(view->chart()->mapToScene(area.topLeft() + QPointF(area.width() * 0.5, area.height() - 5)));
+  QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(view->viewport(), to);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QVERIFY2(std::fabs(x->min() - 9.75) < 0.02 && std::fabs(x->max() - 10.0) < 0.02,
+           qPrintable(QStringLiteral("%1 .. %2 GHz").arg(x->min()).arg(x->max())));
+  window->ResetZoom();
   const QString image = QDir(folder_->path()).filePath(QStringLiteral("page.svg"));
   QVERIFY(window->SaveImage(image));
   QVERIFY(ReadFile(image).startsWith("<?xml"));
   QVERIFY(!window->SaveImage(QDir(folder_->path()).filePath(QStringLiteral("page.gif"))));
   QCOMPARE(driver.messageBoxes, 2);
+}
+
+void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine_data() {
+  QTest::addColumn<bool>("openResults");  // the window of File > Open results, else of Analyze
+  QTest::addColumn<bool>("extended");     // Options > Extended accuracy
+  QTest::newRow("after Analyze") << false << false;
+  QTest::newRow("after Analyze, extended accuracy") << false << true;
+  QTest::newRow("results opened") << true << false;
+  QTest::newRow("results opened, extended accuracy") << true << true;
+}
+
+void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
+  QFETCH(bool, openResults);
+  QFETCH(bool, extended);
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
+  Client()->SetExtendedAccuracy(extended);
+  const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
+  QStringList options;
+  if (extended) options << QStringLiteral("--extended");
+  const QString tool = RunCommandLineTool(
+      structure, options + QStringList{QStringLiteral("--touchstone"), QStringLiteral("--csv")});
+  QVERIFY(!tool.isEmpty());
+  const QByteArray touchstone = ReadFile(tool.chopped(3) + QStringLiteral(".s2p"));
+  const QByteArray table = ReadFile(tool.chopped(3) + QStringLiteral(".csv"));
+  QVERIFY(touchstone.startsWith("! KORVANE 2-port"));
+  QVERIFY(table.startsWith("freq_ghz,"));
+
+  ModalDriver driver;
+  driver.onFileDialog = Choose(openResults ? structure.chopped(3) + QStringLiteral(".spv") : structure);
+  if (openResults) {
+    QVERIFY(!RunCommandLineTool(structure).isEmpty());
+    QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), structure.chopped(3) + QStringLiteral(".spv"));
+    frame_->Action(kCmOpenResults)->trigger();
+  } else {
+    TriggerAnalyze();
+  }
+  QCOMPARE(driver.messageBoxes, 0);
+  const QList<TResultsWindow*> windows = ShownResultsWindows();
+  QCOMPARE(windows.size(), 1);
+  TResultsWindow* window = windows.first();
+  QCOMPARE(window->HoldsTwoPort(), !openResults);
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
+  QVERIFY(window->ExportTableAction()->isEnabled());
+
+  // The exports take their path from the caller (the menu's file dialog hands it over).
+  const QString exported = QDir(folder_->path()).filePath(QStringLiteral("exported.s2p"));
+  const QString exportedTable = QDir(folder_->path()).filePath(QStringLiteral("exported.csv"));
+  QVERIFY(window->ExportTouchstone(exported));
+  QVERIFY(window->HoldsTwoPort());
+  QVERIFY(window->ExportTable(exportedTable));
+  QCOMPARE(driver.messageBoxes, 0);
+  QCOMPARE(ReadFile(exported), touchstone);
+  QCOMPARE(ReadFile(exportedTable), table);
+  // The page draws |S22| once the 2-port is known, however it became known.
+  QCOMPARE(window->Page().magnitude.traces.size(), std::size_t{3});
+  QCOMPARE(window->Page().magnitude.traces[2].name, std::string("|S22|"));
+  QCOMPARE(window->ChartView(korvane::PageChart::kMagnitude)->chart()->legend()->markers().size(), 3);
+
+  // A file the window was made from is never overwritten: a message, and the file stays.
+  const QString results = structure.chopped(3) + QStringLiteral(".spv");
+  const QByteArray before = ReadFile(results);
+  QVERIFY(!window->ExportTable(results));
+  QCOMPARE(driver.messageBoxes, 1);
+  QCOMPARE(ReadFile(results), before);
+}
+
+void AnalyzeCommandTest::ExportsWithoutAUsableStructureFileSayWhy() {
+  const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
+  const QString tool = RunCommandLineTool(structure);
+  QVERIFY(!tool.isEmpty());
+  // Results with no structure file beside them: the exports are disabled and say why.
+  const QString results = QDir(folder_->path()).filePath(QStringLiteral("alone.spv"));
+  QVERIFY(QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), results));
+  ModalDriver driver;
+  driver.onFileDialog = Choose(results);
+  frame_->Action(kCmOpenResults)->trigger();
+  QCOMPARE(ShownResultsWindows().size(), 1);
+  TResultsWindow* window = ShownResultsWindows().first();
+  for (QAction* action : {window->ExportTouchstoneAction(), window->ExportTableAction()}) {
+    QVERIFY(!action->isEnabled());
+    QVERIFY2(action->statusTip().contains(QStringLiteral("alone.iv")), qPrintable(action->statusTip()));
+    QCOMPARE(action->toolTip(), action->statusTip());
+  }
+  QVERIFY(!window->HoldsTwoPort());
+  window->close();
+
+  // A structure file beside them that the analysis refuses: its message, then why nothing was written.
+  const QString broken = QDir(folder_->path()).filePath(QStringLiteral("broken.spv"));
+  QVERIFY(QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), broken));
+  CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
+  driver.onFileDialog = Choose(broken);
+  frame_->Action(kCmOpenResults)->trigger();
+  QCOMPARE(ShownResultsWindows().size(), 1);
+  window = ShownResultsWindows().first();
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
+  QStringList captions;
+  driver.onMessageBox = [&](QMessageBox* box) { captions << box->windowTitle(); };
+  const QString exported = QDir(folder_->path()).filePath(QStringLiteral("broken.s2p"));
+  QVERIFY(!window->ExportTouchstone(exported));
+  QCOMPARE(captions.size(), 2);
+  QCOMPARE(captions.last(), QStringLiteral("KORVANE"));
+  QVERIFY(!QFileInfo::exists(exported));
+  QVERIFY(!window->HoldsTwoPort());
+  QVERIFY(window->ExportTouchstoneAction()->isEnabled());
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }

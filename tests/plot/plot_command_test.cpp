@@ -174,6 +174,29 @@ TEST(PlotCommandLine, AnalysisThatStopsGetsNoPicture) {
   EXPECT_TRUE(IsSvg(folder.File("good.svg")));
 }
 
+TEST(PlotCommandLine, AnAnalysisOfTheFull2PortDrawsS22) {
+  struct Case {
+    std::vector<std::string> options;
+    bool s22;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"--touchstone"}, true}, Case{{"--csv"}, true},
+                        Case{{"--extended", "--touchstone"}, true}}) {
+    TemporaryFolder folder;
+    const std::string input = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "f3.iv");
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--plot", input});
+    const ProcessResult run = RunKorvane(folder, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = ReadWholeFile(folder.File("f3.svg"));
+    EXPECT_EQ(svg.find("|S22|") != std::string::npos, c.s22) << c.options.size();
+    if (c.options == std::vector<std::string>{"--touchstone"}) {
+      // The page of the run is the page of its files: the plot command, with the .s2p beside, draws the same.
+      ASSERT_EQ(RunKorvane(folder, {"plot", folder.File("f3.spv"), "-o", folder.File("again.svg")}).status, 0);
+      EXPECT_EQ(ReadWholeFile(folder.File("again.svg")), svg);
+    }
+  }
+}
+
 TEST(PlotCommandLine, PlotCommandDrawsExistingResultsWithWhatLiesBesideThem) {
   TemporaryFolder folder;
   const std::string input = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "f3.iv");
