@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cli/analysis_options.h"
+#include "cli/command_parse.h"
 #include "cli/design_report.h"
 #include "cli/interruption.h"
 #include "design/design_file.h"
@@ -148,15 +149,7 @@ int RunDesignCommand(int argc, char** argv) {
       "counts, its title the command that analyses it as designed. The report goes to standard output.\n"
       "Exit status: 0 written, 1 the design failed (nothing written), 2 usage error,\n"
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best dimensions so far were written.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane design --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "design"); status >= 0) return status;
 
   FilterSpecification specification;
   std::string guideName, error;

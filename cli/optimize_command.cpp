@@ -11,7 +11,9 @@
 #include <iostream>
 
 #include "cli/analysis_options.h"
+#include "cli/command_parse.h"
 #include "cli/interruption.h"
+#include "cli/same_path.h"
 #include "analysis/analysis_setup.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
@@ -48,19 +50,6 @@ class StandardErrorSink final : public MessageSink {
 bool UsageError(const std::string& text) {
   std::cerr << kPrefix << text << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
   return false;
-}
-
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (a == b) return true;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
 }
 
 // Inputs must be regular files; the output, if it exists, a regular file that is no input.
@@ -149,15 +138,7 @@ int RunOptimizeCommand(int argc, char** argv) {
       "The report (each goal's worst value before and after) goes to standard output.\n"
       "Exit status: 0 written, 1 a structure or goals file refused (nothing written), 2 usage error,\n"
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best structure so far was written.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "optimize"); status >= 0) return status;
   if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (!CheckPaths(request)) return kExitUsage;
 
