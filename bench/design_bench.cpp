@@ -1,7 +1,8 @@
 // The design of Chebyshev band-pass filters in WR-90 (irises 2 mm thick, centre 10 GHz, return loss
-// 20 dB) on the analysis at the design counts: how long a whole design takes and how well it meets
-// its specification, after the synthesis alone and after the optimisation. Arguments: order,
-// fractional bandwidth in per mille.
+// 20 dB) on the analysis at the design's default counts (the extended path at its defaults) and, for
+// comparison, on the default path at the largest counts the structure file admits: how long a whole
+// design takes and how well it meets its specification, after the synthesis alone and after the
+// optimisation. Arguments: order, fractional bandwidth in per mille, path (1 extended, 0 default).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,7 +23,7 @@ void BM_DesignFilter(benchmark::State& state) {
   specification.upperEdgeHz = 10e9 * (1.0 + 0.5 * bandwidth);
   specification.returnLossDb = 20.0;
   specification.irisThicknessMm = 2.0;
-  const FilterAnalyser analyser(DesignCounts{44, 599, 17, false});
+  const FilterAnalyser analyser(state.range(2) == 1 ? ExtendedDefaultCounts() : DesignCounts{44, 599, 17, false});
   DesignOutcome outcome;
   for (auto _ : state) {
     std::string error;
@@ -47,6 +48,6 @@ void BM_DesignFilter(benchmark::State& state) {
   state.counters["analyses"] = outcome.optimisation.evaluations;
   state.counters["points"] = static_cast<double>(outcome.frequencyPoints);
 }
-BENCHMARK(BM_DesignFilter)->ArgsProduct({{3, 5, 7}, {20, 50}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_DesignFilter)->ArgsProduct({{3, 5, 7}, {20, 50}, {1, 0}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <optional>
 
 #include "cli/analysis_options.h"
+#include "cli/command_parse.h"
 #include "cli/design_report.h"
 #include "cli/interruption.h"
 #include "design/design_file.h"
-#include "design/filter_analysis.h"
-#include "design/filter_design.h"
+#include "design/design_run.h"
 #include "design/guide_wavelength.h"
 #include "design/standard_guides.h"
 
@@ -28,9 +28,6 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kLongestTitle = 98;
-
-// The design counts of the default path: the largest the structure file admits.
-constexpr DesignCounts kLargestDefaultCounts{44, 599, 17, false};
 
 // Reads a whole decimal number; false for anything else.
 bool ReadNumber(std::string_view text, double& value) {
@@ -50,35 +47,6 @@ struct DesignRequest {
   std::string algorithm = "bobyqa";
   AnalysisOptions analysis;  // --counts B/K/M among them
 };
-
-// Reads --counts B/K/M for the default path: each count below the structure file's limit (basis 45,
-// kernel 600, modes 18), the kernel at least the basis and the modes.
-bool ReadCounts(const std::string& text, DesignCounts& counts, std::string& error) {
-  int values[3] = {0, 0, 0};
-  std::string_view rest = text;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t slash = i < 2 ? rest.find('/') : rest.size();
-    const std::string_view part = rest.substr(0, slash);
-    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
-    if (slash == std::string_view::npos || part.empty() || ec != std::errc() || ptr != part.data() + part.size() ||
-        values[i] < 1) {
-      error = "--counts: '" + text + "' is not B/K/M, three positive whole numbers (e.g. 44/599/17)";
-      return false;
-    }
-    rest = i < 2 ? rest.substr(slash + 1) : std::string_view();
-  }
-  counts = {values[0], values[1], values[2], false};
-  if (counts.basis >= 45 || counts.kernel >= 600 || counts.modes >= 18) {
-    error =
-        "--counts: " + text + " exceeds the structure file's limits (basis below 45, kernel below 600, modes below 18)";
-    return false;
-  }
-  if (counts.kernel < counts.basis || counts.kernel < counts.modes) {
-    error = "--counts: " + text + ": the kernel count must be at least the basis and the mode counts";
-    return false;
-  }
-  return true;
-}
 
 // Checks the request and forms the specification, or says what is wrong.
 bool MakeSpecification(const DesignRequest& request, FilterSpecification& specification, std::string& guideName,
@@ -118,8 +86,7 @@ bool MakeSpecification(const DesignRequest& request, FilterSpecification& specif
 
 // The command that analyses the written file as designed.
 std::string AnalyseCommand(const DesignCounts& counts, const std::string& output) {
-  std::string command = "korvane ";
-  if (counts.extended) command += "--extended ";
+  const std::string command = "korvane " + AnalyseOptionsText(counts);
   const std::string name = std::filesystem::path(output).filename().string();
   const std::string prefix = "Analyse as designed: ";
   if (prefix.size() + command.size() + name.size() > static_cast<std::size_t>(kLongestTitle)) {
@@ -175,19 +142,14 @@ int RunDesignCommand(int argc, char** argv) {
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
   AddAnalysisOptions(app, request.analysis);
   app.footer(
-      "The design is analysed at the largest counts the structure file admits (44/599/17) unless --counts\n"
-      "gives others; the file's 28 discontinuities admit orders up to 13. The report goes to standard output.\n"
+      "The design is analysed on the extended path at its defaults (--extended: 100 basis functions, 32 modes,\n"
+      "the kernel count chosen per junction); --extended --counts B/K/M sets its counts; --counts B/K/M alone\n"
+      "designs on the default path at those counts, within the structure file's limits (basis below 45,\n"
+      "kernel below 600, modes below 18, 28 discontinuities: orders up to 13). The written file records its\n"
+      "counts, its title the command that analyses it as designed. The report goes to standard output.\n"
       "Exit status: 0 written, 1 the design failed (nothing written), 2 usage error,\n"
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best dimensions so far were written.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane design --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "design"); status >= 0) return status;
 
   FilterSpecification specification;
   std::string guideName, error;
@@ -195,19 +157,20 @@ int RunDesignCommand(int argc, char** argv) {
     std::cerr << kPrefix << error << "\n";
     return kExitUsage;
   }
-  DesignCounts counts = kLargestDefaultCounts;
-  if (request.analysis.extended) {
-    std::cerr << kPrefix << "--extended: designs are analysed on the default path here; give --counts within the "
-                            "structure file's limits\n";
-    return kExitUsage;
+  std::optional<korvane::AnalysisCounts> givenCounts;
+  if (request.analysis.countsGiven) {
+    korvane::AnalysisCounts parsed;
+    const std::string problem = korvane::ParseAnalysisCounts(request.analysis.counts, parsed);
+    if (!problem.empty()) {
+      std::cerr << kPrefix << "--counts: " << problem << "\n";
+      return kExitUsage;
+    }
+    givenCounts = parsed;
   }
-  if (request.analysis.countsGiven && !ReadCounts(request.analysis.counts, counts, error)) {
+  const std::optional<DesignCounts> counts =
+      ResolveDesignCounts(request.analysis.extended, givenCounts, specification.order, error);
+  if (!counts) {
     std::cerr << kPrefix << error << "\n";
-    return kExitUsage;
-  }
-  if (!counts.extended && 2 * (specification.order + 1) >= 29) {
-    std::cerr << kPrefix << "an order of " << specification.order << " needs " << 2 * (specification.order + 1)
-              << " discontinuities; the structure file admits 28 (orders up to 13)\n";
     return kExitUsage;
   }
   std::error_code status;
@@ -223,7 +186,6 @@ int RunDesignCommand(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   InterruptionGuard watch;
-  const FilterAnalyser analyser(counts);
   EquirippleSettings settings;
   settings.algorithm = request.algorithm == "subplex" || request.algorithm == "Subplex" ? LocalAlgorithm::kSubplex
                                                                                         : LocalAlgorithm::kBobyqa;
@@ -235,24 +197,24 @@ int RunDesignCommand(int argc, char** argv) {
       std::cerr << "\r\x1b[Koptimising: analysis " << evaluations << std::flush;
     return watch.interrupted();
   };
-  DesignOutcome outcome;
-  const bool designed = DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings,
-                                     interrupted, outcome, error);
+  DesignRunResult run;
+  const bool designed = RunDesign(specification, *counts, request.analysis.jobs, settings, interrupted, run, error);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";
     return watch.interrupted() ? watch.exitStatus() : kExitFailed;
   }
+  const DesignOutcome& outcome = run.outcome;
 
   DesignReportContext context;
   context.guideName = guideName;
   context.outputPath = request.output;
-  context.counts = counts;
-  context.analyseCommand = AnalyseCommand(counts, request.output);
+  context.counts = run.counts;
+  context.analyseCommand = AnalyseCommand(run.counts, request.output);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
   DesignFileSettings file;
   DesignTitles(specification, context, file.title);
-  file.counts = counts;
+  file.counts = run.counts;
   const DesignSweep sweep = DesignFileSweep(specification);
   file.sweepStartHz = sweep.startHz;
   file.sweepStopHz = sweep.stopHz;

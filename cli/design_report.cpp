@@ -50,22 +50,35 @@ std::string BandText(const ResponseSummary& summary) {
   return Ghz(summary.levelBandLowHz) + " - " + Ghz(summary.levelBandHighHz) + " GHz";
 }
 
-std::string CountsText(const DesignCounts& counts) {
-  return std::to_string(counts.basis) + "/" + std::to_string(counts.kernel) + "/" + std::to_string(counts.modes) +
+// The counts as a title line states them: B/K/M, on the extended path at its defaults with the range
+// of the per-junction kernel counts.
+std::string TitleCountsText(const DesignCounts& counts) {
+  std::string kernel = std::to_string(counts.kernel);
+  if (counts.extended && !counts.countsGiven && counts.kernelLow != counts.kernel) {
+    kernel = std::to_string(counts.kernelLow) + "-" + kernel;
+  }
+  return std::to_string(counts.basis) + "/" + kernel + "/" + std::to_string(counts.modes) +
          (counts.extended ? " (extended path)" : " (default path)");
+}
+
+// A title line as the structure file admits it: at most 98 characters.
+std::string TitleLine(std::string text) {
+  constexpr std::size_t kLongestTitle = 98;
+  if (text.size() > kLongestTitle) text.resize(kLongestTitle);
+  return text;
 }
 
 }  // namespace
 
 void DesignTitles(const FilterSpecification& specification, const DesignReportContext& context,
                   std::string (&titles)[3]) {
-  titles[0] = "KORVANE design: " + std::to_string(specification.order) + "-pole Chebyshev band-pass, " +
+  titles[0] = TitleLine("KORVANE design: " + std::to_string(specification.order) + "-pole Chebyshev band-pass, " +
               Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9) +
-              " GHz, return loss " + Short(specification.returnLossDb) + " dB";
-  titles[1] = context.guideName + " (" + Short(specification.guide.widthMm) + " x " +
+              " GHz, return loss " + Short(specification.returnLossDb) + " dB");
+  titles[1] = TitleLine(context.guideName + " (" + Short(specification.guide.widthMm) + " x " +
               Short(specification.guide.heightMm) + " mm), centred irises " + Short(specification.irisThicknessMm) +
-              " mm thick, counts " + CountsText(context.counts);
-  titles[2] = "Analyse as designed: " + context.analyseCommand;
+              " mm thick, counts " + TitleCountsText(context.counts));
+  titles[2] = TitleLine("Analyse as designed: " + context.analyseCommand);
 }
 
 void PrintDesignReport(std::ostream& out, const FilterSpecification& specification, const DesignOutcome& outcome,
@@ -112,7 +125,7 @@ void PrintDesignReport(std::ostream& out, const FilterSpecification& specificati
         << " analyses of the whole filter, cost " << Fixed(outcome.optimisation.startCost, 4) << " -> "
         << Fixed(outcome.optimisation.cost, 6) << " dB^2, " << OutcomeText(outcome.optimisation.outcome) << "\n";
   }
-  out << "analysed " << outcome.frequencyPoints << " frequency points at counts " << CountsText(context.counts)
+  out << "analysed " << outcome.frequencyPoints << " frequency points at counts " << DesignCountsText(context.counts)
       << " in " << Fixed(context.seconds, 2) << " s\n";
   if (outcome.interrupted) out << "interrupted: the best dimensions so far were written\n";
   out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";

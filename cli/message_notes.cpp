@@ -29,7 +29,7 @@ std::string Note(const korvane::CountsOverCapacity& facts) {
     text += count.name + " = " + Integer(count.value) + OnLine(count.line) + " is over its limit: at most " +
             Integer(count.capacity - 1);
   }
-  return text;
+  return text + " (the extended analysis has no such limits)";
 }
 
 std::string Note(const korvane::ApertureMiss& facts) {

@@ -11,7 +11,10 @@
 #include <iostream>
 
 #include "cli/analysis_options.h"
+#include "cli/command_parse.h"
 #include "cli/interruption.h"
+#include "cli/same_path.h"
+#include "analysis/analysis_setup.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -35,6 +38,7 @@ struct OptimizeRequest {
   std::string output;
   int maxEvaluations = 2000;
   AnalysisOptions analysis;
+  korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
 };
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
@@ -46,19 +50,6 @@ class StandardErrorSink final : public MessageSink {
 bool UsageError(const std::string& text) {
   std::cerr << kPrefix << text << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
   return false;
-}
-
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (a == b) return true;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error) &&
-      std::filesystem::equivalent(a, b, error)) {
-    return true;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-  if (error) return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-  return !error && ca == cb;
 }
 
 // Inputs must be regular files; the output, if it exists, a regular file that is no input.
@@ -115,6 +106,18 @@ void PrintGoals(std::ostream& out, const Goals& goals, const GoalsEvaluation& be
   }
 }
 
+// The path and the counts each analysis ran with, for the report.
+std::string AnalysisText(const CountsUsed& counts) {
+  if (!counts.extended) {
+    return "on the default path at the file's counts " + std::to_string(counts.basis) + "/" +
+           std::to_string(counts.kernelLow) + "/" + std::to_string(counts.modes);
+  }
+  std::string kernel = std::to_string(counts.kernelLow);
+  if (counts.kernelHigh != counts.kernelLow) kernel.append("-").append(std::to_string(counts.kernelHigh));
+  return "on the extended path at " + std::to_string(counts.basis) + "/" + kernel + "/" + std::to_string(counts.modes) +
+         " (kernel per junction)";
+}
+
 }  // namespace
 
 int RunOptimizeCommand(int argc, char** argv) {
@@ -135,15 +138,8 @@ int RunOptimizeCommand(int argc, char** argv) {
       "The report (each goal's worst value before and after) goes to standard output.\n"
       "Exit status: 0 written, 1 a structure or goals file refused (nothing written), 2 usage error,\n"
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best structure so far was written.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitSuccess;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << kPrefix << error.what() << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
-    return kExitUsage;
-  }
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "optimize"); status >= 0) return status;
+  if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
   if (!CheckPaths(request)) return kExitUsage;
 
   GoalsReading reading = ReadGoalsFile(request.goalsPath);
@@ -154,7 +150,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   StandardErrorSink sink;
   StructureDescription nominal;
-  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureLimits(nominal, sink)) {
+  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
     return kExitFailed;
   }
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
@@ -165,7 +161,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
-  const bool planned = PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error);
+  const bool planned =
+      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run, request.analysis.jobs);
   for (const std::string& note : notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
   if (!planned) {
@@ -197,7 +194,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm\n";
+            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm; analysed "
+            << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "
             << result.evaluations << " analyses at " << plan.points.PointCount() << " points in " << Fixed(seconds, 2)

@@ -1,5 +1,6 @@
 #include "design/coupling_design.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/constants.h"
@@ -43,7 +44,8 @@ InverterEquivalent InverterOfSymmetricTwoPort(std::complex<double> s11) {
   // reflection by exp(j phase): arg S11 = pi + phase. This is the representation of any symmetric
   // lossless two-port by an inverter between two lines (Matthaei, Young and Jones, Sec. 8.03;
   // R. Levy, "Theory of direct-coupled-cavity filters", IEEE Trans. MTT-15 (1967) 340-348).
-  const double magnitude = std::abs(s11);
+  // |S11| may exceed 1 by a rounding error at a nearly closed iris: taken as 1 (no coupling).
+  const double magnitude = std::min(std::abs(s11), 1.0);
   InverterEquivalent equivalent;
   equivalent.inverter = std::sqrt((1.0 - magnitude) / (1.0 + magnitude));
   double phase = std::arg(s11) - kPi;  // in (-2 pi, 0]

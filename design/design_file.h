@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "design/design_counts.h"
 #include "design/filter_geometry.h"
 
 namespace korvane::design {
-
-// The counts a design is analysed with, and the path that admits them.
-struct DesignCounts {
-  int basis = 0;          // basis functions of each aperture field
-  int kernel = 0;         // kernel elements
-  int modes = 0;          // modes kept at every port and section
-  bool extended = false;  // the extended path (counts beyond the structure file's limits)
-};
 
 // What the structure file of a design holds besides its geometry.
 struct DesignFileSettings {

@@ -1,11 +1,12 @@
 #include "design/filter_analysis.h"
 
-#include <tbb/enumerable_thread_specific.h>
-
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
-#include "analysis/characterisation.h"
+#include "analysis/analysis_setup.h"
+#include "analysis/counts_used.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
 #include "design/parallel_points.h"
@@ -16,9 +17,10 @@ namespace korvane::design {
 namespace {
 
 // The structure file text of geometry with a sweep over frequencies (the sweep is not used: the
-// points are the caller's).
-std::string StructureText(const FilterGeometry& geometry, const DesignCounts& counts,
-                          const std::vector<double>& frequencies) {
+// points are the caller's). Before its kernel counts are known, the extended path at its defaults
+// writes the basis count as the kernel count, which its analysis does not use.
+std::string StructureText(const FilterGeometry& geometry, DesignCounts counts, const std::vector<double>& frequencies) {
+  if (counts.kernel < 1) counts.kernel = std::max(counts.basis, counts.modes);
   DesignFileSettings settings;
   settings.title[0] = "design analysis";
   settings.counts = counts;
@@ -37,7 +39,34 @@ std::string MessagesText(const CollectingMessageSink& sink) {
   return text.empty() ? "the analysis refused the structure" : text;
 }
 
+bool Finite(const FilterGeometry& g) {
+  bool finite = std::isfinite(g.guideWidthMm) && std::isfinite(g.guideHeightMm) && std::isfinite(g.irisThicknessMm) &&
+                std::isfinite(g.feedLengthMm);
+  for (double width : g.irisWidthMm) finite = finite && std::isfinite(width);
+  for (double length : g.cavityLengthMm) finite = finite && std::isfinite(length);
+  return finite;
+}
+
 std::complex<double> ToStd(Complex value) { return {value.re, value.im}; }
+
+// The analysis set-up of geometry as its file is analysed with the design's run options.
+std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts, int jobs,
+                                   const std::vector<double>& frequencies, std::string& error) {
+  if (!Finite(geometry)) {
+    error = "a dimension of the filter is not a finite number";
+    return std::nullopt;
+  }
+  CollectingMessageSink sink;
+  StructureDescription structure;
+  std::optional<AnalysisSetup> setup;
+  if (ReadStructureText(StructureText(geometry, counts, frequencies), structure, sink)) {
+    CharacterisationOptions options;
+    options.jobs = jobs;
+    setup = SetUpAnalysis(std::move(structure), RunOptionsFor(counts), sink, options);
+  }
+  if (!setup) error = MessagesText(sink);
+  return setup;
+}
 
 }  // namespace
 
@@ -45,25 +74,16 @@ bool FilterAnalyser::Analyse(const FilterGeometry& geometry, const std::vector<d
                              std::vector<PointResponse>& response, std::string& error) const {
   response.assign(frequencies.size(), PointResponse{});
   if (frequencies.empty()) return true;
-  CollectingMessageSink sink;
-  const std::optional<PreparedStructure> prepared =
-      PreparedStructure::FromText(StructureText(geometry, counts_, frequencies), sink);
-  if (!prepared) {
-    error = MessagesText(sink);
-    return false;
-  }
-  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink);
-  if (!characterisation) {
-    error = MessagesText(sink);
-    return false;
-  }
-  // One workspace per worker thread; every point is a pure function of its frequency, so the
-  // results are those of one thread whatever the number of workers.
-  tbb::enumerable_thread_specific<std::unique_ptr<FrequencyWorkspace>> workspaces;
-  ForEachPoint(frequencies.size(), [&](std::size_t i) {
-    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces.local();
-    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(*prepared);
-    const PointResult point = AnalysePoint(*prepared, *characterisation, frequencies[i], *workspace);
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, jobs_, frequencies, error);
+  if (!setup) return false;
+  // One workspace per worker; every point is a pure function of its frequency, so the results are
+  // those of one worker whatever the number of workers.
+  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(
+      static_cast<std::size_t>(std::min<std::size_t>(WorkerCount(jobs_), frequencies.size())));
+  ForEachPoint(frequencies.size(), jobs_, [&](std::size_t i, int worker) {
+    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
+    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
+    const PointResult point = AnalysePoint(setup->prepared, *setup->characterisation, frequencies[i], *workspace);
     response[i] = {ToStd(point.s11), ToStd(point.s21)};
   });
   return true;
@@ -73,6 +93,20 @@ ResponseFunction FilterAnalyser::AsResponseFunction() const {
   return [this](const FilterGeometry& geometry, const std::vector<double>& frequencies,
                 std::vector<PointResponse>& response,
                 std::string& error) { return Analyse(geometry, frequencies, response, error); };
+}
+
+bool FilterAnalyser::CountsFor(const FilterGeometry& geometry, double frequencyHz, DesignCounts& used,
+                               std::string& error) const {
+  used = counts_;
+  if (!counts_.extended || counts_.countsGiven) return true;
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, jobs_, {frequencyHz}, error);
+  if (!setup) return false;
+  const CountsUsed counts = CountsOf(setup->prepared, *setup->characterisation);
+  used.basis = counts.basis;
+  used.modes = counts.modes;
+  used.kernelLow = counts.kernelLow;
+  used.kernel = counts.kernelHigh;
+  return true;
 }
 
 double FilterAnalyser::AirPermittivity() const {

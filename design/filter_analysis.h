@@ -3,18 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "analysis/workers.h"
 #include "design/design_file.h"
 #include "design/filter_geometry.h"
 
 namespace korvane::design {
 
-// Analyses filter geometries with KORVANE's own analysis at fixed counts: each geometry is written
-// as the structure file the design writes (AsWritten, FormatFilterStructure), read back, checked,
-// prepared and characterised, and its frequency points computed on all cores. What is analysed is
-// therefore exactly what the file holds, and the results do not depend on the number of cores.
+// Analyses filter geometries with KORVANE's own analysis at fixed counts, on the default or the
+// extended path: each geometry is written as the structure file the design writes (AsWritten,
+// FormatFilterStructure), read back, then checked, prepared and characterised as the analysis of that
+// file with RunOptionsFor(counts) is (analysis/analysis_setup.h), and its frequency points computed
+// on WorkerCount(jobs) workers. What is analysed is therefore exactly what the file holds, and the
+// results do not depend on the number of workers.
 class FilterAnalyser {
  public:
-  explicit FilterAnalyser(const DesignCounts& counts) : counts_(counts) {}
+  explicit FilterAnalyser(const DesignCounts& counts, int jobs = kAllCores) : counts_(counts), jobs_(jobs) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -24,13 +27,20 @@ class FilterAnalyser {
   // This analyser as the design's response function (it must outlive the function).
   ResponseFunction AsResponseFunction() const;
 
+  // The counts as the file of geometry records them: on the extended path at its defaults with the
+  // smallest and largest kernel count the rule gives its junctions (set up at frequencyHz); else
+  // counts() as they are. False with error when the geometry is refused.
+  bool CountsFor(const FilterGeometry& geometry, double frequencyHz, DesignCounts& used, std::string& error) const;
+
   // The relative permittivity of the air the design's files describe (dry, 25 deg C, 760 mm Hg).
   double AirPermittivity() const;
 
   const DesignCounts& counts() const { return counts_; }
+  int jobs() const { return jobs_; }
 
  private:
   DesignCounts counts_;
+  int jobs_;
 };
 
 }  // namespace korvane::design

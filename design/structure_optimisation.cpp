@@ -1,12 +1,12 @@
 #include "design/structure_optimisation.h"
 
-#include <tbb/enumerable_thread_specific.h>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
 
+#include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
@@ -36,8 +36,11 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
 }  // namespace
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
-                               std::vector<std::string>& notes, std::string& problem) {
+                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run,
+                               int jobs) {
   plan = StructureOptimisationPlan{};
+  plan.run = run;
+  plan.jobs = jobs;
   plan.nominal = nominal;
   plan.goals = goals;
   plan.points = PlanGoalPoints(goals, nominal);
@@ -93,32 +96,29 @@ StructureDescription StructureWithVariables(const StructureOptimisationPlan& pla
 }
 
 bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const StructureDescription& structure,
-                            GoalsEvaluation& evaluation, std::string& error) {
+                            GoalsEvaluation& evaluation, std::string& error, CountsUsed* counts) {
   CollectingMessageSink sink;
-  // The checks and the preparation of a structure file's analysis: a structure is refused as its
-  // written file would be.
-  std::optional<PreparedStructure> prepared;
-  if (CheckStructureLimits(structure, sink)) prepared = PrepareStructure(structure, sink);
-  if (!prepared) {
-    error = FirstMessageLine(sink);
-    return false;
-  }
+  // The checks, the preparation and the characterisation of a structure file's analysis with the
+  // run's options: a structure is refused as its written file would be.
   CharacterisationOptions options;
   options.allModeNumbers = plan.dimensions.AllModeNumbers();
-  const std::shared_ptr<const Characterisation> characterisation = Characterise(*prepared, sink, options);
-  if (!characterisation) {
+  options.jobs = plan.jobs;
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, plan.run, sink, options);
+  if (!setup) {
     error = FirstMessageLine(sink);
     return false;
   }
-  // The points on all cores, a workspace per worker; each point is a pure function of its frequency,
-  // so the values are those of one worker.
+  if (counts != nullptr) *counts = CountsOf(setup->prepared, *setup->characterisation);
+  // The points on the plan's workers, a workspace per worker; each point is a pure function of its
+  // frequency, so the values are those of one worker.
   const std::size_t count = plan.points.PointCount();
   std::vector<double> s11(count), s21(count), phase(count);
-  tbb::enumerable_thread_specific<std::unique_ptr<FrequencyWorkspace>> workspaces;
-  ForEachPoint(count, [&](std::size_t i) {
-    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces.local();
-    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(*prepared);
-    const PointResult point = AnalysePoint(*prepared, *characterisation, plan.points.frequencies[i], *workspace);
+  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(std::min<std::size_t>(WorkerCount(plan.jobs), count));
+  ForEachPoint(count, plan.jobs, [&](std::size_t i, int worker) {
+    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
+    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
+    const PointResult point =
+        AnalysePoint(setup->prepared, *setup->characterisation, plan.points.frequencies[i], *workspace);
     // As the results file and the goals' own analysis form them.
     s11[i] = ResultsDecibels(point.reflection);
     s21[i] = ResultsDecibels(point.transmission);
@@ -133,7 +133,7 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
                        std::string& error) {
   result = StructureOptimisationResult{};
   result.best = plan.nominal;
-  if (!EvaluateStructureGoals(plan, plan.nominal, result.before, error)) return false;
+  if (!EvaluateStructureGoals(plan, plan.nominal, result.before, error, &result.counts)) return false;
   result.after = result.before;
   result.evaluations = 1;
   if (result.before.met) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/counts_used.h"
+#include "analysis/run_options.h"
+#include "analysis/workers.h"
 #include "design/local_optimizer.h"
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
@@ -23,27 +26,33 @@ struct StructureOptimisationPlan {
   std::vector<double> signOf;   // per dimension: +1, or -1 for the mirror of a lateral position
   int variableCount = 0;
   double rangeMm = 0.0;  // each variable moves within +- this from the nominal (mm)
+  RunOptions run;        // how each structure is analysed: the default path or the extended analysis
+  int jobs = kAllCores;  // workers of each analysis
 };
 
 // The range of each varied dimension when [vary] gives no range_mm.
 inline constexpr double kDefaultRangeMm = 0.5;
 
-// Plans the optimisation of nominal (as read, checked) against goals that passed
+// Plans the optimisation of nominal (as read, checked for the run) against goals that passed
 // CheckGoalsAgainstStructure: the dimensions [vary] lists for sections 1 .. N-1 (a line in notes for each
 // of sections 0 and N, which stay as they are), one variable for each, or for each pair of mirror
 // sections i and N - i with equal nominal values when keep_symmetric is set. Returns false with the
 // reason in problem when nothing is left to vary.
+// The plan is analysed with run on WorkerCount(jobs) workers.
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
-                               std::vector<std::string>& notes, std::string& problem);
+                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run = {},
+                               int jobs = kAllCores);
 
 // The structure (as read) with the variables applied.
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
                                             const std::vector<double>& variables);
 
-// How the goals fare on a structure (as read): checked, prepared, characterised and analysed at the
-// plan's points on all cores. False with the analysis's first message in error when it is refused.
+// How the goals fare on a structure (as read): checked, prepared and characterised with the plan's run
+// options as the analysis of its file is (analysis/analysis_setup.h), and analysed at the plan's points
+// on WorkerCount(plan.jobs) workers. False with the analysis's first message in error when it is refused.
+// counts, when given, receives the counts the analysis ran with.
 bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const StructureDescription& structure,
-                            GoalsEvaluation& evaluation, std::string& error);
+                            GoalsEvaluation& evaluation, std::string& error, CountsUsed* counts = nullptr);
 
 // Where an optimisation against goals got.
 struct StructureOptimisationResult {
@@ -51,6 +60,7 @@ struct StructureOptimisationResult {
   GoalsEvaluation before;     // the goals on the nominal structure
   GoalsEvaluation after;      // on the best
   int evaluations = 0;        // analyses of the whole structure
+  CountsUsed counts;          // the counts the nominal structure was analysed with
   LocalSearchOutcome outcome = LocalSearchOutcome::kConverged;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ std::vector<std::string> ThreePole(const std::string& output) {
 
 TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
   struct Case {
-    std::vector<std::string> change;  // option and value replacing the three-pole's, or added
+    std::vector<std::string> change;  // options and values replacing the three-pole's, or added
     std::string message;
   };
   const std::vector<Case> cases = {
@@ -42,7 +43,8 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"--guide", "22.86"}, "--guide: '22.86' is neither"},
       {{"--order", "0"}, "--order"},
       {{"--order", "21"}, "--order"},
-      {{"--order", "14"}, "an order of 14 needs 30 discontinuities"},
+      {{"--order", "14", "--counts", "44/599/17"},
+       "--counts 44/599/17 without --extended: an order of 14 needs 30 discontinuities; the default path admits 28"},
       {{"--passband", "10.1:9.9"}, "--passband: '10.1:9.9' is not F1:F2"},
       {{"--passband", "9.9-10.1"}, "--passband: '9.9-10.1' is not F1:F2"},
       {{"--passband", "5:6"}, "not within the single-mode band"},
@@ -51,22 +53,28 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"--iris-thickness", "0"}, "--iris-thickness"},
       {{"--algorithm", "simplex"}, "--algorithm"},
       {{"--counts", "45/599/17"}, "--counts: 45/599/17 exceeds the structure file's limits"},
-      {{"--counts", "16/200"}, "--counts: '16/200' is not B/K/M"},
-      {{"--counts", "16/10/8"}, "the kernel count must be at least the basis and the mode counts"},
+      {{"--counts", "44/599/18"}, "add --extended to design on the extended path at these counts"},
+      {{"--extended", "--counts", "1601/2000/32"}, "--counts: the counts '1601/2000/32' give 1601 basis functions"},
+      {{"--counts", "16/200"}, "--counts: the counts '16/200' must be B/K/M"},
+      {{"--counts", "16/10/8"}, "must be at least the basis functions and the modes"},
+      {{"--jobs", "0"}, "--jobs"},
       {{"--bogus", "1"}, "bogus"},
   };
   TemporaryFolder folder;
   const std::string output = folder.File("out.iv");
   for (const Case& c : cases) {
     std::vector<std::string> arguments = ThreePole(output);
-    bool replaced = false;
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-      if (arguments[i] == c.change[0]) {
-        arguments[i + 1] = c.change[1];
-        replaced = true;
+    for (std::size_t k = 0; k < c.change.size(); ++k) {
+      const bool flag = k + 1 == c.change.size() || c.change[k + 1].rfind("--", 0) == 0;
+      const auto at = std::find(arguments.begin(), arguments.end(), c.change[k]);
+      if (!flag && at != arguments.end()) {
+        *(at + 1) = c.change[k + 1];
+      } else {
+        arguments.push_back(c.change[k]);
+        if (!flag) arguments.push_back(c.change[k + 1]);
       }
+      if (!flag) ++k;
     }
-    if (!replaced) arguments.insert(arguments.end(), c.change.begin(), c.change.end());
     const ProcessResult run = RunKorvane(folder, arguments);
     EXPECT_EQ(run.status, 2) << c.change[0] << " " << c.change[1] << ": " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -100,7 +108,7 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
   const ProcessResult help = RunKorvane(folder, {"design", "--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--guide", "--order", "--passband", "--return-loss", "--iris-thickness", "--output",
-                             "--algorithm", "--counts", "--quiet", "Exit status"}) {
+                             "--algorithm", "--extended", "--counts", "--jobs", "--quiet", "Exit status"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -112,28 +120,78 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* expected :
        {"prototype g0 .. g4: 1.0000 0.8534 1.1039 0.8534 1.0000", "coupling  K/Z0", "band edges at 20 dB return loss",
-        "worst return loss in 9.9 - 10.1 GHz", "optimisation: BOBYQA", "analysed ", "wrote "}) {
+        "worst return loss in 9.9 - 10.1 GHz", "optimisation: BOBYQA", "analysed ",
+        "(extended path, kernel per junction)", "wrote "}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
   const std::string file = ReadWholeFile(output);
   EXPECT_FALSE(std::filesystem::exists(output + ".part"));
   EXPECT_EQ(file.find("KORVANE design: 3-pole Chebyshev band-pass, 9.9 - 10.1 GHz, return loss 20 dB\n"), 0u);
-  EXPECT_NE(file.find("Analyse as designed: korvane filter.iv\n"), std::string::npos);
+  EXPECT_NE(file.find("Analyse as designed: korvane --extended filter.iv\n100\n"), std::string::npos) << file;
 
-  // The file is a structure file the analysis takes as it is.
-  const ProcessResult analysed = RunKorvane(folder, {output});
+  // The file is a structure file the extended analysis takes as it is.
+  const ProcessResult analysed = RunKorvane(folder, {"--extended", output});
   EXPECT_EQ(analysed.status, 0) << analysed.err;
 
-  // The same design with the process bound to one core: the same bytes.
-  const std::string single = folder.File("single.iv");
-  std::vector<std::string> arguments = ThreePole(single);
-  arguments.insert(arguments.begin(), {"-c", "0", KORVANE_CLI_PATH});
-  const ProcessResult pinned = testing_support::RunProgram("/usr/bin/taskset", arguments, folder);
-  ASSERT_EQ(pinned.status, 0) << pinned.err;
-  std::string expected = file;
-  const std::string name = "korvane filter.iv", other = "korvane single.iv";
-  expected.replace(expected.find(name), name.size(), other);
-  EXPECT_EQ(ReadWholeFile(single), expected);
+  // The same design with the process bound to one core, and with one job: the same bytes.
+  for (const std::vector<std::string>& prefix : {std::vector<std::string>{"/usr/bin/taskset", "-c", "0"},
+                                                 std::vector<std::string>{"--jobs", "1"}}) {
+    const std::string single = folder.File("single.iv");
+    std::vector<std::string> arguments = ThreePole(single);
+    const bool pinned = prefix[0] == "/usr/bin/taskset";
+    if (pinned) {
+      arguments.insert(arguments.begin(), {"-c", "0", KORVANE_CLI_PATH});
+    } else {
+      arguments.insert(arguments.end(), prefix.begin(), prefix.end());
+    }
+    const ProcessResult again = pinned ? testing_support::RunProgram(prefix[0], arguments, folder)
+                                       : RunKorvane(folder, arguments);
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::string expected = file;
+    const std::string name = "korvane --extended filter.iv", other = "korvane --extended single.iv";
+    expected.replace(expected.find(name), name.size(), other);
+    EXPECT_EQ(ReadWholeFile(single), expected) << prefix[0];
+  }
+}
+
+TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string counts;       // the counts lines of the file
+    std::string titleCounts;  // as its second title line states them
+    std::string command;      // the third title line's command, whose arguments analyse it
+  };
+  const std::vector<Case> cases = {
+      {{"--counts", "16/200/8"}, "16\n^ basis functions of the aperture field\n200\n", "counts 16/200/8 (default path)",
+       "korvane out.iv"},
+      {{"--extended", "--counts", "40/160/20"}, "40\n^ basis functions of the aperture field (extended path)\n160\n",
+       "counts 40/160/20 (extended path)", "korvane --extended --counts 40/160/20 out.iv"},
+  };
+  TemporaryFolder folder;
+  const std::string output = folder.File("out.iv");
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = ThreePole(output);
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult run = RunKorvane(folder, arguments);
+    ASSERT_EQ(run.status, 0) << c.command << ": " << run.err;
+    const std::string file = ReadWholeFile(output);
+    EXPECT_NE(file.find(c.titleCounts + "\nAnalyse as designed: " + c.command + "\n" + c.counts), std::string::npos)
+        << file;
+    EXPECT_NE(run.out.find("analyse it as designed with: " + c.command + "\n"), std::string::npos) << run.out;
+    std::vector<std::string> analyse;
+    std::string word;
+    for (char ch : c.command.substr(std::string("korvane ").size()) + " ") {
+      if (ch != ' ') {
+        word += ch;
+      } else if (!word.empty()) {
+        analyse.push_back(word == "out.iv" ? output : word);
+        word.clear();
+      }
+    }
+    const ProcessResult analysed = RunKorvane(folder, analyse);
+    EXPECT_EQ(analysed.status, 0) << c.command << ": " << analysed.err;
+    EXPECT_EQ(analysed.err, "") << c.command;
+  }
 }
 
 TEST(DesignCommand, CtrlCWritesTheBestDimensionsSoFarAndExits130) {
@@ -159,7 +217,7 @@ TEST(DesignCommand, CtrlCWritesTheBestDimensionsSoFarAndExits130) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
   const std::string text = ReadWholeFile(report);
   EXPECT_NE(text.find("interrupted: the best dimensions so far were written"), std::string::npos) << text;
-  EXPECT_EQ(RunKorvane(folder, {output}).status, 0);
+  EXPECT_EQ(RunKorvane(folder, {"--extended", output}).status, 0);
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ TEST(OptimizeCommand, UsageErrorsWriteNothing) {
       {{"optimize", structure, "--goals", folder.path().string(), "-o", output}, "is not a regular file"},
       {{"optimize", structure, "--goals", goals, "-o", structure}, "would overwrite an input file"},
       {{"optimize", structure, "--goals", goals, "-o", folder.path().string()}, "is not a regular file"},
+      {{"optimize", structure, "--goals", goals, "-o", output, "--counts", "16/200/8"}, "--counts needs --extended"},
+      {{"optimize", structure, "--goals", goals, "-o", output, "--extended", "--counts", "16/8/8"},
+       "must be at least the basis functions and the modes"},
   };
   for (const auto& [arguments, message] : cases) {
     const ProcessResult run = RunKorvane(folder, arguments);
@@ -82,7 +85,8 @@ TEST(OptimizeCommand, UsageErrorsWriteNothing) {
   }
   const ProcessResult help = RunKorvane(folder, {"optimize", "--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--goals", "--output", "--max-evaluations", "--quiet", "Exit status"}) {
+  for (const char* option :
+       {"--goals", "--output", "--max-evaluations", "--extended", "--counts", "--jobs", "--quiet", "Exit status"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -101,37 +105,56 @@ void WorstOf(const std::string& results, double from, double to, double& s11, do
   }
 }
 
-TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoals) {
-  TemporaryFolder folder;
-  const std::string structure = folder.File("detuned.iv"), goals = folder.File("goals.toml");
-  const std::string output = folder.File("tuned.iv");
-  WriteWholeFile(structure, ReadWholeFile(TestDataPath("optimize/filter3_detuned.iv")));
-  WriteWholeFile(goals, ReadWholeFile(TestDataPath("optimize/filter3_goals.toml")));
+TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoalsOnEitherPath) {
+  struct Case {
+    std::vector<std::string> options;  // of the optimisation and of the analyses before and after
+    std::string analysed;              // what the report says of the analysis
+  };
+  const std::vector<Case> cases = {
+      {{}, "analysed on the default path at the file's counts 16/200/8"},
+      {{"--extended", "--jobs", "2"}, "analysed on the extended path at 100/"},
+      {{"--extended", "--counts", "40/160/16"}, "analysed on the extended path at 40/"},
+  };
+  for (const Case& c : cases) {
+    TemporaryFolder folder;
+    const std::string structure = folder.File("detuned.iv"), goals = folder.File("goals.toml");
+    const std::string output = folder.File("tuned.iv");
+    WriteWholeFile(structure, ReadWholeFile(TestDataPath("optimize/filter3_detuned.iv")));
+    WriteWholeFile(goals, ReadWholeFile(TestDataPath("optimize/filter3_goals.toml")));
+    auto analyse = [&](const std::string& path) {
+      std::vector<std::string> arguments = c.options;
+      arguments.push_back(path);
+      return RunKorvane(folder, arguments).status;
+    };
 
-  // Before: the detuned filter misses both goals.
-  ASSERT_EQ(RunKorvane(folder, {structure}).status, 0);
-  double s11, s21;
-  WorstOf(ReadWholeFile(folder.File("detuned.spv")), 9.8, 10.2, s11, s21);
-  EXPECT_GT(s11, -23.0);
+    // Before: the detuned filter misses the pass-band goal.
+    ASSERT_EQ(analyse(structure), 0);
+    double s11, s21;
+    WorstOf(ReadWholeFile(folder.File("detuned.spv")), 9.8, 10.2, s11, s21);
+    EXPECT_GT(s11, -23.0);
 
-  const ProcessResult run = RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", output});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("goal 1: s11_db at_most -23.00 dB over 9.8000 - 10.2000 GHz: worst"), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("every goal met"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("4 variables"), std::string::npos) << run.out;
+    std::vector<std::string> arguments = {"optimize", structure, "--goals", goals, "-o", output};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult run = RunKorvane(folder, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("goal 1: s11_db at_most -23.00 dB over 9.8000 - 10.2000 GHz: worst"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("every goal met"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("4 variables"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.analysed), std::string::npos) << run.out;
 
-  // After: the file written keeps the titles, stays symmetric, and its own analysis meets the goals.
-  const std::string tuned = ReadWholeFile(output);
-  EXPECT_EQ(tuned.find("KORVANE test: the three-cavity example detuned"), 0u);
-  ASSERT_EQ(RunKorvane(folder, {output}).status, 0);
-  const std::string results = ReadWholeFile(folder.File("tuned.spv"));
-  WorstOf(results, 9.8, 10.2, s11, s21);
-  EXPECT_LE(s11, -23.0);
-  WorstOf(results, 9.0, 9.15, s11, s21);
-  EXPECT_LE(s21, -20.0);
-  WorstOf(results, 10.85, 11.0, s11, s21);
-  EXPECT_LE(s21, -10.0);
+    // After: the file written keeps the titles, and its own analysis with the same options meets the goals.
+    const std::string tuned = ReadWholeFile(output);
+    EXPECT_EQ(tuned.find("KORVANE test: the three-cavity example detuned"), 0u);
+    ASSERT_EQ(analyse(output), 0);
+    const std::string results = ReadWholeFile(folder.File("tuned.spv"));
+    WorstOf(results, 9.8, 10.2, s11, s21);
+    EXPECT_LE(s11, -23.0) << c.analysed;
+    WorstOf(results, 9.0, 9.15, s11, s21);
+    EXPECT_LE(s21, -20.0) << c.analysed;
+    WorstOf(results, 10.85, 11.0, s11, s21);
+    EXPECT_LE(s21, -10.0) << c.analysed;
+  }
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
        1,
        false,
        "Error: VELD Analysis\nkorvane: note: @f.iv: number of basis functions = 45 (line 4) is over its limit: at "
-       "most 44; number of modes = 18 (line 8) is over its limit: at most 17\n",
+       "most 44; number of modes = 18 (line 8) is over its limit: at most 17 (the extended analysis has no such "
+       "limits)\n",
        {"f.spv", "f.gdv"},
        {}},
       {"sections that do not overlap",

@@ -71,6 +71,13 @@ TEST(Inverters, ShuntReactanceByItsScatteringAndByTheClosedForm) {
   }
 }
 
+TEST(Inverters, ReflectionRoundedAboveOneIsANearlyClosedIris) {
+  // A nearly closed iris analysed at high counts can give |S11| a rounding error above 1.
+  const InverterEquivalent closed = InverterOfSymmetricTwoPort(std::polar(1.0 + 4e-16, 0.5));
+  EXPECT_EQ(closed.inverter, 0.0);
+  EXPECT_NEAR(closed.phase, 0.5 - M_PI, 1e-15);
+}
+
 TEST(Inverters, ThickObstacleAgreesWithItsTNetworkForm) {
   // A symmetric T network (series arms j xs, shunt arm j xp) represents a thick obstacle. Its
   // inverter by the T-network formulas of J. Uher, J. Bornemann and U. Rosenberg, "Waveguide

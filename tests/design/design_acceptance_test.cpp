@@ -1,5 +1,6 @@
-// The design on KORVANE's own analysis: a three-pole filter in WR-90 meets its acceptance figures,
-// and the synthesised inverter of an iris is what that iris analysed alone gives.
+// The design on KORVANE's own analysis: a three-pole filter in WR-90 meets its acceptance figures at
+// the design's default counts, and the synthesised inverter of an iris is what that iris analysed
+// alone gives, on either path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,8 +18,8 @@ namespace {
 
 using namespace korvane::design;
 
-// The counts of the default path's largest structures.
-constexpr DesignCounts kCounts{44, 599, 17, false};
+// The design's default counts: the extended path at its defaults.
+const DesignCounts kCounts = ExtendedDefaultCounts();
 
 FilterSpecification ThreePole(double fractionalBandwidth) {
   FilterSpecification specification;
@@ -70,42 +71,48 @@ void FirstResultsLine(const std::string& text, double (&fields)[4]) {
 }
 
 TEST(DesignAcceptance, SynthesisedInverterIsWhatTheIrisAloneGivesInAResultsFile) {
-  const FilterAnalyser analyser(kCounts);
-  const FilterSpecification specification = ThreePole(0.05);
-  SynthesisResult synthesis;
-  std::string error;
-  ASSERT_TRUE(
-      SynthesiseFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), synthesis, error))
-      << error;
-  testing_support::TemporaryFolder folder;
-  for (int j : {0, 1}) {
-    // The iris alone between guides of length 0, swept at the centre frequency only, analysed as any
-    // structure file is: its results file gives |S11| and the phase of S21 at the iris's faces.
-    FilterGeometry iris = synthesis.geometry;
-    iris.feedLengthMm = 0.0;
-    iris.irisWidthMm = {synthesis.geometry.irisWidthMm[j]};
-    iris.cavityLengthMm.clear();
-    DesignFileSettings settings;
-    settings.title[0] = "one iris";
-    settings.counts = kCounts;
-    settings.sweepStartHz = settings.sweepStopHz = synthesis.band.centreFrequency;
-    settings.intervalCount = 0;
-    const std::string structure = folder.File("iris.iv"), results = folder.File("iris.spv");
-    testing_support::WriteWholeFile(structure, FormatFilterStructure(iris, settings));
-    korvane::NoProgress progress;
-    korvane::CollectingMessageSink sink;
-    ASSERT_EQ(korvane::AnalyzeStructure(structure, results, progress, sink), 1);
-    double fields[4];
-    FirstResultsLine(testing_support::ReadWholeFile(results), fields);
-    const double s11 = std::pow(10.0, fields[1] / 20.0);
-    const double inverter = std::sqrt((1.0 - s11) / (1.0 + s11));
-    EXPECT_NEAR(inverter, synthesis.inverters[j], 1e-6 * synthesis.inverters[j]) << j;
-    EXPECT_NEAR(inverter, synthesis.irises[j].inverter, 1e-9) << j;
-    // A lossless symmetric two-port: S21 is a quarter turn from S11, whose angle is pi + phi.
-    const double turn = std::remainder(fields[3] - synthesis.irises[j].phase, 2.0 * M_PI);
-    EXPECT_NEAR(std::fabs(turn), 0.5 * M_PI, 1e-9) << j;
-    // Power balance of what the file holds.
-    EXPECT_NEAR(s11 * s11 + std::pow(10.0, fields[2] / 10.0), 1.0, 1e-9) << j;
+  DesignCounts extended = ExtendedDefaultCounts();
+  extended.kernel = extended.basis;  // what the file holds; the extended analysis chooses its own
+  for (const DesignCounts& counts : {extended, DesignCounts{44, 599, 17, false}}) {
+    const FilterAnalyser analyser(counts);
+    const FilterSpecification specification = ThreePole(0.05);
+    SynthesisResult synthesis;
+    std::string error;
+    ASSERT_TRUE(
+        SynthesiseFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), synthesis, error))
+        << error;
+    testing_support::TemporaryFolder folder;
+    for (int j : {0, 1}) {
+      // The iris alone between guides of length 0, swept at the centre frequency only, analysed as any
+      // structure file is with the design's run options: its results file gives |S11| and the phase
+      // of S21 at the iris's faces.
+      FilterGeometry iris = synthesis.geometry;
+      iris.feedLengthMm = 0.0;
+      iris.irisWidthMm = {synthesis.geometry.irisWidthMm[j]};
+      iris.cavityLengthMm.clear();
+      DesignFileSettings settings;
+      settings.title[0] = "one iris";
+      settings.counts = counts;
+      settings.sweepStartHz = settings.sweepStopHz = synthesis.band.centreFrequency;
+      settings.intervalCount = 0;
+      const std::string structure = folder.File("iris.iv"), results = folder.File("iris.spv");
+      testing_support::WriteWholeFile(structure, FormatFilterStructure(iris, settings));
+      korvane::NoProgress progress;
+      korvane::CollectingMessageSink sink;
+      ASSERT_EQ(korvane::AnalyzeStructure(structure, results, progress, sink, nullptr, {}, RunOptionsFor(counts)), 1)
+          << counts.extended;
+      double fields[4];
+      FirstResultsLine(testing_support::ReadWholeFile(results), fields);
+      const double s11 = std::pow(10.0, fields[1] / 20.0);
+      const double inverter = std::sqrt((1.0 - s11) / (1.0 + s11));
+      EXPECT_NEAR(inverter, synthesis.inverters[j], 1e-6 * synthesis.inverters[j]) << j << counts.extended;
+      EXPECT_NEAR(inverter, synthesis.irises[j].inverter, 1e-9) << j << counts.extended;
+      // A lossless symmetric two-port: S21 is a quarter turn from S11, whose angle is pi + phi.
+      const double turn = std::remainder(fields[3] - synthesis.irises[j].phase, 2.0 * M_PI);
+      EXPECT_NEAR(std::fabs(turn), 0.5 * M_PI, 1e-9) << j << counts.extended;
+      // Power balance of what the file holds.
+      EXPECT_NEAR(s11 * s11 + std::pow(10.0, fields[2] / 10.0), 1.0, 1e-9) << j << counts.extended;
+    }
   }
 }
 
