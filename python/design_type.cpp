@@ -13,10 +13,11 @@
 
 #include "cli/design_report.h"
 #include "design/design_file.h"
-#include "design/filter_analysis.h"
+#include "design/design_counts.h"
+#include "design/design_run.h"
 #include "design/filter_design.h"
 #include "design/standard_guides.h"
-#include "model/capacities.h"
+#include "model/extended_counts.h"
 #include "python/run_arguments.h"
 #include "python/session/structure_values.h"
 #include "python/structure_object.h"
@@ -36,6 +37,7 @@ struct DesignResult {
   StructureObject structure;
   std::string report;
   DesignOutcome outcome;
+  bool extended = false;  // designed on the extended path: analyze(structure, extended=True) as designed
 };
 
 // The pass band of a passband argument: (F1, F2) or "F1:F2" in GHz.
@@ -84,29 +86,21 @@ FilterSpecification Specification(const std::string& guideText, int order, std::
   return specification;
 }
 
-// The design counts of a counts argument: the largest the structure file admits unless given, each
-// then below the file's capacity.
-DesignCounts CountsFrom(const py::object& counts) {
-  DesignCounts design{kBasisCapacity - 1, kKernelCapacity - 1, kModeCapacity - 1, false};
-  if (counts.is_none()) return design;
-  const RunOptions options = RunOptionsFrom(true, counts);  // the form and the ceilings
-  design = {options.counts->basis, options.counts->kernel, options.counts->modes, false};
-  if (design.basis >= kBasisCapacity || design.kernel >= kKernelCapacity || design.modes >= kModeCapacity) {
-    throw py::value_error("counts exceed the structure file's limits (basis below 45, kernel below 600, modes below 18)");
-  }
-  return design;
+// The counts given: "B/K/M" or three whole numbers, with the command line's checks.
+std::optional<AnalysisCounts> GivenCounts(const py::object& counts) {
+  if (counts.is_none()) return std::nullopt;
+  return RunOptionsFrom(true, counts).counts;
 }
 
 py::object Design(const std::string& guide, int order, const py::handle& passband, double returnLoss,
-                  double irisThickness, const std::string& algorithm, const py::object& counts,
-                  const std::string& fileName) {
+                  double irisThickness, const std::string& algorithm, bool extended, const py::object& counts,
+                  const py::object& jobs, const std::string& fileName) {
   const FilterSpecification specification =
       Specification(guide, order, PassbandFrom(passband), returnLoss, irisThickness);
-  const DesignCounts designCounts = CountsFrom(counts);
-  if (2 * (order + 1) >= kDiscontinuityCapacity) {
-    throw py::value_error("an order of " + std::to_string(order) + " needs " + std::to_string(2 * (order + 1)) +
-                          " discontinuities; the structure file admits 28 (orders up to 13)");
-  }
+  std::string error;
+  const std::optional<DesignCounts> designCounts = ResolveDesignCounts(extended, GivenCounts(counts), order, error);
+  if (!designCounts) throw py::value_error(error);
+  const int workers = JobsFrom(jobs);
   EquirippleSettings settings;
   if (algorithm == "bobyqa") {
     settings.algorithm = LocalAlgorithm::kBobyqa;
@@ -118,29 +112,30 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
 
   auto result = std::make_unique<DesignResult>();
   const auto start = std::chrono::steady_clock::now();
-  const FilterAnalyser analyser(designCounts);
-  std::string error;
+  DesignRunResult run;
   bool designed = false;
   std::atomic<bool> stop{false};
   RunInterruptibly(
       [&] {
-        designed = DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings,
-                                [&] { return stop.load(); }, result->outcome, error);
+        designed = RunDesign(specification, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
       },
       stop);
   if (!designed) throw py::value_error(error);
+  result->outcome = std::move(run.outcome);
 
   DesignReportContext context;
   context.guideName = FindStandardGuide(guide) ? guide : "guide";
   context.outputPath = fileName;
-  context.counts = designCounts;
-  const std::string command = "korvane " + std::filesystem::path(fileName).filename().string();
-  context.analyseCommand =
-      std::string("Analyse as designed: ").size() + command.size() > kLongestTitle ? "korvane THIS_FILE.iv" : command;
+  context.counts = run.counts;
+  const std::string command = "korvane " + AnalyseOptionsText(run.counts);
+  const std::string name = std::filesystem::path(fileName).filename().string();
+  context.analyseCommand = std::string("Analyse as designed: ").size() + command.size() + name.size() > kLongestTitle
+                               ? command + "THIS_FILE.iv"
+                               : command + name;
   context.algorithm = LocalAlgorithmName(settings.algorithm);
   DesignFileSettings file;
   DesignTitles(specification, context, file.title);
-  file.counts = designCounts;
+  file.counts = run.counts;
   const DesignSweep sweep = DesignFileSweep(specification);
   file.sweepStartHz = sweep.startHz;
   file.sweepStopHz = sweep.stopHz;
@@ -151,6 +146,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   ReadStructureText(text, description, sink);
   result->structure.values = FromDescription(description);
   result->structure.origin = "structure designed in Python";
+  result->extended = run.counts.extended;
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ostringstream report;
   PrintDesignReport(report, specification, result->outcome, context);
@@ -160,22 +156,26 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
 
 constexpr const char* kDesignDoc = R"(Designs a Chebyshev band-pass filter of direct-coupled cavities, as korvane design.
 
-design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa", counts=None,
-       file_name="design.iv")
+design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa", extended=False,
+       counts=None, jobs=None, file_name="design.iv")
 
     guide            "WIDTHxHEIGHT" in mm ("22.86x10.16") or a standard guide "WR-28" ... "WR-650"
-    order            cavities, 1 to 13 (the structure file's 28 discontinuities)
+    order            cavities, 1 to 20
     passband         the equiripple band in GHz: (F1, F2) or "F1:F2"
     return_loss      at the ripple maxima (dB), 6 to 60
     iris_thickness   of every iris (mm)
     algorithm        the optimiser, "bobyqa" or "subplex"
-    counts           "B/K/M" or (B, K, M) within the structure file's limits; the largest it admits
-                     (44/599/17) unless given
+    extended, counts as korvane design's --extended and --counts: without counts the extended path
+                     at its defaults; counts ("B/K/M" or (B, K, M)) with extended=True the extended
+                     path at those counts, without it the default path at counts within the
+                     structure file's limits (orders up to 13)
+    jobs             workers of each analysis (None: every core); the design does not depend on it
     file_name        the structure file the titles and the report name (nothing is written)
 
 Synthesis by the classical method, then optimisation of the iris widths and cavity lengths to an
-equiripple response. Returns a korvane.DesignResult: the structure (structure.write(path) writes the
-file korvane design writes) and the report. Ctrl-C stops the optimisation and raises
+equiripple response. Returns a korvane.DesignResult: the structure (structure.write(path) writes a
+file with the values of the one korvane design writes; analyse it with extended=result.extended, as
+its title lines say) and the report. Ctrl-C stops the optimisation and raises
 KeyboardInterrupt.)";
 
 }  // namespace
@@ -198,14 +198,16 @@ void RegisterDesign(py::module_& module) {
                                return py::make_tuple(r.outcome.final.levelBandLowHz * 1e-9,
                                                      r.outcome.final.levelBandHighHz * 1e-9);
                              })
+      .def_readonly("extended", &DesignResult::extended)
       .def_property_readonly("frequency_points", [](const DesignResult& r) { return r.outcome.frequencyPoints; })
       .def("__repr__", [](const DesignResult& r) {
         return "<korvane.DesignResult: worst in-band return loss " + std::to_string(r.outcome.final.worstReturnLossDb) +
                " dB>";
       });
   module.def("design", &Design, py::arg("guide"), py::arg("order"), py::arg("passband"), py::arg("return_loss"),
-             py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("counts") = py::none(),
-             py::arg("file_name") = "design.iv", kDesignDoc);
+             py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("extended") = false,
+             py::arg("counts") = py::none(), py::arg("jobs") = py::none(), py::arg("file_name") = "design.iv",
+             kDesignDoc);
 }
 
 }  // namespace korvane::python

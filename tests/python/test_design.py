@@ -15,6 +15,8 @@ def test_the_three_pole_design_is_the_command_lines(tmp_path):
                             check=True, capture_output=True, text=True).stdout
     result = korvane.design("WR-90", 3, (9.8, 10.2), 20, 2, file_name="design3.iv")
     assert result.structure == korvane.read_structure(out)
+    assert result.extended  # the extended path at its defaults, as the command line designs
+    korvane.analyze(result.structure, extended=True, frequencies_ghz=[10.0])
     assert result.worst_return_loss_db >= 19.8
     low, high = result.level_band_ghz
     assert abs(low - 9.8) < 0.0008 and abs(high - 10.2) < 0.0008
@@ -25,10 +27,11 @@ def test_the_three_pole_design_is_the_command_lines(tmp_path):
 
 @pytest.mark.parametrize("arguments, message", [
     (("WR-9000", 3, (9.8, 10.2), 20, 2), "guide"),
-    (("WR-90", 14, (9.8, 10.2), 20, 2), "orders up to 13"),
+    (("WR-90", 14, (9.8, 10.2), 20, 2, {"counts": "44/599/17"}), "orders up to 13"),
     (("WR-90", 3, "9.8-10.2", 20, 2), "F1:F2"),
     (("WR-90", 3, (5.0, 6.0), 20, 2), "single-mode band"),
 ])
 def test_bad_specifications_are_value_errors(arguments, message):
+    options = arguments[5] if len(arguments) > 5 else {}
     with pytest.raises(ValueError, match=message):
-        korvane.design(*arguments)
+        korvane.design(*arguments[:5], **options)
