@@ -41,12 +41,17 @@ def test_a_lossless_filter_is_reciprocal_and_passive_without_loss(filter3):
 
 
 def test_a_plain_guide_has_the_transmission_of_its_length():
-    guide = korvane.Structure(widths=[22.86, 22.86], lengths=[10.0, 30.0], start_ghz=8, stop_ghz=12, intervals=8)
+    guide = korvane.Structure(widths=[22.86, 22.86], lengths=[10.0, 30.0], start_ghz=8, stop_ghz=12, intervals=80)
     r = korvane.analyze(guide)
     beta = r.gamma[:, 0].imag
     np.testing.assert_allclose(r.s[:, 1, 0], np.exp(-1j * beta * 0.040), atol=1e-12)
-    # The group delay of a guide: L / v_g = L * beta / (omega * mu * epsilon), here in ns.
-    assert np.all(r.group_delay_ns[1:-1] > 0)
+    # The group delay of a guide: L dbeta/domega = L omega eps_r / (c^2 beta), eps_r from beta itself
+    # (beta^2 = omega^2 eps_r / c^2 - (pi / a)^2); the table's central differences agree to O(h^2).
+    c = 299792458.0
+    omega = 2 * np.pi * r.frequency_hz
+    eps_r = (beta ** 2 + (np.pi / 0.02286) ** 2) * c ** 2 / omega ** 2
+    expected_ns = 0.040 * omega * eps_r / (c ** 2 * beta) * 1e9
+    np.testing.assert_allclose(r.group_delay_ns[1:-1], expected_ns[1:-1], rtol=2e-4)
 
 
 def test_points_where_the_fundamental_is_cut_off_are_nan():
