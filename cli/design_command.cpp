@@ -12,7 +12,7 @@
 
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
-#include "cli/design_report.h"
+#include "design/design_report.h"
 #include "cli/interruption.h"
 #include "design/design_file.h"
 #include "design/design_run.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/kernel_check.h"
-#include "cli/message_notes.h"
+#include "platform/message_notes.h"
 #include "model/structure.h"
 #include "platform/message_box.h"
 
@@ -61,7 +61,7 @@ std::string NameWarningLine(const std::string& file, const std::string& results,
 }
 
 std::string NoteLine(const std::string& file, const korvane::Message& message) {
-  const std::string note = NoteFor(message.facts);
+  const std::string note = korvane::NoteFor(message.facts);
   if (note.empty()) return "";
   return "korvane: note: " + file + ": " + note + "\n";
 }

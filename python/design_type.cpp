@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/design_report.h"
+#include "design/design_report.h"
 #include "design/design_file.h"
 #include "design/design_counts.h"
 #include "design/design_run.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/message_notes.h"
+#include "platform/message_notes.h"
 #include "python/session/analysis_refused.h"
 #include "python/session/result_files.h"
 
@@ -64,7 +64,7 @@ class AnalysisWarning(UserWarning):
 void RaiseRefused(const char* name, const AnalysisRefused& refused) {
   const py::object type = py::module_::import("korvane").attr(name);
   const Message& message = refused.message();
-  const std::string noteText = NoteFor(message.facts);
+  const std::string noteText = korvane::NoteFor(message.facts);
   const std::optional<std::string> note = noteText.empty() ? std::nullopt : std::optional<std::string>(noteText);
   const py::object note_object = note ? py::object(py::str(*note)) : py::object(py::none());
   const py::object error = type(message.text, message.caption, note_object);

@@ -1,7 +1,9 @@
-#include "cli/design_report.h"
+#include "design/design_report.h"
 
 #include <charconv>
 #include <string_view>
+
+namespace korvane::design {
 
 namespace {
 
@@ -73,11 +75,11 @@ std::string TitleLine(std::string text) {
 void DesignTitles(const FilterSpecification& specification, const DesignReportContext& context,
                   std::string (&titles)[3]) {
   titles[0] = TitleLine("KORVANE design: " + std::to_string(specification.order) + "-pole Chebyshev band-pass, " +
-              Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9) +
-              " GHz, return loss " + Short(specification.returnLossDb) + " dB");
+                        Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9) +
+                        " GHz, return loss " + Short(specification.returnLossDb) + " dB");
   titles[1] = TitleLine(context.guideName + " (" + Short(specification.guide.widthMm) + " x " +
-              Short(specification.guide.heightMm) + " mm), centred irises " + Short(specification.irisThicknessMm) +
-              " mm thick, counts " + TitleCountsText(context.counts));
+                        Short(specification.guide.heightMm) + " mm), centred irises " +
+                        Short(specification.irisThicknessMm) + " mm thick, counts " + TitleCountsText(context.counts));
   titles[2] = TitleLine("Analyse as designed: " + context.analyseCommand);
 }
 
@@ -130,3 +132,5 @@ void PrintDesignReport(std::ostream& out, const FilterSpecification& specificati
   if (outcome.interrupted) out << "interrupted: the best dimensions so far were written\n";
   out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";
 }
+
+}  // namespace korvane::design

@@ -1,7 +1,9 @@
-#include "cli/message_notes.h"
+#include "platform/message_notes.h"
 
 #include <charconv>
 #include <type_traits>
+
+namespace korvane {
 
 namespace {
 
@@ -63,3 +65,5 @@ std::string NoteFor(const korvane::MessageFacts& facts) {
       },
       facts);
 }
+
+}  // namespace korvane

@@ -6,6 +6,8 @@
 #include "design/design_file.h"
 #include "design/filter_design.h"
 
+namespace korvane::design {
+
 // What the report of `korvane design` states besides the outcome.
 struct DesignReportContext {
   std::string guideName;       // as given (WR-90, or WIDTHxHEIGHT)
@@ -25,3 +27,5 @@ void PrintDesignReport(std::ostream& out, const korvane::design::FilterSpecifica
 // The three title lines of a design's structure file.
 void DesignTitles(const korvane::design::FilterSpecification& specification, const DesignReportContext& context,
                   std::string (&titles)[3]);
+
+}  // namespace korvane::design
