@@ -30,7 +30,7 @@ bool CheckStructureForRun(StructureDescription structure, const RunOptions& opti
 std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
                                            const CharacterisationOptions& characterisation = {});
 
-// The whole sweep of a structure as read, for library callers (the coming Python module's
+// The whole sweep of a structure as read, for library callers (the Python module's
 // analyze(structure, extended, counts), design and tolerance runs): SetUpAnalysis, then every point
 // in order. Empty after a message.
 std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
