@@ -33,8 +33,8 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   StructureDescription structure;
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
-  const std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink,
-                                                            {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
+  const std::optional<AnalysisSetup> setup =
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
   if (!setup) return Finish(results, 0, sink);
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 

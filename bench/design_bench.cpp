@@ -48,6 +48,10 @@ void BM_DesignFilter(benchmark::State& state) {
   state.counters["analyses"] = outcome.optimisation.evaluations;
   state.counters["points"] = static_cast<double>(outcome.frequencyPoints);
 }
-BENCHMARK(BM_DesignFilter)->ArgsProduct({{3, 5, 7}, {20, 50}, {1, 0}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_DesignFilter)
+    ->ArgsProduct({{3, 5, 7}, {20, 50}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

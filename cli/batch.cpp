@@ -268,7 +268,8 @@ int RunBatch(const BatchRequest& request) {
     TerminalProgress progress(onTerminal, file);
     activeProgress = &progress;
     // The analysis's warnings were all written with the others before the analyses.
-    CommandLineSink messages(file, std::cerr, [&] { progress.Clear(); }, false);
+    CommandLineSink messages(
+        file, std::cerr, [&] { progress.Clear(); }, false);
     FileSummary summary;
     // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
     const bool keepTwoPort = request.plot.wanted() && request.twoPortOutputs[i].wanted();

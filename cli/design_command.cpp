@@ -12,9 +12,9 @@
 
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
-#include "design/design_report.h"
 #include "cli/interruption.h"
 #include "design/design_file.h"
+#include "design/design_report.h"
 #include "design/design_run.h"
 #include "design/guide_wavelength.h"
 #include "design/standard_guides.h"

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
 #include "cli/same_path.h"
-#include "analysis/analysis_setup.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"

@@ -7,9 +7,9 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/kernel_check.h"
-#include "platform/message_notes.h"
 #include "model/structure.h"
 #include "platform/message_box.h"
+#include "platform/message_notes.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ StructureDiagnosis DiagnoseStructureFile(const std::string& path, bool character
   for (const korvane::Warning& warning : sink.warnings) {
     diagnosis.warnings.push_back({korvane::WarningKind::kKernelTooSmall, warning.line, warning.text});
   }
-  std::stable_sort(diagnosis.warnings.begin(), diagnosis.warnings.end(),
-                   [](const korvane::StructureWarning& a, const korvane::StructureWarning& b) { return a.line < b.line; });
+  std::stable_sort(
+      diagnosis.warnings.begin(), diagnosis.warnings.end(),
+      [](const korvane::StructureWarning& a, const korvane::StructureWarning& b) { return a.line < b.line; });
   diagnosis.messages = std::move(sink.messages);
   return diagnosis;
 }
@@ -65,4 +66,3 @@ std::string NoteLine(const std::string& file, const korvane::Message& message) {
   if (note.empty()) return "";
   return "korvane: note: " + file + ": " + note + "\n";
 }
-

@@ -31,4 +31,3 @@ std::string NameWarningLine(const std::string& file, const std::string& results,
 
 // The line of a message's note, "korvane: note: FILE: text" and a line break; empty when it has none.
 std::string NoteLine(const std::string& file, const korvane::Message& message);
-

@@ -30,7 +30,7 @@ struct StepResponse {
   std::vector<double> frequencyGHz;
   std::vector<double> s11Db;  // |S11| and |S21| of the fundamental-mode 2-port (dB, at least -300)
   std::vector<double> s21Db;
-  PassBand band;  // the -3 dB pass band of |S21|
+  PassBand band;         // the -3 dB pass band of |S21|
   double seconds = 0.0;  // set-up and sweep
 };
 

@@ -44,8 +44,7 @@ std::string FormatFilterStructure(const FilterGeometry& geometry, const DesignFi
   std::string text;
   for (const std::string& title : settings.title) text += title + "\n";
   text += std::to_string(counts.basis) + "\n^ basis functions of the aperture field" + limits + "\n";
-  const char* kernelNote =
-      counts.extended && !counts.countsGiven ? " (extended: largest per junction)" : limits;
+  const char* kernelNote = counts.extended && !counts.countsGiven ? " (extended: largest per junction)" : limits;
   text += std::to_string(counts.kernel) + "\n^ kernel elements: modes of each section summed in the kernel" +
           kernelNote + "\n";
   text += std::to_string(counts.modes) + "\n^ modes kept at every port and section" + limits + "\n";

@@ -36,8 +36,7 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
 }  // namespace
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
-                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run,
-                               int jobs) {
+                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run, int jobs) {
   plan = StructureOptimisationPlan{};
   plan.run = run;
   plan.jobs = jobs;

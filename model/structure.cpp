@@ -232,8 +232,7 @@ bool ReadStructure(StructureReader& reader, StructureDescription& s) {
     if (!ReadTitleLine(reader, title)) return false;
   }
   if (!ReadCountLine(reader, s.basisCount, "number of basis functions", lines.basisCount) ||
-      !ReadKernelCountLine(reader, s) ||
-      !ReadCountLine(reader, s.modeCount, "number of modes", lines.modeCount) ||
+      !ReadKernelCountLine(reader, s) || !ReadCountLine(reader, s.modeCount, "number of modes", lines.modeCount) ||
       !ReadCountLine(reader, s.discontinuityCount, "number of discontinuities", lines.discontinuityCount) ||
       !ReadCountLine(reader, s.cascadeCount, "number of cascaded discontinuities", lines.cascadeCount) ||
       !ReadCountLine(reader, s.portOrder, "port order", lines.portOrder)) {

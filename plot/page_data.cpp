@@ -298,8 +298,8 @@ std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::s
     text = "No pass band in the sweep (|S21| stays below -3 dB)";
   } else {
     text = "Pass band " + Fixed(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
-           Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
-           "; return loss " + Fixed(band.rippleReturnLossDb, 2) + " dB between its reflection minima; insertion loss " +
+           Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + "; return loss " +
+           Fixed(band.rippleReturnLossDb, 2) + " dB between its reflection minima; insertion loss " +
            Fixed(band.centreInsertionLossDb, 2) + " dB at its centre, " + Fixed(band.centreGHz, 4) + " GHz";
   }
   if (floorCount > 0) {

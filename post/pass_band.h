@@ -18,7 +18,7 @@ struct PassBand {
   double upperGHz = 0.0;
   bool lowerAtSweepEnd = false;  // the run reaches the end of the sweep there: the true edge lies beyond it
   bool upperAtSweepEnd = false;
-  double worstReturnLossDb = 0.0;      // -max |S11| over first .. last
+  double worstReturnLossDb = 0.0;  // -max |S11| over first .. last
   // -max |S11| between the first and the last reflection minimum inside the band (the ripple band of
   // a filter, which is what "return loss in the pass band" means to a filter engineer: over the
   // whole -3 dB run it is always about 3 dB, reached at the edges); with a single minimum, its value.

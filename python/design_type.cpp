@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "design/design_report.h"
-#include "design/design_file.h"
 #include "design/design_counts.h"
+#include "design/design_file.h"
+#include "design/design_report.h"
 #include "design/design_run.h"
 #include "design/filter_design.h"
 #include "design/standard_guides.h"
@@ -117,7 +117,8 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   std::atomic<bool> stop{false};
   RunInterruptibly(
       [&] {
-        designed = RunDesign(specification, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
+        designed = RunDesign(
+            specification, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
       },
       stop);
   if (!designed) throw py::value_error(error);
@@ -154,7 +155,8 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   return py::cast(std::move(result));
 }
 
-constexpr const char* kDesignDoc = R"(Designs a Chebyshev band-pass filter of direct-coupled cavities, as korvane design.
+constexpr const char* kDesignDoc =
+    R"(Designs a Chebyshev band-pass filter of direct-coupled cavities, as korvane design.
 
 design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa", extended=False,
        counts=None, jobs=None, file_name="design.iv")

@@ -100,7 +100,8 @@ Goals GoalsOfDict(const py::dict& dict) {
       goals.goals.push_back(GoalFrom(list, 0));
     } else if (py::isinstance<py::sequence>(list) && !py::isinstance<py::str>(list)) {
       std::size_t index = 0;
-      for (const py::handle item : py::reinterpret_borrow<py::sequence>(list)) goals.goals.push_back(GoalFrom(item, index++));
+      for (const py::handle item : py::reinterpret_borrow<py::sequence>(list))
+        goals.goals.push_back(GoalFrom(item, index++));
     } else {
       Refuse("'goal'", "must be a list of dicts, one per goal");
     }

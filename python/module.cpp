@@ -7,8 +7,8 @@
 #include "python/analysis_type.h"
 #include "python/design_type.h"
 #include "python/errors.h"
-#include "python/pass_band_type.h"
 #include "python/optimize_type.h"
+#include "python/pass_band_type.h"
 #include "python/structure_type.h"
 #include "python/tolerance_type.h"
 

@@ -73,7 +73,10 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   bool optimised = false;
   std::atomic<bool> stop{false};
   RunInterruptibly(
-      [&] { optimised = design::OptimiseStructure(plan, maxEvaluations, [&] { return stop.load(); }, result, error); },
+      [&] {
+        optimised = design::OptimiseStructure(
+            plan, maxEvaluations, [&] { return stop.load(); }, result, error);
+      },
       stop);
   if (!optimised) {
     throw AnalysisRefused(RefusedAt::kStructure, {"The structure cannot be analysed: " + error, kAnalysisCaption});

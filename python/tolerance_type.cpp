@@ -95,10 +95,11 @@ py::dict TableArrays(const ToleranceResult& r) {
   return table;
 }
 
-py::object Tolerance(const StructureObject& structure, const py::handle& goals, long long samples,
-                     std::uint64_t seed, std::optional<double> sigmaWidth, std::optional<double> sigmaLength,
-                     std::optional<double> sigmaOffset, bool uniform, std::optional<std::pair<long long, long long>> shard,
-                     const py::object& jobs, bool extended, const py::object& counts) {
+py::object Tolerance(const StructureObject& structure, const py::handle& goals, long long samples, std::uint64_t seed,
+                     std::optional<double> sigmaWidth, std::optional<double> sigmaLength,
+                     std::optional<double> sigmaOffset, bool uniform,
+                     std::optional<std::pair<long long, long long>> shard, const py::object& jobs, bool extended,
+                     const py::object& counts) {
   auto result = std::make_unique<ToleranceResult>();
   result->goals = GoalsFrom(goals);
   ToleranceStudyOptions options;
@@ -118,12 +119,13 @@ py::object Tolerance(const StructureObject& structure, const py::handle& goals, 
   options.jobs = JobsFrom(jobs);
   options.run = RunOptionsFrom(extended, counts);
   const StructureDescription nominal = structure.Description();
-  const std::string structureName =
-      structure.path ? std::filesystem::path(*structure.path).filename().string() : std::string("structure made in Python");
+  const std::string structureName = structure.path ? std::filesystem::path(*structure.path).filename().string()
+                                                   : std::string("structure made in Python");
   std::atomic<bool> stop{false};
   RunInterruptibly(
       [&] {
-        result->study = RunToleranceStudy(nominal, result->goals.goals, structureName, result->goals.name, options, &stop);
+        result->study =
+            RunToleranceStudy(nominal, result->goals.goals, structureName, result->goals.name, options, &stop);
       },
       stop);
   const py::object category = py::module_::import("korvane").attr("AnalysisWarning");
@@ -138,7 +140,8 @@ py::object Tolerance(const StructureObject& structure, const py::handle& goals, 
   return py::cast(std::move(result));
 }
 
-constexpr const char* kToleranceDocBeforeGoals = R"(Monte-Carlo yield of a structure under machining errors, as korvane tolerance.
+constexpr const char* kToleranceDocBeforeGoals =
+    R"(Monte-Carlo yield of a structure under machining errors, as korvane tolerance.
 
 tolerance(structure, goals, *, samples, seed, sigma_width=None, sigma_length=None, sigma_offset=None,
           uniform=False, shard=None, jobs=None, extended=False, counts=None)
@@ -214,12 +217,12 @@ void RegisterTolerance(py::module_& module) {
            " dimensions perturbed>";
   });
 
-  static const std::string doc = std::string(kToleranceDocBeforeGoals) + "    " + kGoalsArgumentDoc + kToleranceDocAfterGoals;
+  static const std::string doc =
+      std::string(kToleranceDocBeforeGoals) + "    " + kGoalsArgumentDoc + kToleranceDocAfterGoals;
   module.def("tolerance", &Tolerance, py::arg("structure"), py::arg("goals"), py::kw_only(), py::arg("samples"),
              py::arg("seed"), py::arg("sigma_width") = py::none(), py::arg("sigma_length") = py::none(),
              py::arg("sigma_offset") = py::none(), py::arg("uniform") = false, py::arg("shard") = py::none(),
-             py::arg("jobs") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
-             doc.c_str());
+             py::arg("jobs") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(), doc.c_str());
 }
 
 }  // namespace korvane::python

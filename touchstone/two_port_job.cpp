@@ -28,8 +28,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
 
   std::optional<TwoPortAnalysis> analysis;
-  const int result =
-      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
+  const int result = RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = analysis.has_value();

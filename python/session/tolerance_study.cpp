@@ -63,8 +63,9 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
   const std::vector<std::string> ranges = CheckPerturbationRanges(nominal, study.plan);
   if (!ranges.empty()) Refuse(ranges);
   if (study.plan.dimensions.empty()) {
-    throw std::invalid_argument("no dimension to perturb: the goals' vary lists none of sections 1 to N-1 for the "
-                                "kinds whose sigma is given");
+    throw std::invalid_argument(
+        "no dimension to perturb: the goals' vary lists none of sections 1 to N-1 for the "
+        "kinds whose sigma is given");
   }
   const GoalPlan points = PlanGoalPoints(goals, nominal);
   const SampleAnalyser analyse = MakeSampleAnalyser(goals, points, study.plan.AllModeNumbers(), options.run);
@@ -111,7 +112,7 @@ RegeneratedSample RegenerateSample(const StructureDescription& nominal, const Go
   sample.record.analysed = analysis.analysed;
   if (analysis.analysed) sample.record.worst = analysis.worst;
   sample.message = analysis.message;
-  const std::string judged = !sample.record.analysed                 ? "it could not be analysed"
+  const std::string judged = !sample.record.analysed                  ? "it could not be analysed"
                              : SampleMeetsGoals(goals, sample.record) ? "it meets every goal"
                                                                       : "it does not meet every goal";
   sample.title = {"KORVANE tolerance sample " + std::to_string(k) + " of " + structureName + ", seed " +

@@ -906,8 +906,8 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
   const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
   QStringList options;
   if (extended) options << QStringLiteral("--extended");
-  const QString tool = RunCommandLineTool(
-      structure, options + QStringList{QStringLiteral("--touchstone"), QStringLiteral("--csv")});
+  const QString tool =
+      RunCommandLineTool(structure, options + QStringList{QStringLiteral("--touchstone"), QStringLiteral("--csv")});
   QVERIFY(!tool.isEmpty());
   const QByteArray touchstone = ReadFile(tool.chopped(3) + QStringLiteral(".s2p"));
   const QByteArray table = ReadFile(tool.chopped(3) + QStringLiteral(".csv"));

@@ -118,10 +118,9 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   const std::string output = folder.File("filter.iv");
   const ProcessResult run = RunKorvane(folder, ThreePole(output));
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* expected :
-       {"prototype g0 .. g4: 1.0000 0.8534 1.1039 0.8534 1.0000", "coupling  K/Z0", "band edges at 20 dB return loss",
-        "worst return loss in 9.9 - 10.1 GHz", "optimisation: BOBYQA", "analysed ",
-        "(extended path, kernel per junction)", "wrote "}) {
+  for (const char* expected : {"prototype g0 .. g4: 1.0000 0.8534 1.1039 0.8534 1.0000", "coupling  K/Z0",
+                               "band edges at 20 dB return loss", "worst return loss in 9.9 - 10.1 GHz",
+                               "optimisation: BOBYQA", "analysed ", "(extended path, kernel per junction)", "wrote "}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
   const std::string file = ReadWholeFile(output);
@@ -134,8 +133,8 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   EXPECT_EQ(analysed.status, 0) << analysed.err;
 
   // The same design with the process bound to one core, and with one job: the same bytes.
-  for (const std::vector<std::string>& prefix : {std::vector<std::string>{"/usr/bin/taskset", "-c", "0"},
-                                                 std::vector<std::string>{"--jobs", "1"}}) {
+  for (const std::vector<std::string>& prefix :
+       {std::vector<std::string>{"/usr/bin/taskset", "-c", "0"}, std::vector<std::string>{"--jobs", "1"}}) {
     const std::string single = folder.File("single.iv");
     std::vector<std::string> arguments = ThreePole(single);
     const bool pinned = prefix[0] == "/usr/bin/taskset";
@@ -144,8 +143,8 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
     } else {
       arguments.insert(arguments.end(), prefix.begin(), prefix.end());
     }
-    const ProcessResult again = pinned ? testing_support::RunProgram(prefix[0], arguments, folder)
-                                       : RunKorvane(folder, arguments);
+    const ProcessResult again =
+        pinned ? testing_support::RunProgram(prefix[0], arguments, folder) : RunKorvane(folder, arguments);
     ASSERT_EQ(again.status, 0) << again.err;
     std::string expected = file;
     const std::string name = "korvane --extended filter.iv", other = "korvane --extended single.iv";
@@ -162,10 +161,14 @@ TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {
     std::string command;      // the third title line's command, whose arguments analyse it
   };
   const std::vector<Case> cases = {
-      {{"--counts", "16/200/8"}, "16\n^ basis functions of the aperture field\n200\n", "counts 16/200/8 (default path)",
+      {{"--counts", "16/200/8"},
+       "16\n^ basis functions of the aperture field\n200\n",
+       "counts 16/200/8 (default path)",
        "korvane out.iv"},
-      {{"--extended", "--counts", "40/160/20"}, "40\n^ basis functions of the aperture field (extended path)\n160\n",
-       "counts 40/160/20 (extended path)", "korvane --extended --counts 40/160/20 out.iv"},
+      {{"--extended", "--counts", "40/160/20"},
+       "40\n^ basis functions of the aperture field (extended path)\n160\n",
+       "counts 40/160/20 (extended path)",
+       "korvane --extended --counts 40/160/20 out.iv"},
   };
   TemporaryFolder folder;
   const std::string output = folder.File("out.iv");

@@ -89,7 +89,8 @@ TEST(PageData, SummaryFiguresAgreeWithTheResultsFile) {
   const korvane::PageSources sources = Filter3Sources();
   const korvane::PageData page = korvane::BuildPageData(sources);
   const std::regex pattern(
-      "Pass band ([0-9.]+) to ([0-9.]+) GHz; return loss ([0-9.]+) dB between its reflection minima; insertion loss ([0-9.]+) dB at its "
+      "Pass band ([0-9.]+) to ([0-9.]+) GHz; return loss ([0-9.]+) dB between its reflection minima; insertion loss "
+      "([0-9.]+) dB at its "
       "centre, ([0-9.]+) GHz");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(page.summary, match, pattern)) << page.summary;
