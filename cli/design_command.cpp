@@ -212,14 +212,7 @@ int RunDesignCommand(int argc, char** argv) {
   context.counts = run.counts;
   context.analyseCommand = AnalyseCommand(run.counts, request.output);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  DesignFileSettings file;
-  DesignTitles(specification, context, file.title);
-  file.counts = run.counts;
-  const DesignSweep sweep = DesignFileSweep(specification);
-  file.sweepStartHz = sweep.startHz;
-  file.sweepStopHz = sweep.stopHz;
-  file.intervalCount = sweep.intervalCount;
-  if (!WriteText(request.output, FormatFilterStructure(outcome.geometry, file))) {
+  if (!WriteText(request.output, DesignStructureText(specification, context, outcome.geometry))) {
     std::cerr << kPrefix << "cannot write " << request.output << "\n";
     return kExitFailed;
   }

@@ -133,4 +133,16 @@ void PrintDesignReport(std::ostream& out, const FilterSpecification& specificati
   out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";
 }
 
+std::string DesignStructureText(const FilterSpecification& specification, const DesignReportContext& context,
+                                const FilterGeometry& geometry) {
+  DesignFileSettings file;
+  DesignTitles(specification, context, file.title);
+  file.counts = context.counts;
+  const DesignSweep sweep = DesignFileSweep(specification);
+  file.sweepStartHz = sweep.startHz;
+  file.sweepStopHz = sweep.stopHz;
+  file.intervalCount = sweep.intervalCount;
+  return FormatFilterStructure(geometry, file);
+}
+
 }  // namespace korvane::design

@@ -28,4 +28,9 @@ void PrintDesignReport(std::ostream& out, const korvane::design::FilterSpecifica
 void DesignTitles(const korvane::design::FilterSpecification& specification, const DesignReportContext& context,
                   std::string (&titles)[3]);
 
+// The structure file of a design: its title lines, the counts of context, the designed geometry and
+// the sweep of the band widened by its width on each side.
+std::string DesignStructureText(const FilterSpecification& specification, const DesignReportContext& context,
+                                const FilterGeometry& geometry);
+
 }  // namespace korvane::design

@@ -134,14 +134,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
                                ? command + "THIS_FILE.iv"
                                : command + name;
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  DesignFileSettings file;
-  DesignTitles(specification, context, file.title);
-  file.counts = run.counts;
-  const DesignSweep sweep = DesignFileSweep(specification);
-  file.sweepStartHz = sweep.startHz;
-  file.sweepStopHz = sweep.stopHz;
-  file.intervalCount = sweep.intervalCount;
-  const std::string text = FormatFilterStructure(result->outcome.geometry, file);
+  const std::string text = DesignStructureText(specification, context, result->outcome.geometry);
   CollectingMessageSink sink;
   StructureDescription description;
   ReadStructureText(text, description, sink);
