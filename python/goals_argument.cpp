@@ -122,7 +122,9 @@ Goals GoalsOfDict(const py::dict& dict) {
   return goals;
 }
 
-[[noreturn]] void RefuseProblems(const std::vector<GoalsProblem>& problems) {
+}  // namespace
+
+void RefuseGoalsProblems(const std::vector<GoalsProblem>& problems) {
   std::string text;
   for (const GoalsProblem& problem : problems) {
     if (!text.empty()) text += '\n';
@@ -131,20 +133,18 @@ Goals GoalsOfDict(const py::dict& dict) {
   throw py::value_error(text);
 }
 
-}  // namespace
-
 GoalsArgument GoalsFrom(const py::handle& goals) {
   GoalsArgument argument;
   if (py::isinstance<py::dict>(goals)) {
     argument.goals = GoalsOfDict(py::reinterpret_borrow<py::dict>(goals));
     argument.name = kDictName;
     const std::vector<GoalsProblem> problems = ValidateGoals(argument.goals, kDictName);
-    if (!problems.empty()) RefuseProblems(problems);
+    if (!problems.empty()) RefuseGoalsProblems(problems);
     return argument;
   }
   const std::filesystem::path path = py::cast<std::filesystem::path>(goals);
   GoalsReading reading = ReadGoalsFile(path.string());
-  if (!reading.goals) RefuseProblems(reading.problems);
+  if (!reading.goals) RefuseGoalsProblems(reading.problems);
   argument.goals = std::move(*reading.goals);
   argument.name = path.filename().string();
   return argument;

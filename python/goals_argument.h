@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <vector>
 
 #include "goals/goals.h"
 
@@ -19,6 +20,9 @@ struct GoalsArgument {
 // "to_ghz": 10.2, "at_most": -20.0}, ...], "vary": {"widths": [2, 4], ...}}), with the same checks.
 // Raises ValueError naming the key (or the file and line) of each problem.
 GoalsArgument GoalsFrom(const pybind11::handle& goals);
+
+// Raises ValueError with the description of each problem, one a line.
+[[noreturn]] void RefuseGoalsProblems(const std::vector<GoalsProblem>& problems);
 
 // The docstring text that describes a goals argument.
 extern const char* const kGoalsArgumentDoc;

@@ -40,15 +40,6 @@ std::vector<double> Worst(const GoalsEvaluation& evaluation) {
   return worst;
 }
 
-[[noreturn]] void RefuseProblems(const std::vector<GoalsProblem>& problems) {
-  std::string text;
-  for (const GoalsProblem& problem : problems) {
-    if (!text.empty()) text += '\n';
-    text += problem.Describe();
-  }
-  throw py::value_error(text);
-}
-
 py::object Optimize(const StructureObject& structure, const py::handle& goalsArgument, int maxEvaluations) {
   if (maxEvaluations < 1) {
     throw py::value_error("max_evaluations = " + std::to_string(maxEvaluations) + ": give at least 1");
@@ -58,7 +49,7 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   CollectingMessageSink sink;
   if (!CheckStructureLimits(nominal, sink)) ThrowRefused(RefusedAt::kStructure, sink);
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);
-  if (!problems.empty()) RefuseProblems(problems);
+  if (!problems.empty()) RefuseGoalsProblems(problems);
   design::StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
