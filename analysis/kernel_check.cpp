@@ -3,16 +3,11 @@
 #include <charconv>
 
 #include "solver/junction_kernel.h"
+#include "textio/number_text.h"
 
 namespace korvane {
 
 namespace {
-
-std::string CountText(long long value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // A width for a message: up to 6 significant digits, locale-independent.
 std::string MillimetreText(double value) {
@@ -23,8 +18,8 @@ std::string MillimetreText(double value) {
 }
 
 std::string JunctionText(const KernelShortfall& s) {
-  return "discontinuity " + CountText(s.discontinuity) + " (sections " + CountText(s.discontinuity) + " and " +
-         CountText(s.discontinuity + 1) + ", " + MillimetreText(s.width0Mm) + " and " + MillimetreText(s.width1Mm) +
+  return "discontinuity " + IntegerText(s.discontinuity) + " (sections " + IntegerText(s.discontinuity) + " and " +
+         IntegerText(s.discontinuity + 1) + ", " + MillimetreText(s.width0Mm) + " and " + MillimetreText(s.width1Mm) +
          " wide) has an aperture of " + MillimetreText(s.apertureMm) + ", narrower than both guides";
 }
 
@@ -59,17 +54,17 @@ std::vector<KernelShortfall> FindKernelShortfalls(const PreparedStructure& prepa
 
 Message KernelCheckMessage(const KernelShortfall& shortfall) {
   return {"Too few kernel elements for the extended analysis:\n" + JunctionText(shortfall) +
-              ".\nIts kernel system is " + "singular below " + CountText(shortfall.needed) +
-              " kernel elements; the counts give " + CountText(shortfall.kernelCount) + ". Use at least " +
-              CountText(shortfall.needed) + ".",
+              ".\nIts kernel system is " + "singular below " + IntegerText(shortfall.needed) +
+              " kernel elements; the counts give " + IntegerText(shortfall.kernelCount) + ". Use at least " +
+              IntegerText(shortfall.needed) + ".",
           kAnalysisCaption};
 }
 
 Warning KernelCheckWarning(const KernelShortfall& shortfall, long long kernelCountLine) {
-  return {kernelCountLine, CountText(shortfall.kernelCount) + " kernel elements are too few: " +
+  return {kernelCountLine, IntegerText(shortfall.kernelCount) + " kernel elements are too few: " +
                                JunctionText(shortfall) + ", whose kernel system is singular below " +
-                               CountText(shortfall.needed) + " kernel elements; its results may be wrong by order " +
-                               "one (use at least " + CountText(shortfall.needed) + ", or the extended analysis)"};
+                               IntegerText(shortfall.needed) + " kernel elements; its results may be wrong by order " +
+                               "one (use at least " + IntegerText(shortfall.needed) + ", or the extended analysis)"};
 }
 
 void WarnOfKernelShortfalls(const PreparedStructure& prepared, MessageSink& sink) {

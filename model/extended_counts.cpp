@@ -4,15 +4,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "textio/number_text.h"
+
 namespace korvane {
 
 namespace {
-
-std::string IntegerText(long long value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // One count of the "B/K/M" text: digits only.
 bool ParseCount(std::string_view text, int& value) {

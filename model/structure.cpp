@@ -7,6 +7,7 @@
 
 #include "model/capacities.h"
 #include "model/structure_text.h"
+#include "textio/number_text.h"
 
 namespace korvane {
 
@@ -16,12 +17,6 @@ namespace {
 // last section line, 98 from the label after the section lines on.
 constexpr int kHeadSkipLimit = 99;
 constexpr int kTailSkipLimit = 98;
-
-std::string IntegerText(long long value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // A real for a message: up to 12 significant digits, locale-independent.
 std::string RealText(double value) {

@@ -8,6 +8,7 @@
 #include "platform/message_sink.h"
 #include "solver/constants.h"
 #include "solver/modal_constants.h"
+#include "textio/number_text.h"
 
 namespace korvane {
 
@@ -34,12 +35,6 @@ std::string Number(double value, int digits = 12) {
 // A frequency (Hz) in GHz, or words for one too large for a double.
 std::string GigahertzText(double hertz) {
   return std::isfinite(hertz) ? Number(hertz * 1e-9, 4) + " GHz" : "beyond every frequency";
-}
-
-std::string Integer(long long value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 long long LineAt(const std::vector<long long>& lines, long long index) {
@@ -102,7 +97,7 @@ void DimensionWarnings(const StructureDescription& s, std::vector<StructureWarni
       warnings.push_back({WarningKind::kDimensionUnits, LineAt(s.lines.section, static_cast<long long>(widest)),
                           "every section width is below 1 mm and the whole sweep lies below the cutoff of the "
                           "widest, section " +
-                              Integer(static_cast<long long>(widest)) + " (" + Number(widestMm) + " mm, cutoff " +
+                              IntegerText(static_cast<long long>(widest)) + " (" + Number(widestMm) + " mm, cutoff " +
                               GigahertzText(cutoff) + "): " + meant});
     }
   }
@@ -245,16 +240,17 @@ void CutoffWarnings(const StructureDescription& p, std::vector<StructureWarning>
     if (count.below == 0) continue;
     const long long fileSection = reversed ? n - guide.section : guide.section;
     const bool both = g == 0 && p.cascadeCount > 0 && p.sectionWidth[p.cascadeCount] == p.sectionWidth[0];
-    std::string text = both ? "the input and output guides (sections " + Integer(fileSection) + " and " +
-                                  Integer(reversed ? n - p.cascadeCount : p.cascadeCount) + ", "
-                            : "the " + std::string(guide.name) + " guide (section " + Integer(fileSection) + ", ";
+    std::string text = both ? "the input and output guides (sections " + IntegerText(fileSection) + " and " +
+                                  IntegerText(reversed ? n - p.cascadeCount : p.cascadeCount) + ", "
+                            : "the " + std::string(guide.name) + " guide (section " + IntegerText(fileSection) + ", ";
     text += Number(p.sectionWidth[guide.section] / p.thermalFactor * 1000.0) + " mm wide) " +
             (both ? "have their" : "has its") + " TE10 cutoff at " + Number(count.cutoffHz * 1e-9, 6) + " GHz: ";
     if (count.below == points) {
-      text += points == 1 ? "the sweep's only point lies below it: its values have no physical meaning"
-                          : "all " + Integer(points) + " sweep points lie below it: no value has a physical meaning";
+      text += points == 1
+                  ? "the sweep's only point lies below it: its values have no physical meaning"
+                  : "all " + IntegerText(points) + " sweep points lie below it: no value has a physical meaning";
     } else {
-      text += Integer(count.below) + " of the " + Integer(points) +
+      text += IntegerText(count.below) + " of the " + IntegerText(points) +
               " sweep points lie below it, where the values have no physical meaning; they are physical from " +
               Number(count.firstPhysicalHz * 1e-9, 6) + " GHz up";
     }
@@ -301,12 +297,12 @@ void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>
   const long long fileIndex = reversed ? static_cast<long long>(p.discontinuityCount) - 1 - worst : worst;
   const double toFileMm = 1000.0 / p.thermalFactor;
   warnings.push_back({WarningKind::kKernelTooSmall, p.lines.kernelCount,
-                      "number of kernel elements " + Integer(p.kernelCount) + " is too small for discontinuity " +
-                          Integer(fileIndex) + " (an aperture of " + Number(worstAperture * toFileMm, 6) +
+                      "number of kernel elements " + IntegerText(p.kernelCount) + " is too small for discontinuity " +
+                          IntegerText(fileIndex) + " (an aperture of " + Number(worstAperture * toFileMm, 6) +
                           " mm between sections " + Number(p.sectionWidth[worst] * toFileMm, 6) + " and " +
                           Number(p.sectionWidth[worst + 1] * toFileMm, 6) +
-                          " mm wide): for the kernel's modes to resolve the finest of the " + Integer(p.basisCount) +
-                          " basis functions on it, it needs at least " + need});
+                          " mm wide): for the kernel's modes to resolve the finest of the " +
+                          IntegerText(p.basisCount) + " basis functions on it, it needs at least " + need});
 }
 
 }  // namespace
@@ -320,7 +316,7 @@ std::vector<StructureWarning> FindStructureWarnings(const StructureDescription& 
   MaterialWarnings(asRead, warnings);
   if (asRead.intervalCount < 0) {
     warnings.push_back({WarningKind::kNoSweepPoint, asRead.lines.intervalCount,
-                        "number of frequency intervals " + Integer(asRead.intervalCount) +
+                        "number of frequency intervals " + IntegerText(asRead.intervalCount) +
                             " is below 0: the sweep has no point (it has M + 1 points; M = 0 analyses the start "
                             "frequency alone)"});
   }

@@ -5,16 +5,11 @@
 #include <cstddef>
 #include <fstream>
 
+#include "textio/number_text.h"
+
 namespace korvane {
 
 namespace {
-
-// The shortest text that reads back to value.
-std::string NumberText(double value) {
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // A title line as written: at most 98 characters, the longest line the reader takes whole as a title
 // (it reads at most 99 characters there, the line break included).
@@ -41,7 +36,7 @@ double FileNumber(double stored, double scale) {
   std::size_t bestLength = 0;
   const auto consider = [&](double candidate) {
     if (candidate * scale != stored) return;
-    const std::size_t length = NumberText(candidate).size();
+    const std::size_t length = ShortestNumberText(candidate).size();
     if (bestLength == 0 || length < bestLength) {
       best = candidate;
       bestLength = length;
@@ -61,7 +56,7 @@ double FileNumber(double stored, double scale) {
 std::string StructureFileText(const StructureDescription& s, const std::array<std::string, 3>& title) {
   std::string text;
   const auto line = [&](const std::string& content) { text += content + "\n"; };
-  const auto mm = [](double metres) { return NumberText(FileNumber(metres, 0.001)); };
+  const auto mm = [](double metres) { return ShortestNumberText(FileNumber(metres, 0.001)); };
   for (const std::string& title_line : title) line(TitleLine(title_line));
   const auto count = [&](int value, const char* label) {
     line(std::to_string(value));
@@ -97,15 +92,15 @@ std::string StructureFileText(const StructureDescription& s, const std::array<st
     line(label);
     line(value);
   };
-  labelled("Start frequency (GHz)", NumberText(FileNumber(s.startFrequency, 1e9)));
-  labelled("Stop frequency (GHz)", NumberText(FileNumber(s.stopFrequency, 1e9)));
+  labelled("Start frequency (GHz)", ShortestNumberText(FileNumber(s.startFrequency, 1e9)));
+  labelled("Stop frequency (GHz)", ShortestNumberText(FileNumber(s.stopFrequency, 1e9)));
   labelled("Number of frequency intervals", std::to_string(s.intervalCount));
   labelled("Reported mode (1: fundamental)", std::to_string(s.outputMode));
-  labelled("Wall conductivity (1e7 S/m; 0: lossless)", NumberText(s.conductivity));
-  labelled("Temperature (deg C)", NumberText(s.temperature));
-  labelled("Thermal expansion coefficient (ppm per deg C)", NumberText(s.expansionCoefficient));
-  labelled("Air pressure (mm Hg)", NumberText(s.pressure));
-  labelled("Relative humidity (%)", NumberText(s.relativeHumidity));
+  labelled("Wall conductivity (1e7 S/m; 0: lossless)", ShortestNumberText(s.conductivity));
+  labelled("Temperature (deg C)", ShortestNumberText(s.temperature));
+  labelled("Thermal expansion coefficient (ppm per deg C)", ShortestNumberText(s.expansionCoefficient));
+  labelled("Air pressure (mm Hg)", ShortestNumberText(s.pressure));
+  labelled("Relative humidity (%)", ShortestNumberText(s.relativeHumidity));
   return text;
 }
 

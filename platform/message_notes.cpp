@@ -3,15 +3,11 @@
 #include <charconv>
 #include <type_traits>
 
+#include "textio/number_text.h"
+
 namespace korvane {
 
 namespace {
-
-std::string Integer(long long value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // A length in mm, as the structure file gives it (up to 12 significant digits).
 std::string Millimetres(double value) {
@@ -22,21 +18,21 @@ std::string Millimetres(double value) {
 }
 
 // " (line N)", or nothing for an unknown line.
-std::string OnLine(long long line) { return line > 0 ? " (line " + Integer(line) + ")" : ""; }
+std::string OnLine(long long line) { return line > 0 ? " (line " + IntegerText(line) + ")" : ""; }
 
 std::string Note(const korvane::CountsOverCapacity& facts) {
   std::string text;
   for (const korvane::CountOverCapacity& count : facts.counts) {
     if (!text.empty()) text += "; ";
-    text += count.name + " = " + Integer(count.value) + OnLine(count.line) + " is over its limit: at most " +
-            Integer(count.capacity - 1);
+    text += count.name + " = " + IntegerText(count.value) + OnLine(count.line) + " is over its limit: at most " +
+            IntegerText(count.capacity - 1);
   }
   return text + " (the extended analysis has no such limits)";
 }
 
 std::string Note(const korvane::ApertureMiss& facts) {
-  const std::string before = Integer(facts.discontinuity);
-  const std::string after = Integer(facts.discontinuity + 1);
+  const std::string before = IntegerText(facts.discontinuity);
+  const std::string after = IntegerText(facts.discontinuity + 1);
   return "discontinuity " + before + ": section " + before + OnLine(facts.lineBefore) + ", " +
          Millimetres(facts.widthBefore) + " wide, and section " + after + OnLine(facts.lineAfter) + ", " +
          Millimetres(facts.widthAfter) + " wide at the offset " + Millimetres(facts.offset) + OnLine(facts.offsetLine) +
@@ -45,8 +41,8 @@ std::string Note(const korvane::ApertureMiss& facts) {
 }
 
 std::string Note(const korvane::InvalidOffsetCode& facts) {
-  std::string text = "offset code " + Integer(facts.code) + " of discontinuity " + Integer(facts.discontinuity) +
-                     OnLine(facts.line) + ": ";
+  std::string text = "offset code " + IntegerText(facts.code) + " of discontinuity " +
+                     IntegerText(facts.discontinuity) + OnLine(facts.line) + ": ";
   text += facts.discontinuity == 0 ? "must be 0 (every discontinuity centred), 1 (centred) or 2 (offset in mm)"
                                    : "must be 1 (centred) or 2 (offset in mm); 0 only on the first offset line";
   return text;

@@ -7,16 +7,11 @@
 
 #include "model/number_syntax.h"
 #include "model/structure_text.h"
+#include "textio/number_text.h"
 
 namespace korvane {
 
 namespace {
-
-std::string NumberText(double value) {
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // The problems of a merge, bounded in number.
 class ProblemList {
@@ -159,10 +154,10 @@ std::string SampleTableHeader(const PerturbationPlan& plan, const Goals& goals) 
 
 std::string SampleTableRow(const Goals& goals, const SampleRecord& record) {
   std::string row = std::to_string(record.sample) + (SampleMeetsGoals(goals, record) ? ",1" : ",0");
-  for (const double error : record.errors) (row += ',') += NumberText(error);
+  for (const double error : record.errors) (row += ',') += ShortestNumberText(error);
   for (std::size_t g = 0; g < goals.goals.size(); ++g) {
     row += ",";
-    if (record.analysed && g < record.worst.size()) row += NumberText(record.worst[g]);
+    if (record.analysed && g < record.worst.size()) row += ShortestNumberText(record.worst[g]);
   }
   return row;
 }
