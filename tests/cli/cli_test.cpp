@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_job.h"
 #include "platform/version.h"
+#include "support/run_korvane.h"
 #include "support/test_support.h"
 
 using namespace korvane;
@@ -20,10 +21,6 @@ using testing_support::WriteWholeFile;
 using testing_support::ProcessResult;
 
 // Runs korvane with the arguments, standard output and error captured in files of folder.
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
-
 std::string Example(const TemporaryFolder& folder, const std::string& name) {
   const std::string path = folder.File(name);
   WriteWholeFile(path, ReadWholeFile(testing_support::TestDataPath("cli/small.iv")));

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,19 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_korvane.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
 using testing_support::ProcessResult;
 using testing_support::ReadWholeFile;
 using testing_support::TemporaryFolder;
-
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
 
 std::vector<std::string> ThreePole(const std::string& output) {
   return {"design", "--guide",          "WR-90", "--order", "3",   "--passband", "9.9:10.1", "--return-loss",
@@ -199,26 +193,19 @@ TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {
 
 TEST(DesignCommand, CtrlCWritesTheBestDimensionsSoFarAndExits130) {
   TemporaryFolder folder;
-  const std::string output = folder.File("seven.iv"), report = folder.File("report.txt");
-  const std::vector<std::string> arguments = {
-      KORVANE_CLI_PATH, "design", "--guide",          "WR-90", "--order", "7",   "--passband", "9.75:10.25",
-      "--return-loss",  "20",     "--iris-thickness", "2",     "-o",      output};
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, KORVANE_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const std::string output = folder.File("seven.iv");
+  const pid_t child =
+      testing_support::StartProgram(KORVANE_CLI_PATH,
+                                    {"design", "--guide", "WR-90", "--order", "7", "--passband", "9.75:10.25",
+                                     "--return-loss", "20", "--iris-thickness", "2", "-o", output},
+                                    folder);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  const std::string text = ReadWholeFile(report);
+  const std::string text = ReadWholeFile(folder.File("stdout.txt"));
   EXPECT_NE(text.find("interrupted: the best dimensions so far were written"), std::string::npos) << text;
   EXPECT_EQ(RunKorvane(folder, {"--extended", output}).status, 0);
 }

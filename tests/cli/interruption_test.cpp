@@ -34,23 +34,6 @@ std::string LongSweep() {
   return text.replace(at, intervals.size(), "Number of frequency intervals\n1000000\n");
 }
 
-// Starts the tool with the arguments, its standard output and error in files of folder.
-pid_t Start(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  const std::string out = folder.File("stdout.txt");
-  const std::string err = folder.File("stderr.txt");
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVANE_CLI_PATH, argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
   struct Case {
     int signal;
@@ -65,7 +48,8 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     WriteWholeFile(next, ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter3.iv"));
     const std::string results = folder.File("long.spv");
 
-    const pid_t child = Start(folder, {"--quiet", "--plot", "--touchstone", "--csv", input, next});
+    const pid_t child = testing_support::StartProgram(
+        KORVANE_CLI_PATH, {"--quiet", "--plot", "--touchstone", "--csv", input, next}, folder);
     // Signal once some points are on disk (the handlers are installed long before).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto onDisk = [&] {

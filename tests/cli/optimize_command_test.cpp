@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_korvane.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,10 +18,6 @@ using testing_support::ReadWholeFile;
 using testing_support::TemporaryFolder;
 using testing_support::TestDataPath;
 using testing_support::WriteWholeFile;
-
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
 
 const char* kGoal =
     "[[goal]]\n"

@@ -25,13 +25,7 @@ struct TerminalRun {
 TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVANE_CLI_PATH, argv.data());
-    _exit(127);
-  }
+  if (child == 0) testing_support::ExecProgram(KORVANE_CLI_PATH, arguments);
   TerminalRun run;
   if (child < 0) return run;
   char buffer[4096];

@@ -18,6 +18,7 @@
 #include "goals/goal_evaluation.h"
 #include "goals/goals_reader.h"
 #include "post/signed_group_delay.h"
+#include "support/run_korvane.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,10 +31,6 @@ using testing_support::TestDataPath;
 using testing_support::WriteWholeFile;
 
 const std::string kFilter3 = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv";
-
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
 
 // The arguments of a run of the three-cavity example against goals of their own points, 20 um on
 // the widths and lengths unless sigmas are given.
@@ -169,19 +166,10 @@ TEST(ToleranceCommand, OneSampleAloneIsItsRowOfTheTableAndThePlainAnalysisJudges
 
 TEST(ToleranceCommand, InterruptionReportsTheSamplesDone) {
   TemporaryFolder folder;
-  const std::string out = folder.File("out.txt");
-  const std::string err = folder.File("err.txt");
+  const std::string out = folder.File("stdout.txt");
+  const std::string err = folder.File("stderr.txt");
   const std::vector<std::string> arguments = Arguments({"--jobs", "2"}, "point_goals.toml", "1000000");
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(KORVANE_CLI_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVANE_CLI_PATH, argv.data());
-    _exit(127);
-  }
+  const pid_t child = testing_support::StartProgram(KORVANE_CLI_PATH, arguments, folder);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   kill(child, SIGINT);
   int status = 0;

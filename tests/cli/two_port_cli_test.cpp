@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_korvane.h"
 #include "support/test_support.h"
 
 namespace {
@@ -13,10 +14,6 @@ using testing_support::ProcessResult;
 using testing_support::ReadWholeFile;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
-
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
 
 std::string Example(const TemporaryFolder& folder, const std::string& name,
                     const std::string& fixture = "touchstone/offset_lossy.iv") {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_korvane.h"
 #include "support/test_support.h"
 
 namespace {
@@ -45,10 +46,6 @@ class ScopedEnvironment {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-ProcessResult RunKorvane(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-  return testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);
-}
 
 std::string Copy(const TemporaryFolder& folder, const std::string& from, const std::string& name) {
   const std::string path = folder.File(name);

@@ -94,8 +94,16 @@ int ForEachCommaDecimalLocale(const std::function<void()>& body) {
 
 std::string TestDataPath(const std::string& relative) { return std::string(KORVANE_TEST_DATA_DIR) + "/" + relative; }
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const TemporaryFolder& folder, const ProcessLimits& limits) {
+void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments, const TemporaryFolder& folder,
+                   const ProcessLimits& limits) {
   const std::string outPath = folder.File("stdout.txt");
   const std::string errPath = folder.File("stderr.txt");
   const pid_t child = fork();
@@ -110,18 +118,20 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       const rlimit size{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(program, arguments);
   }
+  return child;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const TemporaryFolder& folder, const ProcessLimits& limits) {
+  const pid_t child = StartProgram(program, arguments, folder, limits);
   int status = 0;
   waitpid(child, &status, 0);
   ProcessResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadWholeFile(outPath);
-  result.err = ReadWholeFile(errPath);
+  result.out = ReadWholeFile(folder.File("stdout.txt"));
+  result.err = ReadWholeFile(folder.File("stderr.txt"));
   return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -104,5 +106,15 @@ struct ProcessLimits {
 // Runs program with the arguments, standard output and error captured in files of folder.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const TemporaryFolder& folder, const ProcessLimits& limits = {});
+
+// Starts program with arguments as a child process, its standard output and error in the files
+// stdout.txt and stderr.txt of folder, and returns the child's process id without waiting (for a
+// test that signals it; wait for it with waitpid).
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments, const TemporaryFolder& folder,
+                   const ProcessLimits& limits = {});
+
+// In a child process after fork: replaces it by program with arguments (exit status 127 when it
+// cannot be started).
+[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace testing_support
