@@ -1,7 +1,7 @@
 // The design of Chebyshev band-pass filters in WR-90 (irises 2 mm thick, centre 10 GHz, return loss
 // 20 dB) on the analysis at the design's default counts (the extended path at its defaults) and, for
 // comparison, on the default path at the largest counts the structure file admits: how long a whole
-// design takes and how well it meets its specification, after the synthesis alone and after the
+// design takes and how well it meets its requirements, after the synthesis alone and after the
 // optimisation. Arguments: order, fractional bandwidth in per mille, path (1 extended, 0 default).
 #include <benchmark/benchmark.h>
 
@@ -15,26 +15,26 @@ namespace {
 using namespace korvane::design;
 
 void BM_DesignFilter(benchmark::State& state) {
-  FilterSpecification specification;
-  specification.guide = {22.86, 10.16};
-  specification.order = static_cast<int>(state.range(0));
+  FilterRequirements requirements;
+  requirements.guide = {22.86, 10.16};
+  requirements.order = static_cast<int>(state.range(0));
   const double bandwidth = state.range(1) * 1e-3;
-  specification.lowerEdgeHz = 10e9 * (1.0 - 0.5 * bandwidth);
-  specification.upperEdgeHz = 10e9 * (1.0 + 0.5 * bandwidth);
-  specification.returnLossDb = 20.0;
-  specification.irisThicknessMm = 2.0;
+  requirements.lowerEdgeHz = 10e9 * (1.0 - 0.5 * bandwidth);
+  requirements.upperEdgeHz = 10e9 * (1.0 + 0.5 * bandwidth);
+  requirements.returnLossDb = 20.0;
+  requirements.irisThicknessMm = 2.0;
   const FilterAnalyser analyser(state.range(2) == 1 ? ExtendedDefaultCounts() : DesignCounts{44, 599, 17, false});
   DesignOutcome outcome;
   for (auto _ : state) {
     std::string error;
-    if (!DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), EquirippleSettings{},
-                      {}, outcome, error)) {
+    if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), EquirippleSettings{}, {},
+                      outcome, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
   }
-  const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
-  const double centre = 0.5 * (specification.lowerEdgeHz + specification.upperEdgeHz);
+  const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
+  const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);
   const ResponseSummary& s = outcome.synthesised;
   const ResponseSummary& f = outcome.final;
   // After synthesis: centre offset (% of the centre), width error (% of the width), worst in-band return loss.
@@ -43,8 +43,8 @@ void BM_DesignFilter(benchmark::State& state) {
   state.counters["syn_rl_db"] = s.worstReturnLossDb;
   // After optimisation: worst in-band return loss and the edge offsets (% of the width).
   state.counters["opt_rl_db"] = f.worstReturnLossDb;
-  state.counters["opt_low_pct"] = 100.0 * (f.levelBandLowHz - specification.lowerEdgeHz) / width;
-  state.counters["opt_high_pct"] = 100.0 * (f.levelBandHighHz - specification.upperEdgeHz) / width;
+  state.counters["opt_low_pct"] = 100.0 * (f.levelBandLowHz - requirements.lowerEdgeHz) / width;
+  state.counters["opt_high_pct"] = 100.0 * (f.levelBandHighHz - requirements.upperEdgeHz) / width;
   state.counters["analyses"] = outcome.optimisation.evaluations;
   state.counters["points"] = static_cast<double>(outcome.frequencyPoints);
 }

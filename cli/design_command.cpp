@@ -48,17 +48,17 @@ struct DesignRequest {
   AnalysisOptions analysis;  // --counts B/K/M among them
 };
 
-// Checks the request and forms the specification, or says what is wrong.
-bool MakeSpecification(const DesignRequest& request, FilterSpecification& specification, std::string& guideName,
-                       std::string& error) {
+// Checks the request and forms the requirements, or says what is wrong.
+bool MakeRequirements(const DesignRequest& request, FilterRequirements& requirements, std::string& guideName,
+                      std::string& error) {
   const std::optional<GuideSize> guide = ParseGuide(request.guide, error);
   if (!guide) {
     error = "--guide: " + error;
     return false;
   }
   guideName = FindStandardGuide(request.guide) ? request.guide : "guide";
-  specification.guide = *guide;
-  specification.order = request.order;
+  requirements.guide = *guide;
+  requirements.order = request.order;
   const std::size_t colon = request.passband.find(':');
   double f1 = 0.0, f2 = 0.0;
   if (colon == std::string::npos || !ReadNumber(std::string_view(request.passband).substr(0, colon), f1) ||
@@ -66,8 +66,8 @@ bool MakeSpecification(const DesignRequest& request, FilterSpecification& specif
     error = "--passband: '" + request.passband + "' is not F1:F2 in GHz with 0 < F1 < F2 (e.g. 9.8:10.2)";
     return false;
   }
-  specification.lowerEdgeHz = f1 * 1e9;
-  specification.upperEdgeHz = f2 * 1e9;
+  requirements.lowerEdgeHz = f1 * 1e9;
+  requirements.upperEdgeHz = f2 * 1e9;
   const double cutoffGhz = 299.792458 / (2.0 * guide->widthMm);
   if (f1 <= cutoffGhz * 1.05 || f2 >= cutoffGhz * 2.0) {
     error = "--passband: " + request.passband + " GHz is not within the single-mode band of this guide (" +
@@ -75,8 +75,8 @@ bool MakeSpecification(const DesignRequest& request, FilterSpecification& specif
             " GHz: above its cut-off by 5 %, below the cut-off of its second mode)";
     return false;
   }
-  specification.returnLossDb = request.returnLoss;
-  specification.irisThicknessMm = request.irisThickness;
+  requirements.returnLossDb = request.returnLoss;
+  requirements.irisThicknessMm = request.irisThickness;
   if (!(request.irisThickness < guide->widthMm)) {
     error = "--iris-thickness: " + std::to_string(request.irisThickness) + " mm is not below the guide width";
     return false;
@@ -151,9 +151,9 @@ int RunDesignCommand(int argc, char** argv) {
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best dimensions so far were written.");
   if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "design"); status >= 0) return status;
 
-  FilterSpecification specification;
+  FilterRequirements requirements;
   std::string guideName, error;
-  if (!MakeSpecification(request, specification, guideName, error)) {
+  if (!MakeRequirements(request, requirements, guideName, error)) {
     std::cerr << kPrefix << error << "\n";
     return kExitUsage;
   }
@@ -168,7 +168,7 @@ int RunDesignCommand(int argc, char** argv) {
     givenCounts = parsed;
   }
   const std::optional<DesignCounts> counts =
-      ResolveDesignCounts(request.analysis.extended, givenCounts, specification.order, error);
+      ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
     std::cerr << kPrefix << error << "\n";
     return kExitUsage;
@@ -198,7 +198,7 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
-  const bool designed = RunDesign(specification, *counts, request.analysis.jobs, settings, interrupted, run, error);
+  const bool designed = RunDesign(requirements, *counts, request.analysis.jobs, settings, interrupted, run, error);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";
@@ -212,11 +212,11 @@ int RunDesignCommand(int argc, char** argv) {
   context.counts = run.counts;
   context.analyseCommand = AnalyseCommand(run.counts, request.output);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  if (!WriteText(request.output, DesignStructureText(specification, context, outcome.geometry))) {
+  if (!WriteText(request.output, DesignStructureText(requirements, context, outcome.geometry))) {
     std::cerr << kPrefix << "cannot write " << request.output << "\n";
     return kExitFailed;
   }
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  PrintDesignReport(std::cout, specification, outcome, context);
+  PrintDesignReport(std::cout, requirements, outcome, context);
   return outcome.interrupted || watch.interrupted() ? watch.exitStatus() : kExitSuccess;
 }

@@ -72,23 +72,23 @@ std::string TitleLine(std::string text) {
 
 }  // namespace
 
-void DesignTitles(const FilterSpecification& specification, const DesignReportContext& context,
+void DesignTitles(const FilterRequirements& requirements, const DesignReportContext& context,
                   std::string (&titles)[3]) {
-  titles[0] = TitleLine("KORVANE design: " + std::to_string(specification.order) + "-pole Chebyshev band-pass, " +
-                        Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9) +
-                        " GHz, return loss " + Short(specification.returnLossDb) + " dB");
-  titles[1] = TitleLine(context.guideName + " (" + Short(specification.guide.widthMm) + " x " +
-                        Short(specification.guide.heightMm) + " mm), centred irises " +
-                        Short(specification.irisThicknessMm) + " mm thick, counts " + TitleCountsText(context.counts));
+  titles[0] = TitleLine("KORVANE design: " + std::to_string(requirements.order) + "-pole Chebyshev band-pass, " +
+                        Short(requirements.lowerEdgeHz * 1e-9) + " - " + Short(requirements.upperEdgeHz * 1e-9) +
+                        " GHz, return loss " + Short(requirements.returnLossDb) + " dB");
+  titles[1] = TitleLine(context.guideName + " (" + Short(requirements.guide.widthMm) + " x " +
+                        Short(requirements.guide.heightMm) + " mm), centred irises " +
+                        Short(requirements.irisThicknessMm) + " mm thick, counts " + TitleCountsText(context.counts));
   titles[2] = TitleLine("Analyse as designed: " + context.analyseCommand);
 }
 
-void PrintDesignReport(std::ostream& out, const FilterSpecification& specification, const DesignOutcome& outcome,
+void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements, const DesignOutcome& outcome,
                        const DesignReportContext& context) {
   const SynthesisResult& synthesis = outcome.synthesis;
-  const int n = specification.order;
+  const int n = requirements.order;
   std::string titles[3];
-  DesignTitles(specification, context, titles);
+  DesignTitles(requirements, context, titles);
   out << titles[0] << "\n" << titles[1] << "\n";
 
   out << "prototype g0 .. g" << n + 1 << ":";
@@ -113,8 +113,8 @@ void PrintDesignReport(std::ostream& out, const FilterSpecification& specificati
   }
   out << "input and output guides " << Fixed(before.feedLengthMm, 4) << " mm (one guide wavelength)\n\n";
 
-  const std::string level = Short(specification.returnLossDb) + " dB";
-  const std::string band = Short(specification.lowerEdgeHz * 1e-9) + " - " + Short(specification.upperEdgeHz * 1e-9);
+  const std::string level = Short(requirements.returnLossDb) + " dB";
+  const std::string band = Short(requirements.lowerEdgeHz * 1e-9) + " - " + Short(requirements.upperEdgeHz * 1e-9);
   out << "                                        synthesis               " << finalTitle << "\n";
   out << Padded("band edges at " + level + " return loss", 40) << Padded(BandText(outcome.synthesised), 24)
       << BandText(outcome.final) << "\n";
@@ -133,12 +133,12 @@ void PrintDesignReport(std::ostream& out, const FilterSpecification& specificati
   out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";
 }
 
-std::string DesignStructureText(const FilterSpecification& specification, const DesignReportContext& context,
+std::string DesignStructureText(const FilterRequirements& requirements, const DesignReportContext& context,
                                 const FilterGeometry& geometry) {
   DesignFileSettings file;
-  DesignTitles(specification, context, file.title);
+  DesignTitles(requirements, context, file.title);
   file.counts = context.counts;
-  const DesignSweep sweep = DesignFileSweep(specification);
+  const DesignSweep sweep = DesignFileSweep(requirements);
   file.sweepStartHz = sweep.startHz;
   file.sweepStopHz = sweep.stopHz;
   file.intervalCount = sweep.intervalCount;

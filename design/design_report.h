@@ -18,19 +18,19 @@ struct DesignReportContext {
   double seconds = 0.0;  // the whole run
 };
 
-// Prints the report: specification and counts, the prototype and inverter values, the iris widths
+// Prints the report: requirements and counts, the prototype and inverter values, the iris widths
 // and cavity lengths after synthesis and after optimisation, the worst in-band return loss and the
 // band edges at the return-loss level of both, the analyses and the time.
-void PrintDesignReport(std::ostream& out, const korvane::design::FilterSpecification& specification,
+void PrintDesignReport(std::ostream& out, const korvane::design::FilterRequirements& requirements,
                        const korvane::design::DesignOutcome& outcome, const DesignReportContext& context);
 
 // The three title lines of a design's structure file.
-void DesignTitles(const korvane::design::FilterSpecification& specification, const DesignReportContext& context,
+void DesignTitles(const korvane::design::FilterRequirements& requirements, const DesignReportContext& context,
                   std::string (&titles)[3]);
 
 // The structure file of a design: its title lines, the counts of context, the designed geometry and
 // the sweep of the band widened by its width on each side.
-std::string DesignStructureText(const FilterSpecification& specification, const DesignReportContext& context,
+std::string DesignStructureText(const FilterRequirements& requirements, const DesignReportContext& context,
                                 const FilterGeometry& geometry);
 
 }  // namespace korvane::design

@@ -4,16 +4,16 @@
 
 namespace korvane::design {
 
-bool RunDesign(const FilterSpecification& specification, const DesignCounts& counts, int jobs,
+bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, int jobs,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
                std::string& error) {
   result = DesignRunResult{};
   const FilterAnalyser analyser(counts, jobs);
-  if (!DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
+  if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
                     result.outcome, error)) {
     return false;
   }
-  const double centre = 0.5 * (specification.lowerEdgeHz + specification.upperEdgeHz);
+  const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);
   return analyser.CountsFor(result.outcome.geometry, centre, result.counts, error);
 }
 

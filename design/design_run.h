@@ -15,10 +15,10 @@ struct DesignRunResult {
   DesignOutcome outcome;  // synthesis, optimisation and the dimensions to write
 };
 
-// Designs the filter of specification on KORVANE's analysis at counts (from ResolveDesignCounts),
+// Designs the filter of requirements on KORVANE's analysis at counts (from ResolveDesignCounts),
 // each analysis on WorkerCount(jobs) workers; the outcome does not depend on jobs. interrupted is
 // asked during the optimisation (DesignFilter). False with error when the design fails.
-bool RunDesign(const FilterSpecification& specification, const DesignCounts& counts, int jobs,
+bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, int jobs,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
                std::string& error);
 

@@ -18,7 +18,7 @@ double Decibels(std::complex<double> value) { return 20.0 * std::log10(std::max(
 
 }  // namespace
 
-bool EvaluateEquiripple(const FilterSpecification& specification, const EquirippleSamples& samples,
+bool EvaluateEquiripple(const FilterRequirements& requirements, const EquirippleSamples& samples,
                         const FilterGeometry& geometry, const ResponseFunction& analyse, double& cost,
                         int& frequencyPoints) {
   std::vector<PointResponse> response;
@@ -27,21 +27,21 @@ bool EvaluateEquiripple(const FilterSpecification& specification, const Equiripp
   if (!analyse(geometry, samples.frequencyHz, response, error)) return false;
   std::vector<double> s11Db(response.size());
   for (std::size_t i = 0; i < response.size(); ++i) s11Db[i] = Decibels(response[i].s11);
-  cost = EquirippleCost(samples, s11Db, specification.returnLossDb, specification.order);
+  cost = EquirippleCost(samples, s11Db, requirements.returnLossDb, requirements.order);
   return std::isfinite(cost);
 }
 
-EquirippleResult OptimiseEquiripple(const FilterSpecification& specification, const FilterGeometry& start,
+EquirippleResult OptimiseEquiripple(const FilterRequirements& requirements, const FilterGeometry& start,
                                     const ResponseFunction& analyse, const EquirippleSettings& settings,
                                     const std::function<bool()>& interrupted) {
-  const int n = specification.order;
-  const EquirippleSamples samples = ChooseEquirippleSamples(specification.lowerEdgeHz, specification.upperEdgeHz, n);
+  const int n = requirements.order;
+  const EquirippleSamples samples = ChooseEquirippleSamples(requirements.lowerEdgeHz, requirements.upperEdgeHz, n);
   EquirippleResult result;
   result.geometry = start;
 
   auto cost = [&](const std::vector<double>& variables) {
     double value = 0.0;
-    if (!EvaluateEquiripple(specification, samples, WithSymmetricVariables(start, variables), analyse, value,
+    if (!EvaluateEquiripple(requirements, samples, WithSymmetricVariables(start, variables), analyse, value,
                             result.frequencyPoints)) {
       return std::numeric_limits<double>::infinity();
     }

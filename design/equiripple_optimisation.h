@@ -27,15 +27,15 @@ struct EquirippleResult {
 };
 
 // Refines the iris widths and cavity lengths of start, kept symmetric about the middle, until the
-// response analyse gives is equiripple at the specification's return loss with its edges at f1 and
+// response analyse gives is equiripple at the required return loss with its edges at f1 and
 // f2 (EquirippleCost on ChooseEquirippleSamples). interrupted is asked before each evaluation. A
 // geometry the analysis refuses counts as the worst possible cost.
-EquirippleResult OptimiseEquiripple(const FilterSpecification& specification, const FilterGeometry& start,
+EquirippleResult OptimiseEquiripple(const FilterRequirements& requirements, const FilterGeometry& start,
                                     const ResponseFunction& analyse, const EquirippleSettings& settings,
                                     const std::function<bool()>& interrupted = {});
 
 // The cost of geometry (dB^2), or nothing when the analysis refuses it; frequencyPoints is counted up.
-bool EvaluateEquiripple(const FilterSpecification& specification, const EquirippleSamples& samples,
+bool EvaluateEquiripple(const FilterRequirements& requirements, const EquirippleSamples& samples,
                         const FilterGeometry& geometry, const ResponseFunction& analyse, double& cost,
                         int& frequencyPoints);
 

@@ -46,15 +46,15 @@ bool RefineCrossing(const FilterGeometry& geometry, const ResponseFunction& anal
 
 }  // namespace
 
-DesignSweep DesignFileSweep(const FilterSpecification& specification) {
-  const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
-  return {specification.lowerEdgeHz - width, specification.upperEdgeHz + width, 400};
+DesignSweep DesignFileSweep(const FilterRequirements& requirements) {
+  const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
+  return {requirements.lowerEdgeHz - width, requirements.upperEdgeHz + width, 400};
 }
 
-bool SummariseResponse(const FilterSpecification& specification, const FilterGeometry& geometry,
+bool SummariseResponse(const FilterRequirements& requirements, const FilterGeometry& geometry,
                        const ResponseFunction& analyse, ResponseSummary& summary, long long& frequencyPoints,
                        std::string& error) {
-  const DesignSweep sweep = DesignFileSweep(specification);
+  const DesignSweep sweep = DesignFileSweep(requirements);
   SampledResponse sampled;
   for (int i = 0; i <= sweep.intervalCount; ++i) {
     // As the analysis forms the frequency of point i of a sweep.
@@ -69,7 +69,7 @@ bool SummariseResponse(const FilterSpecification& specification, const FilterGeo
   }
   summary = ResponseSummary{};
   summary.measures =
-      MeasureBand(sampled, specification.returnLossDb, specification.lowerEdgeHz, specification.upperEdgeHz);
+      MeasureBand(sampled, requirements.returnLossDb, requirements.lowerEdgeHz, requirements.upperEdgeHz);
   summary.worstReturnLossDb = summary.measures.worstReturnLossDb;
   summary.levelBandFound = summary.measures.levelBandFound;
   if (!summary.levelBandFound) return true;
@@ -77,18 +77,18 @@ bool SummariseResponse(const FilterSpecification& specification, const FilterGeo
   summary.levelBandHighHz = summary.measures.levelBandHighHz;
   const std::vector<double>& f = sampled.frequencyHz;
   const int low = summary.measures.levelLowOutside, high = summary.measures.levelHighOutside;
-  if (low >= 0 && !RefineCrossing(geometry, analyse, specification.returnLossDb, f[low + 1], f[low],
+  if (low >= 0 && !RefineCrossing(geometry, analyse, requirements.returnLossDb, f[low + 1], f[low],
                                   summary.levelBandLowHz, frequencyPoints, error)) {
     return false;
   }
-  if (high >= 0 && !RefineCrossing(geometry, analyse, specification.returnLossDb, f[high - 1], f[high],
+  if (high >= 0 && !RefineCrossing(geometry, analyse, requirements.returnLossDb, f[high - 1], f[high],
                                    summary.levelBandHighHz, frequencyPoints, error)) {
     return false;
   }
   return true;
 }
 
-bool DesignFilter(const FilterSpecification& specification, double permittivity, const ResponseFunction& analyse,
+bool DesignFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                   const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignOutcome& outcome,
                   std::string& error) {
   outcome = DesignOutcome{};
@@ -96,20 +96,20 @@ bool DesignFilter(const FilterSpecification& specification, double permittivity,
   // and the band it is designed for moved by their offsets (the narrow-band approximations of the
   // method leave the response a little off the band, by about 0.13 % of the centre frequency for
   // a 5 % band in WR-90).
-  FilterSpecification target = specification;
+  FilterRequirements target = requirements;
   for (int round = 0; round <= kBandCorrections; ++round) {
     if (!SynthesiseFilter(target, permittivity, analyse, outcome.synthesis, error)) return false;
     outcome.frequencyPoints += outcome.synthesis.analyses;
-    if (!SummariseResponse(specification, outcome.synthesis.geometry, analyse, outcome.synthesised,
+    if (!SummariseResponse(requirements, outcome.synthesis.geometry, analyse, outcome.synthesised,
                            outcome.frequencyPoints, error)) {
       return false;
     }
     outcome.bandCorrections = round;
     if (round == kBandCorrections || !outcome.synthesised.levelBandFound) break;
     if (interrupted && interrupted()) break;  // the synthesis so far stands; the optimisation is skipped below
-    const double lowOffset = outcome.synthesised.levelBandLowHz - specification.lowerEdgeHz;
-    const double highOffset = outcome.synthesised.levelBandHighHz - specification.upperEdgeHz;
-    const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
+    const double lowOffset = outcome.synthesised.levelBandLowHz - requirements.lowerEdgeHz;
+    const double highOffset = outcome.synthesised.levelBandHighHz - requirements.upperEdgeHz;
+    const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
     if (std::max(std::fabs(lowOffset), std::fabs(highOffset)) < kSettledEdge * width) break;
     target.lowerEdgeHz -= lowOffset;
     target.upperEdgeHz -= highOffset;
@@ -118,13 +118,13 @@ bool DesignFilter(const FilterSpecification& specification, double permittivity,
   if (interrupted && interrupted()) {
     outcome.interrupted = true;
   } else {
-    outcome.optimisation = OptimiseEquiripple(specification, outcome.geometry, analyse, settings, interrupted);
+    outcome.optimisation = OptimiseEquiripple(requirements, outcome.geometry, analyse, settings, interrupted);
     outcome.optimised = true;
     outcome.frequencyPoints += outcome.optimisation.frequencyPoints;
     outcome.geometry = outcome.optimisation.geometry;
     outcome.interrupted = outcome.optimisation.outcome == LocalSearchOutcome::kInterrupted;
   }
-  return SummariseResponse(specification, outcome.geometry, analyse, outcome.final, outcome.frequencyPoints, error);
+  return SummariseResponse(requirements, outcome.geometry, analyse, outcome.final, outcome.frequencyPoints, error);
 }
 
 }  // namespace korvane::design

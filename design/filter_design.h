@@ -9,7 +9,7 @@
 
 namespace korvane::design {
 
-// How a response meets its specification, measured on the design file's sweep.
+// How a response meets its requirements, measured on the design file's sweep.
 struct ResponseSummary {
   BandMeasures measures;        // on the sweep points
   bool levelBandFound = false;  // the band at the return-loss level exists
@@ -37,18 +37,18 @@ struct DesignSweep {
   double stopHz = 0.0;
   int intervalCount = 400;
 };
-DesignSweep DesignFileSweep(const FilterSpecification& specification);
+DesignSweep DesignFileSweep(const FilterRequirements& requirements);
 
 // Measures geometry on the sweep, the band edges at the return-loss level refined to 1 kHz;
 // frequencyPoints is counted up. False with error when the analysis refuses it.
-bool SummariseResponse(const FilterSpecification& specification, const FilterGeometry& geometry,
+bool SummariseResponse(const FilterRequirements& requirements, const FilterGeometry& geometry,
                        const ResponseFunction& analyse, ResponseSummary& summary, long long& frequencyPoints,
                        std::string& error);
 
 // Synthesises, measures, optimises and measures again. interrupted is asked during the
 // optimisation; once it returns true the best dimensions so far are kept and outcome.interrupted
 // is set. False with error when the synthesis or an analysis of a measurement fails.
-bool DesignFilter(const FilterSpecification& specification, double permittivity, const ResponseFunction& analyse,
+bool DesignFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                   const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignOutcome& outcome,
                   std::string& error);
 

@@ -11,7 +11,7 @@ namespace korvane::design {
 
 // What the engineer asks for: an equiripple Chebyshev band-pass of direct-coupled cavities between
 // centred inductive irises in a rectangular guide.
-struct FilterSpecification {
+struct FilterRequirements {
   GuideSize guide;               // inner cross-section (mm)
   int order = 0;                 // number of cavities n
   double lowerEdgeHz = 0.0;      // f1, the lower edge of the equiripple band

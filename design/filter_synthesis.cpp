@@ -95,18 +95,18 @@ bool FindIrisWidth(int j, double wanted, double f0, const ResponseFunction& anal
 
 }  // namespace
 
-bool SynthesiseFilter(const FilterSpecification& specification, double permittivity, const ResponseFunction& analyse,
+bool SynthesiseFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                       SynthesisResult& result, std::string& error) {
-  const int n = specification.order;
-  const double a = specification.guide.widthMm * 1e-3;
+  const int n = requirements.order;
+  const double a = requirements.guide.widthMm * 1e-3;
   result = SynthesisResult{};
-  result.prototype = ChebyshevPrototype(n, RippleFromReturnLoss(specification.returnLossDb));
-  result.band = MapPassBand(specification.lowerEdgeHz, specification.upperEdgeHz, a, permittivity);
+  result.prototype = ChebyshevPrototype(n, RippleFromReturnLoss(requirements.returnLossDb));
+  result.band = MapPassBand(requirements.lowerEdgeHz, requirements.upperEdgeHz, a, permittivity);
 
   FilterGeometry& geometry = result.geometry;
-  geometry.guideWidthMm = specification.guide.widthMm;
-  geometry.guideHeightMm = specification.guide.heightMm;
-  geometry.irisThicknessMm = specification.irisThicknessMm;
+  geometry.guideWidthMm = requirements.guide.widthMm;
+  geometry.guideHeightMm = requirements.guide.heightMm;
+  geometry.irisThicknessMm = requirements.irisThicknessMm;
   geometry.feedLengthMm = result.band.centreGuideWavelength * 1e3;
   geometry.irisWidthMm.assign(n + 1, 0.0);
   result.irises.assign(n + 1, InverterEquivalent{});
@@ -114,7 +114,7 @@ bool SynthesiseFilter(const FilterSpecification& specification, double permittiv
   result.cavitySlopes.assign(n, 0.5 * kPi);
 
   const double f0 = result.band.centreFrequency;
-  const double f1 = specification.lowerEdgeHz, f2 = specification.upperEdgeHz;
+  const double f1 = requirements.lowerEdgeHz, f2 = requirements.upperEdgeHz;
   const double beta0 = 2.0 * kPi / result.band.centreGuideWavelength;
   const double beta1 = 2.0 * kPi / result.band.lowerGuideWavelength;
   const double beta2 = 2.0 * kPi / result.band.upperGuideWavelength;

@@ -22,7 +22,7 @@ struct SynthesisResult {
   int analyses = 0;                        // frequency points analysed for it
 };
 
-// Designs the filter of specification in a guide filled with a medium of relative permittivity
+// Designs the filter of requirements in a guide filled with a medium of relative permittivity
 // permittivity: the prototype from the ripple the return loss gives, its inverters in the
 // guide-wavelength band, each iris width by a root search on analyse's response of that iris alone
 // at the centre frequency, the cavity lengths from the centre guide wavelength and the phases of the
@@ -30,9 +30,9 @@ struct SynthesisResult {
 // half-wave cavities at first; then the slope parameter of each cavity is taken from its length and
 // the change of its irises' phases over the band (each iris analysed alone at the band edges), the
 // inverters recomputed with them and the irises found again, until the slopes settle. Returns false with error
-// set when the specification cannot be met by such a filter (an inverter of 1 or more, an iris
+// set when the requirements cannot be met by such a filter (an inverter of 1 or more, an iris
 // wider than the guide) or the analysis fails.
-bool SynthesiseFilter(const FilterSpecification& specification, double permittivity, const ResponseFunction& analyse,
+bool SynthesiseFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                       SynthesisResult& result, std::string& error);
 
 // The inverter equivalent of an iris of width widthMm alone (thickness and guide as in geometry)

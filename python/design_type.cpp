@@ -54,9 +54,9 @@ std::pair<double, double> PassbandFrom(const py::handle& passband) {
   return py::cast<std::pair<double, double>>(passband);
 }
 
-// The specification, with the checks of korvane design and its messages.
-FilterSpecification Specification(const std::string& guideText, int order, std::pair<double, double> passband,
-                                  double returnLoss, double irisThickness) {
+// The requirements, with the checks of korvane design and its messages.
+FilterRequirements Requirements(const std::string& guideText, int order, std::pair<double, double> passband,
+                                double returnLoss, double irisThickness) {
   std::string error;
   const std::optional<GuideSize> guide = ParseGuide(guideText, error);
   if (!guide) throw py::value_error("guide: " + error);
@@ -76,14 +76,14 @@ FilterSpecification Specification(const std::string& guideText, int order, std::
   if (!(irisThickness > 0.0 && irisThickness < guide->widthMm)) {
     throw py::value_error("iris_thickness must be above 0 and below the guide width");
   }
-  FilterSpecification specification;
-  specification.guide = *guide;
-  specification.order = order;
-  specification.lowerEdgeHz = f1 * 1e9;
-  specification.upperEdgeHz = f2 * 1e9;
-  specification.returnLossDb = returnLoss;
-  specification.irisThicknessMm = irisThickness;
-  return specification;
+  FilterRequirements requirements;
+  requirements.guide = *guide;
+  requirements.order = order;
+  requirements.lowerEdgeHz = f1 * 1e9;
+  requirements.upperEdgeHz = f2 * 1e9;
+  requirements.returnLossDb = returnLoss;
+  requirements.irisThicknessMm = irisThickness;
+  return requirements;
 }
 
 // The counts given: "B/K/M" or three whole numbers, with the command line's checks.
@@ -95,8 +95,7 @@ std::optional<AnalysisCounts> GivenCounts(const py::object& counts) {
 py::object Design(const std::string& guide, int order, const py::handle& passband, double returnLoss,
                   double irisThickness, const std::string& algorithm, bool extended, const py::object& counts,
                   const py::object& jobs, const std::string& fileName) {
-  const FilterSpecification specification =
-      Specification(guide, order, PassbandFrom(passband), returnLoss, irisThickness);
+  const FilterRequirements requirements = Requirements(guide, order, PassbandFrom(passband), returnLoss, irisThickness);
   std::string error;
   const std::optional<DesignCounts> designCounts = ResolveDesignCounts(extended, GivenCounts(counts), order, error);
   if (!designCounts) throw py::value_error(error);
@@ -118,7 +117,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   RunInterruptibly(
       [&] {
         designed = RunDesign(
-            specification, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
+            requirements, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
       },
       stop);
   if (!designed) throw py::value_error(error);
@@ -134,7 +133,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
                                ? command + "THIS_FILE.iv"
                                : command + name;
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  const std::string text = DesignStructureText(specification, context, result->outcome.geometry);
+  const std::string text = DesignStructureText(requirements, context, result->outcome.geometry);
   CollectingMessageSink sink;
   StructureDescription description;
   ReadStructureText(text, description, sink);
@@ -143,7 +142,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   result->extended = run.counts.extended;
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ostringstream report;
-  PrintDesignReport(report, specification, result->outcome, context);
+  PrintDesignReport(report, requirements, result->outcome, context);
   result->report = report.str();
   return py::cast(std::move(result));
 }

@@ -21,28 +21,28 @@ using namespace korvane::design;
 // The design's default counts: the extended path at its defaults.
 const DesignCounts kCounts = ExtendedDefaultCounts();
 
-FilterSpecification ThreePole(double fractionalBandwidth) {
-  FilterSpecification specification;
-  specification.guide = {22.86, 10.16};
-  specification.order = 3;
-  specification.lowerEdgeHz = 10e9 * (1.0 - 0.5 * fractionalBandwidth);
-  specification.upperEdgeHz = 10e9 * (1.0 + 0.5 * fractionalBandwidth);
-  specification.returnLossDb = 20.0;
-  specification.irisThicknessMm = 2.0;
-  return specification;
+FilterRequirements ThreePole(double fractionalBandwidth) {
+  FilterRequirements requirements;
+  requirements.guide = {22.86, 10.16};
+  requirements.order = 3;
+  requirements.lowerEdgeHz = 10e9 * (1.0 - 0.5 * fractionalBandwidth);
+  requirements.upperEdgeHz = 10e9 * (1.0 + 0.5 * fractionalBandwidth);
+  requirements.returnLossDb = 20.0;
+  requirements.irisThicknessMm = 2.0;
+  return requirements;
 }
 
 TEST(DesignAcceptance, ThreePoleInWR90MeetsTheFiguresAfterSynthesisAndAfterOptimisation) {
   const FilterAnalyser analyser(kCounts);
   for (double bandwidth : {0.02, 0.05}) {
-    const FilterSpecification specification = ThreePole(bandwidth);
+    const FilterRequirements requirements = ThreePole(bandwidth);
     DesignOutcome outcome;
     std::string error;
-    ASSERT_TRUE(DesignFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(),
+    ASSERT_TRUE(DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(),
                              EquirippleSettings{}, {}, outcome, error))
         << error;
-    const double width = specification.upperEdgeHz - specification.lowerEdgeHz;
-    const double centre = 0.5 * (specification.lowerEdgeHz + specification.upperEdgeHz);
+    const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
+    const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);
 
     const ResponseSummary& synthesised = outcome.synthesised;
     ASSERT_TRUE(synthesised.levelBandFound);
@@ -53,8 +53,8 @@ TEST(DesignAcceptance, ThreePoleInWR90MeetsTheFiguresAfterSynthesisAndAfterOptim
     const ResponseSummary& optimised = outcome.final;
     ASSERT_TRUE(optimised.levelBandFound);
     EXPECT_GE(optimised.worstReturnLossDb, 19.8) << bandwidth;
-    EXPECT_NEAR(optimised.levelBandLowHz, specification.lowerEdgeHz, 0.002 * width) << bandwidth;
-    EXPECT_NEAR(optimised.levelBandHighHz, specification.upperEdgeHz, 0.002 * width) << bandwidth;
+    EXPECT_NEAR(optimised.levelBandLowHz, requirements.lowerEdgeHz, 0.002 * width) << bandwidth;
+    EXPECT_NEAR(optimised.levelBandHighHz, requirements.upperEdgeHz, 0.002 * width) << bandwidth;
     // Symmetric, as written.
     const FilterGeometry& g = outcome.geometry;
     EXPECT_EQ(g.irisWidthMm.front(), g.irisWidthMm.back());
@@ -75,11 +75,11 @@ TEST(DesignAcceptance, SynthesisedInverterIsWhatTheIrisAloneGivesInAResultsFile)
   extended.kernel = extended.basis;  // what the file holds; the extended analysis chooses its own
   for (const DesignCounts& counts : {extended, DesignCounts{44, 599, 17, false}}) {
     const FilterAnalyser analyser(counts);
-    const FilterSpecification specification = ThreePole(0.05);
+    const FilterRequirements requirements = ThreePole(0.05);
     SynthesisResult synthesis;
     std::string error;
     ASSERT_TRUE(
-        SynthesiseFilter(specification, analyser.AirPermittivity(), analyser.AsResponseFunction(), synthesis, error))
+        SynthesiseFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), synthesis, error))
         << error;
     testing_support::TemporaryFolder folder;
     for (int j : {0, 1}) {

@@ -31,7 +31,7 @@ def test_the_three_pole_design_is_the_command_lines(tmp_path):
     (("WR-90", 3, "9.8-10.2", 20, 2), "F1:F2"),
     (("WR-90", 3, (5.0, 6.0), 20, 2), "single-mode band"),
 ])
-def test_bad_specifications_are_value_errors(arguments, message):
+def test_bad_requirements_are_value_errors(arguments, message):
     options = arguments[5] if len(arguments) > 5 else {}
     with pytest.raises(ValueError, match=message):
         korvane.design(*arguments[:5], **options)
