@@ -21,6 +21,32 @@ void SwapRows(RealMatrix& m, int a, int b, int count) {
   for (int j = 0; j < count; ++j) std::swap(ra[j], rb[j]);
 }
 
+// Backward substitution U x = y in place of the first columns of b (y), U the upper triangle of
+// lu: one row of x at a time, each then removed from the rows above it.
+void SolveUpper(const SplitMatrix& lu, int n, SplitMatrix& b, int columns) {
+  for (int t = n - 1; t >= 0; --t) {
+    const double ur = lu.re[t][t];
+    const double ui = lu.im[t][t];
+    const double size = ur * ur + ui * ui;
+    const double ir = ur / size;
+    const double ii = -ui / size;
+    double* __restrict xr = b.re[t];
+    double* __restrict xi = b.im[t];
+    for (int j = 0; j < columns; ++j) {
+      const double r = xr[j];
+      const double i = xi[j];
+      xr[j] = r * ir - i * ii;
+      xi[j] = r * ii + i * ir;
+    }
+    for (int i = 0; i < t; ++i) {
+      const double fr = lu.re[i][t];
+      const double fi = lu.im[i][t];
+      if (fr == 0.0 && fi == 0.0) continue;
+      SubtractScaledRow(fr, fi, xr, xi, b.re[i], b.im[i], columns);
+    }
+  }
+}
+
 }  // namespace
 
 void SplitLuFactor(SplitMatrix& a, int n, int pivots[]) {
@@ -77,28 +103,7 @@ void SplitLuSolve(const SplitMatrix& lu, const int pivots[], int n, SplitMatrix&
       SubtractScaledRow(lr, li, b.re[t], b.im[t], b.re[i], b.im[i], columns);
     }
   }
-  // Backward: U x = y, one row of x at a time, each then removed from the rows above it.
-  for (int t = n - 1; t >= 0; --t) {
-    const double ur = lu.re[t][t];
-    const double ui = lu.im[t][t];
-    const double size = ur * ur + ui * ui;
-    const double ir = ur / size;
-    const double ii = -ui / size;
-    double* __restrict xr = b.re[t];
-    double* __restrict xi = b.im[t];
-    for (int j = 0; j < columns; ++j) {
-      const double r = xr[j];
-      const double i = xi[j];
-      xr[j] = r * ir - i * ii;
-      xi[j] = r * ii + i * ir;
-    }
-    for (int i = 0; i < t; ++i) {
-      const double fr = lu.re[i][t];
-      const double fi = lu.im[i][t];
-      if (fr == 0.0 && fi == 0.0) continue;
-      SubtractScaledRow(fr, fi, xr, xi, b.re[i], b.im[i], columns);
-    }
-  }
+  SolveUpper(lu, n, b, columns);
 }
 
 void SplitLuInverse(const SplitMatrix& lu, const int pivots[], int n, SplitMatrix& inverse) {
@@ -118,28 +123,7 @@ void SplitLuInverse(const SplitMatrix& lu, const int pivots[], int n, SplitMatri
       SubtractScaledRow(lr, li, inverse.re[t], inverse.im[t], inverse.re[i], inverse.im[i], t + 1);
     }
   }
-  // U^-1 (L^-1), column-oriented as in SplitLuSolve.
-  for (int t = n - 1; t >= 0; --t) {
-    const double ur = lu.re[t][t];
-    const double ui = lu.im[t][t];
-    const double size = ur * ur + ui * ui;
-    const double ir = ur / size;
-    const double ii = -ui / size;
-    double* __restrict xr = inverse.re[t];
-    double* __restrict xi = inverse.im[t];
-    for (int j = 0; j < n; ++j) {
-      const double r = xr[j];
-      const double i = xi[j];
-      xr[j] = r * ir - i * ii;
-      xi[j] = r * ii + i * ir;
-    }
-    for (int i = 0; i < t; ++i) {
-      const double fr = lu.re[i][t];
-      const double fi = lu.im[i][t];
-      if (fr == 0.0 && fi == 0.0) continue;
-      SubtractScaledRow(fr, fi, xr, xi, inverse.re[i], inverse.im[i], n);
-    }
-  }
+  SolveUpper(lu, n, inverse, n);  // U^-1 (L^-1)
   // A^-1 = U^-1 L^-1 P: the exchanges applied to the columns, the last one first.
   for (int t = n - 1; t >= 0; --t) {
     const int p = pivots[t];
