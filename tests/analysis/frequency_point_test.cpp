@@ -18,6 +18,7 @@ using namespace korvane;
 
 namespace {
 
+using testing_support::OffsetFilter;
 using testing_support::StructureFileText;
 using testing_support::StructureValues;
 
@@ -52,14 +53,6 @@ struct Analysis {
     return AnalysePoint(*prepared, *characterisation, frequency, workspace);
   }
 };
-
-// An asymmetric two-iris filter, so that the second mode couples.
-StructureValues OffsetFilter() {
-  StructureValues values;
-  values.sections = {{22.86, 10.0}, {12.0, 2.0}, {22.86, 15.0}, {10.0, 2.0}, {22.86, 10.0}};
-  values.offsets = {{2, 3.0}, {1, 0.0}, {2, 8.0}, {1, 0.0}};
-  return values;
-}
 
 TEST(FrequencyPoint, FundamentalTwoPortIsTheReportedOneForModeOneAndConservesPower) {
   Analysis analysis(OffsetFilter());

@@ -33,4 +33,11 @@ std::string StructureFileText(const StructureValues& values) {
   return out.str();
 }
 
+StructureValues OffsetFilter() {
+  StructureValues values;
+  values.sections = {{22.86, 10.0}, {12.0, 2.0}, {22.86, 15.0}, {10.0, 2.0}, {22.86, 10.0}};
+  values.offsets = {{2, 3.0}, {1, 0.0}, {2, 8.0}, {1, 0.0}};
+  return values;
+}
+
 }  // namespace testing_support

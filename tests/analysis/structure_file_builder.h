@@ -38,4 +38,7 @@ struct StructureValues {
 // The text of a structure file with the values of values, one value per line with its label line.
 std::string StructureFileText(const StructureValues& values);
 
+// A two-iris filter with off-centre irises, so that the even modes couple.
+StructureValues OffsetFilter();
+
 }  // namespace testing_support

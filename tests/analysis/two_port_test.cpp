@@ -21,6 +21,7 @@ using namespace korvane;
 
 namespace {
 
+using testing_support::OffsetFilter;
 using testing_support::StructureFileText;
 using testing_support::StructureValues;
 using C = std::complex<double>;
@@ -45,14 +46,6 @@ struct Analysis {
     return AnalysePoint(*prepared, *characterisation, frequency, workspace);
   }
 };
-
-// A two-iris filter with off-centre irises, so that the even modes couple.
-StructureValues OffsetFilter() {
-  StructureValues values;
-  values.sections = {{22.86, 10.0}, {12.0, 2.0}, {22.86, 15.0}, {10.0, 2.0}, {22.86, 10.0}};
-  values.offsets = {{2, 3.0}, {1, 0.0}, {2, 8.0}, {1, 0.0}};
-  return values;
-}
 
 StructureValues Lossy(StructureValues values) {
   values.conductivity = 5.8;
