@@ -13,7 +13,7 @@
 #include "analysis/frequency_workspace.h"
 #include "converge/point_sweep.h"
 #include "model/structure.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 
 namespace {
 

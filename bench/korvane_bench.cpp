@@ -12,16 +12,16 @@
 #include <system_error>
 #include <vector>
 
-#include "analysis/analysis_job.h"
+#include "runs/analysis_job.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
-#include "analysis/results_file.h"
+#include "formats/results_file.h"
 #include "analysis/sweep.h"
 #include "analysis/workers.h"
 #include "model/structure.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "post/group_delay.h"
 #include "solver/row_matrix.h"
 #include "solver/static_matrix.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/structure.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "python/session/prepared_analysis.h"
 #include "python/session/result_columns.h"
 #include "python/session/structure_values.h"

@@ -10,7 +10,7 @@
 #include "goals/goal_plan.h"
 #include "goals/goals_reader.h"
 #include "model/structure.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/tolerance_run.h"

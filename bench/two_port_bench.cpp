@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "analysis/analysis_job.h"
+#include "runs/analysis_job.h"
 #include "analysis/progress_observer.h"
-#include "platform/message_sink.h"
-#include "touchstone/two_port_job.h"
+#include "base/message_sink.h"
+#include "runs/two_port_job.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "plot/page_data.h"
-#include "readback/group_delay_table.h"
-#include "readback/results_table.h"
-#include "touchstone/touchstone_reader.h"
+#include "formats/group_delay_table.h"
+#include "formats/results_table.h"
+#include "formats/touchstone_reader.h"
 
 namespace {
 

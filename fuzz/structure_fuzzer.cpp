@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 #include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
@@ -31,12 +31,12 @@
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "model/structure_warnings.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"
-#include "touchstone/csv_table.h"
-#include "touchstone/touchstone_writer.h"
+#include "formats/csv_table.h"
+#include "formats/touchstone_writer.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ if(TARGET korvane-gui)
   install(TARGETS korvane-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${korvane_packaging_dir}/korvane-gui.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # The program's own 16 x 16 icon, the one size it has.
-  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/ICONO.png
+  install(FILES ${PROJECT_SOURCE_DIR}/apps/gui/resources/ICONO.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps RENAME korvane-gui.png)
   if(KORVANE_GZIP)
     configure_file(${korvane_packaging_dir}/korvane-gui.1.in ${korvane_man_dir}/korvane-gui.1 @ONLY)

@@ -1,4 +1,4 @@
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_job.h"
+#include "runs/analysis_job.h"
 #include "analysis/characterisation.h"
-#include "analysis/drawn_progress.h"
+#include "runs/drawn_progress.h"
 #include "model/structure.h"
 #include "solver/static_matrix.h"
 #include "structure_file_builder.h"

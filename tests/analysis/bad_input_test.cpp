@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/drawn_progress.h"
+#include "runs/analysis_run.h"
+#include "runs/drawn_progress.h"
 #include "post/group_delay.h"
 #include "support/output_files.h"
 #include "support/test_support.h"

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/results_file.h"
+#include "formats/results_file.h"
 #include "model/structure.h"
 #include "support/test_support.h"
 

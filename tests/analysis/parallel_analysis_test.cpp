@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"

@@ -1,4 +1,4 @@
-#include "analysis/results_file.h"
+#include "formats/results_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 #include "analysis/characterisation.h"
 #include "model/structure.h"
 #include "model/structure_warnings.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "structure_file_builder.h"
 #include "support/test_support.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_job.h"
-#include "platform/version.h"
+#include "runs/analysis_job.h"
+#include "base/version.h"
 #include "support/run_korvane.h"
 #include "support/test_support.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "post/group_delay.h"
 #include "support/test_support.h"
 

@@ -16,7 +16,7 @@ using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
 std::string Example(const TemporaryFolder& folder, const std::string& name,
-                    const std::string& fixture = "touchstone/offset_lossy.iv") {
+                    const std::string& fixture = "formats/offset_lossy.iv") {
   const std::string path = folder.File(name);
   WriteWholeFile(path, ReadWholeFile(testing_support::TestDataPath(fixture)));
   return path;
@@ -100,7 +100,7 @@ TEST(TwoPortCommandLine, AFileThatCannotBeWrittenIsReportedWithExitStatusOne) {
   for (const char* name : {"f.spv", "f.gdv", "f.csv"}) EXPECT_FALSE(ReadWholeFile(folder.File(name)).empty()) << name;
 
   // Every point below cutoff: no Touchstone file, a message, exit status 1.
-  const std::string low = Example(folder, "low.iv", "touchstone/all_cutoff.iv");
+  const std::string low = Example(folder, "low.iv", "formats/all_cutoff.iv");
   const ProcessResult cutOff = RunKorvane(folder, {"--touchstone", low});
   EXPECT_EQ(cutOff.status, 1);
   // The sweep below cutoff is warned of before the analysis; then the message.

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/analysis_run.h"
+#include "runs/analysis_run.h"
 #include "analysis/progress_observer.h"
 #include "design/filter_analysis.h"
 #include "design/filter_design.h"

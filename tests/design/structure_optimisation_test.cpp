@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "goals/goals_reader.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "support/test_support.h"
 
 namespace {

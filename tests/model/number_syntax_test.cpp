@@ -1,4 +1,4 @@
-#include "model/number_syntax.h"
+#include "base/number_syntax.h"
 
 #include <gtest/gtest.h>
 

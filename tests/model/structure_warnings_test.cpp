@@ -7,7 +7,7 @@
 
 #include "model/structure.h"
 #include "model/structure_warnings.h"
-#include "platform/message_sink.h"
+#include "base/message_sink.h"
 #include "support/test_support.h"
 
 using namespace korvane;

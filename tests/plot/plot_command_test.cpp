@@ -218,9 +218,9 @@ TEST(PlotCommandLine, PlotCommandDrawsExistingResultsWithWhatLiesBesideThem) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("korvane: " + folder.File("m.s2p") + ": no such Touchstone file\n"), std::string::npos);
   // A 2-port beside the results adds |S22|; an overlay adds its dashed traces, named after its file.
-  Copy(folder, TestDataPath("touchstone/korvane_layout.s2p"), "f3.s2p");
+  Copy(folder, TestDataPath("formats/korvane_layout.s2p"), "f3.s2p");
   std::filesystem::remove(folder.File("f3.gdv"));
-  run = RunKorvane(folder, {"plot", folder.File("f3.spv"), "--overlay", TestDataPath("touchstone/korvane_layout.s2p"),
+  run = RunKorvane(folder, {"plot", folder.File("f3.spv"), "--overlay", TestDataPath("formats/korvane_layout.s2p"),
                             "--unwrap-phase"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string svg = ReadWholeFile(folder.File("f3.svg"));

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "app/draw_window.h"
+#include "gui/draw_window.h"
 
 namespace testing_support {
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/decorated_frame.h"
-#include "app/draw_app.h"
+#include "gui/decorated_frame.h"
+#include "gui/draw_app.h"
 
 // The set-up the Qt tests of the desktop program share (offscreen): a main window per test and the
 // program's application around them all.

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drawing_context.h"
-#include "platform/message_box.h"
-#include "platform/message_sink.h"
+#include "base/drawing_context.h"
+#include "base/message_box.h"
+#include "base/message_sink.h"
 
 namespace korvane {
 

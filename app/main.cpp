@@ -1,7 +1,0 @@
-// KORVANE desktop program: the analysis of inductive waveguide filters in one window.
-#include "app/draw_app.h"
-
-int main(int argc, char** argv) {
-  TDrawApp app(argc, argv);
-  return app.Run();
-}

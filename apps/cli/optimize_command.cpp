@@ -1,0 +1,207 @@
+#include "cli/optimize_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "analysis/analysis_setup.h"
+#include "cli/analysis_options.h"
+#include "cli/command_parse.h"
+#include "cli/interruption.h"
+#include "cli/same_path.h"
+#include "design/structure_optimisation.h"
+#include "goals/goals_check.h"
+#include "goals/goals_reader.h"
+#include "model/structure_writer.h"
+#include "base/message_box.h"
+
+namespace {
+
+using namespace korvane;
+using namespace korvane::design;
+
+constexpr const char* kPrefix = "korvane optimize: ";
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// What the command line gives.
+struct OptimizeRequest {
+  std::string structurePath;
+  std::string goalsPath;
+  std::string output;
+  int maxEvaluations = 2000;
+  AnalysisOptions analysis;
+  korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
+};
+
+// A sink that writes each message of the analysis to standard error, as the analysis of a file does.
+class StandardErrorSink final : public MessageSink {
+ public:
+  void Report(const Message& message) override { WriteMessageBoxLine(std::cerr, message.text, message.caption); }
+};
+
+bool UsageError(const std::string& text) {
+  std::cerr << kPrefix << text << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
+  return false;
+}
+
+// Inputs must be regular files; the output, if it exists, a regular file that is no input.
+bool CheckPaths(const OptimizeRequest& request) {
+  for (const auto& [path, what] :
+       {std::pair{request.structurePath, "the structure file"}, std::pair{request.goalsPath, "the goals file"}}) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return UsageError(std::string(what) + " " + path + " does not exist");
+    if (!std::filesystem::is_regular_file(status)) {
+      return UsageError(std::string(what) + " " + path + " is not a regular file");
+    }
+  }
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(request.output, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return UsageError("the output " + request.output + " exists and is not a regular file");
+  }
+  if (SamePath(request.output, request.structurePath) || SamePath(request.output, request.goalsPath)) {
+    return UsageError("the output " + request.output + " would overwrite an input file");
+  }
+  return true;
+}
+
+// The first three lines of the structure file: its titles, kept in the file written.
+std::array<std::string, 3> TitleLines(const std::string& path) {
+  std::array<std::string, 3> titles;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string& title : titles) {
+    std::getline(in, title);
+    if (!title.empty() && title.back() == '\r') title.pop_back();
+  }
+  return titles;
+}
+
+std::string Fixed(double value, int decimals) {
+  if (!std::isfinite(value)) return "none";
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Units(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? " ns" : " dB"; }
+
+// One line per goal: what it asks and its worst value before and after.
+void PrintGoals(std::ostream& out, const Goals& goals, const GoalsEvaluation& before, const GoalsEvaluation& after) {
+  for (std::size_t i = 0; i < goals.goals.size(); ++i) {
+    const Goal& goal = goals.goals[i];
+    const std::string unit = Units(goal.quantity);
+    out << "goal " << i + 1 << ": " << GoalQuantityName(goal.quantity) << " " << GoalBoundName(goal.bound) << " "
+        << Fixed(goal.limit, 2) << unit << " over " << Fixed(goal.fromGHz, 4) << " - " << Fixed(goal.toGHz, 4)
+        << " GHz: worst " << Fixed(before.goals[i].worst, 3) << unit << " -> " << Fixed(after.goals[i].worst, 3) << unit
+        << (after.goals[i].margin >= 0.0 ? " (met)" : " (not met)") << "\n";
+  }
+}
+
+// The path and the counts each analysis ran with, for the report.
+std::string AnalysisText(const CountsUsed& counts) {
+  if (!counts.extended) {
+    return "on the default path at the file's counts " + std::to_string(counts.basis) + "/" +
+           std::to_string(counts.kernelLow) + "/" + std::to_string(counts.modes);
+  }
+  std::string kernel = std::to_string(counts.kernelLow);
+  if (counts.kernelHigh != counts.kernelLow) kernel.append("-").append(std::to_string(counts.kernelHigh));
+  return "on the extended path at " + std::to_string(counts.basis) + "/" + kernel + "/" + std::to_string(counts.modes) +
+         " (kernel per junction)";
+}
+
+}  // namespace
+
+int RunOptimizeCommand(int argc, char** argv) {
+  CLI::App app{
+      "Refines the dimensions that the goals file's [vary] table lists (widths, lengths, lateral positions of\n"
+      "sections 1 to N-1, within range_mm of the file's values, mirror sections kept alike with\n"
+      "keep_symmetric) with NLopt's BOBYQA until every goal is met, and writes the structure file.\n"
+      "Every step is an analysis of the whole structure at the goals' points, on all cores.",
+      "korvane optimize"};
+  OptimizeRequest request;
+  app.add_option("file", request.structurePath, "Structure file to start from (FILE.iv)")->required();
+  app.add_option("--goals", request.goalsPath, "Goals file (TOML: [[goal]] tables and a [vary] table)")->required();
+  app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
+  app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
+      ->check(CLI::Range(1, 1000000));
+  AddAnalysisOptions(app, request.analysis);
+  app.footer(
+      "The report (each goal's worst value before and after) goes to standard output.\n"
+      "Exit status: 0 written, 1 a structure or goals file refused (nothing written), 2 usage error,\n"
+      "130 interrupted by Ctrl-C (143 by SIGTERM): the best structure so far was written.");
+  if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "optimize"); status >= 0) return status;
+  if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
+  if (!CheckPaths(request)) return kExitUsage;
+
+  GoalsReading reading = ReadGoalsFile(request.goalsPath);
+  if (!reading.goals) {
+    for (const GoalsProblem& problem : reading.problems)
+      std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
+    return kExitFailed;
+  }
+  StandardErrorSink sink;
+  StructureDescription nominal;
+  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
+    return kExitFailed;
+  }
+  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
+  if (!problems.empty()) {
+    for (const GoalsProblem& problem : problems) std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
+    return kExitFailed;
+  }
+  StructureOptimisationPlan plan;
+  std::vector<std::string> notes;
+  std::string error;
+  const bool planned =
+      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run, request.analysis.jobs);
+  for (const std::string& note : notes)
+    std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
+  if (!planned) {
+    const long long line = reading.goals->vary ? reading.goals->vary->lines.table : 0;
+    std::cerr << kPrefix << "error: " << GoalsProblem{request.goalsPath, line, error}.Describe() << "\n";
+    return kExitFailed;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  InterruptionGuard watch;
+  const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
+  int asked = 0;
+  auto interrupted = [&] {
+    ++asked;
+    if (showProgress && asked % 10 == 0) std::cerr << "\r\x1b[Koptimising: analysis " << asked << std::flush;
+    return watch.interrupted();
+  };
+  StructureOptimisationResult result;
+  const bool optimised = OptimiseStructure(plan, request.maxEvaluations, interrupted, result, error);
+  if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
+  if (!optimised) {
+    std::cerr << kPrefix << "error: the structure " << request.structurePath << " cannot be analysed: " << error
+              << "\n";
+    return kExitFailed;
+  }
+  if (!WriteStructureFile(request.output, result.best, TitleLines(request.structurePath), error)) {
+    std::cerr << kPrefix << "error: " << error << "\n";
+    return kExitFailed;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
+            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm; analysed "
+            << AnalysisText(result.counts) << "\n";
+  PrintGoals(std::cout, plan.goals, result.before, result.after);
+  std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "
+            << result.evaluations << " analyses at " << plan.points.PointCount() << " points in " << Fixed(seconds, 2)
+            << " s; " << (result.after.met ? "every goal met" : "not every goal met") << "\n";
+  const bool stopped = result.outcome == LocalSearchOutcome::kInterrupted || watch.interrupted();
+  if (stopped) std::cout << "interrupted: the best structure so far was written\n";
+  std::cout << "wrote " << request.output << "\n";
+  return stopped ? watch.exitStatus() : kExitSuccess;
+}

@@ -1,0 +1,103 @@
+#include "cli/plot_options.h"
+
+#include <ostream>
+#include <utility>
+
+#include "base/message_box.h"
+#include "plot/page_data.h"
+#include "plot/page_file.h"
+#include "plot/plot_application.h"
+#include "runs/two_port_analysis.h"
+
+namespace {
+
+constexpr const char* kUsagePrefix = "korvane: ";
+constexpr const char* kSizeHelp = "Size of the picture in pixels, WxH (default 1600x1200; SVG and PDF keep its aspect)";
+constexpr const char* kOverlayHelp = "A Touchstone 2-port (.s2p) to draw over the response";
+constexpr const char* kUnwrapHelp = "Draw the phase of S21 unwrapped";
+
+void AddSharedOptions(CLI::App& app, PlotOptions& options) {
+  app.add_option("--plot-size", options.sizeText, kSizeHelp);
+  app.add_option("--overlay", options.overlay, kOverlayHelp);
+  app.add_flag("--unwrap-phase", options.unwrapPhase, kUnwrapHelp);
+}
+
+}  // namespace
+
+void AddAnalysisPlotOptions(CLI::App& app, PlotOptions& options) {
+  app.add_flag("--plot", options.plot,
+               "Write a picture of the response and the structure beside each input (last three characters "
+               "replaced with \"svg\")");
+  app.add_option("--plot-file", options.file,
+                 "Write the picture here, as SVG, PNG or PDF by its extension (only with a single structure file)");
+  AddSharedOptions(app, options);
+}
+
+void AddPlotCommandOptions(CLI::App& app, PlotOptions& options) {
+  app.add_option("-o,--output", options.file,
+                 "Picture to write, as SVG, PNG or PDF by its extension (only with a single results file; "
+                 "default: NAME.svg beside it)");
+  AddSharedOptions(app, options);
+}
+
+bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool requirePlot, std::ostream& err) {
+  if (requirePlot && !options.wanted() &&
+      (!options.sizeText.empty() || !options.overlay.empty() || options.unwrapPhase)) {
+    err << kUsagePrefix << "--plot-size, --overlay and --unwrap-phase need --plot or --plot-file\n";
+    return false;
+  }
+  if (!options.file.empty()) {
+    if (inputCount != 1) {
+      err << kUsagePrefix << "a picture file needs exactly one input\n";
+      return false;
+    }
+    if (!korvane::PageFormatOfPath(options.file)) {
+      err << kUsagePrefix << "the picture file '" << options.file
+          << "' must end in .svg, .png or .pdf (which names its format)\n";
+      return false;
+    }
+  }
+  if (!options.sizeText.empty() && !korvane::ParsePageSize(options.sizeText, options.size)) {
+    err << kUsagePrefix << "--plot-size '" << options.sizeText << "' is not WxH with each side from "
+        << korvane::kMinimumPageSide << " to " << korvane::kMaximumPageSide << " pixels\n";
+    return false;
+  }
+  return true;
+}
+
+std::string AnalysisPlotPath(const PlotOptions& options, const std::string& path) {
+  if (!options.file.empty()) return options.file;
+  return path.substr(0, path.size() - 3) + ".svg";
+}
+
+std::string ResultsPlotPath(const PlotOptions& options, const std::string& path) {
+  if (!options.file.empty()) return options.file;
+  return path.substr(0, path.size() - 3) + "svg";
+}
+
+bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
+                       const korvane::OutputNames& outputs, std::span<const korvane::PointResult> twoPort) {
+  korvane::SourcePaths paths;
+  paths.results = outputs.results;
+  paths.groupDelay = outputs.groupDelay;
+  paths.structure = structurePath;
+  paths.overlay = options.overlay;
+  korvane::PageSources sources;
+  std::vector<std::string> problems;
+  const bool loaded = korvane::LoadPageSources(paths, sources, problems);
+  for (const std::string& problem : problems) korvane::ShowMessageBox(problem, korvane::kPlotCaption);
+  if (!loaded) return false;
+  if (!twoPort.empty() && twoPort.front().fullTwoPort) {
+    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort);
+    if (!data.points.empty()) sources.twoPort = std::move(data);
+  }
+  korvane::EnsurePlotApplication();
+  const std::string path = AnalysisPlotPath(options, structurePath);
+  std::string problem;
+  const korvane::PageData page = korvane::BuildPageData(sources, {.unwrapPhase = options.unwrapPhase});
+  if (!korvane::WritePageFile(page, path, *korvane::PageFormatOfPath(path), options.size, problem)) {
+    korvane::ShowMessageBox(problem, korvane::kPlotCaption);
+    return false;
+  }
+  return true;
+}

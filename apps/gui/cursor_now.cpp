@@ -1,0 +1,10 @@
+#include "gui/cursor_now.h"
+
+#include <QWidget>
+#include <QWindow>
+
+void ShowCursorNow(QWidget& widget) {
+  if (QWindow* handle = widget.window()->windowHandle()) {
+    handle->setCursor(widget.cursor());
+  }
+}

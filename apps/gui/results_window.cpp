@@ -1,0 +1,273 @@
+#include "gui/results_window.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "plot/chart_builder.h"
+#include "plot/interactive_chart_view.h"
+#include "plot/page_file.h"
+#include "plot/structure_view.h"
+#include "formats/touchstone_reader.h"
+#include "runs/two_port_analysis.h"
+
+namespace {
+
+using korvane::PageChart;
+
+constexpr PageChart kCharts[3] = {PageChart::kMagnitude, PageChart::kPhase, PageChart::kGroupDelay};
+
+const korvane::ChartData& DataOf(const korvane::PageData& page, PageChart which) {
+  switch (which) {
+    case PageChart::kMagnitude:
+      return page.magnitude;
+    case PageChart::kPhase:
+      return page.phase;
+    case PageChart::kGroupDelay:
+      break;
+  }
+  return page.groupDelay;
+}
+
+QString Joined(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& line : lines) list << QString::fromStdString(line);
+  return list.join(QLatin1Char('\n'));
+}
+
+void ShowProblem(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kResultsCaption), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+QValueAxis* XAxis(korvane::InteractiveChartView* view) {
+  return qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+}
+
+}  // namespace
+
+TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems,
+                               korvane::SourcePaths files, korvane::RunOptions runOptions,
+                               std::shared_ptr<const korvane::TwoPortAnalysis> twoPort)
+    : sources_(std::move(sources)),
+      files_(std::move(files)),
+      runOptions_(std::move(runOptions)),
+      twoPort_(std::move(twoPort)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("KORVANE results - ") +
+                 QFileInfo(QString::fromStdString(sources_.resultsPath)).fileName());
+  if (twoPort_) {
+    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
+    if (!data.points.empty()) sources_.twoPort = std::move(data);
+  }
+  page_ = korvane::BuildPageData(sources_, options_);
+
+  auto* response = new QWidget;
+  auto* layout = new QVBoxLayout(response);
+  title_ = new QLabel;
+  title_->setFont(korvane::PageFont(18, true));
+  title_->setTextFormat(Qt::PlainText);
+  summary_ = new QLabel;
+  summary_->setFont(korvane::PageFont(14));
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problems_ = new QLabel(Joined(problems));
+  problems_->setTextFormat(Qt::PlainText);
+  problems_->setStyleSheet(QStringLiteral("QLabel { background: #fff4c8; padding: 4px; }"));
+  problems_->setVisible(!problems.empty());
+  layout->addWidget(title_);
+  layout->addWidget(summary_);
+  layout->addWidget(problems_);
+  for (int k = 0; k < 3; ++k) {
+    views_[k] =
+        new korvane::InteractiveChartView(korvane::BuildChart(DataOf(page_, kCharts[k])), DataOf(page_, kCharts[k]));
+    views_[k]->setMinimumSize(300, 200);
+  }
+  layout->addWidget(views_[0], 5);
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(views_[1]);
+  lower->addWidget(views_[2]);
+  layout->addLayout(lower, 4);
+  strip_ = new korvane::StructureView(page_.structure ? &*page_.structure : nullptr);
+  strip_->setMinimumHeight(120);
+  layout->addWidget(strip_, 2);
+
+  structurePage_ = new korvane::StructureView(page_.structure ? &*page_.structure : nullptr);
+  tabs_ = new QTabWidget;
+  tabs_->addTab(response, QStringLiteral("Response"));
+  tabs_->addTab(structurePage_, QStringLiteral("Structure"));
+  setCentralWidget(tabs_);
+
+  readOut_ = new QLabel;
+  readOut_->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(readOut_, 1);
+  BuildMenus();
+  Rebuild();
+  resize(1100, 900);
+}
+
+TResultsWindow::~TResultsWindow() = default;
+
+void TResultsWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setToolTipsVisible(true);
+  saveImage_ = file->addAction(QStringLiteral("&Save image..."), this, &TResultsWindow::ChooseImageFile);
+  file->addAction(QStringLiteral("&Overlay..."), this, &TResultsWindow::ChooseOverlay);
+  exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."), this,
+                                      [this] { ChooseExportFile(ExportKind::kTouchstone); });
+  exportTable_ =
+      file->addAction(QStringLiteral("Export ta&ble..."), this, [this] { ChooseExportFile(ExportKind::kTable); });
+  // Without the 2-port of its analysis the window analyses the structure file, which results opened on
+  // their own may not have beside them.
+  std::error_code error;
+  if (!twoPort_ && (files_.structure.empty() || !std::filesystem::is_regular_file(files_.structure, error))) {
+    const QString name = files_.structure.empty()
+                             ? QStringLiteral("the structure file")
+                             : QFileInfo(QFile::decodeName(QByteArray::fromStdString(files_.structure))).fileName();
+    const QString why =
+        QStringLiteral("Not available: the full 2-port is analysed from %1, which is not beside the results file")
+            .arg(name);
+    for (QAction* action : {exportTouchstone_, exportTable_}) {
+      action->setEnabled(false);
+      action->setToolTip(why);
+      action->setStatusTip(why);
+    }
+  } else {
+    exportTouchstone_->setStatusTip(QStringLiteral("Writes the full 2-port as a Touchstone file (.s2p)"));
+    exportTable_->setStatusTip(QStringLiteral("Writes the full 2-port as a CSV table"));
+  }
+  file->addSeparator();
+  file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->addAction(QStringLiteral("&Reset zoom"), this, &TResultsWindow::ResetZoom);
+  unwrapPhase_ = view->addAction(QStringLiteral("&Unwrapped phase"));
+  unwrapPhase_->setCheckable(true);
+  connect(unwrapPhase_, &QAction::toggled, this, [this](bool unwrap) {
+    options_.unwrapPhase = unwrap;
+    page_ = korvane::BuildPageData(sources_, options_);
+    Rebuild();
+  });
+}
+
+void TResultsWindow::Rebuild() {
+  title_->setText(QString::fromStdString(page_.title));
+  summary_->setText(QString::fromStdString(page_.summary));
+  for (int k = 0; k < 3; ++k) {
+    const korvane::ChartData& data = DataOf(page_, kCharts[k]);
+    views_[k]->SetChart(korvane::BuildChart(data), data);
+    connect(views_[k], &korvane::InteractiveChartView::ReadOutChanged, readOut_, &QLabel::setText,
+            Qt::UniqueConnection);
+  }
+  // The three charts share the frequency axis: zooming one in frequency zooms the others with it.
+  for (int k = 0; k < 3; ++k) {
+    connect(XAxis(views_[k]), &QValueAxis::rangeChanged, this, [this, k](qreal low, qreal high) {
+      for (int other = 0; other < 3; ++other) {
+        if (other != k) XAxis(views_[other])->setRange(low, high);
+      }
+    });
+  }
+}
+
+QString TResultsWindow::TitleText() const { return title_->text(); }
+QString TResultsWindow::SummaryText() const { return summary_->text(); }
+QString TResultsWindow::ProblemText() const { return problems_->isVisible() ? problems_->text() : QString(); }
+
+korvane::InteractiveChartView* TResultsWindow::ChartView(PageChart which) const {
+  return views_[static_cast<int>(which)];
+}
+
+void TResultsWindow::ResetZoom() {
+  for (korvane::InteractiveChartView* view : views_) view->ResetZoom();
+}
+
+bool TResultsWindow::SaveImage(const QString& path) {
+  const std::string file = QFile::encodeName(path).toStdString();
+  const std::optional<korvane::PageFormat> format = korvane::PageFormatOfPath(file);
+  if (!format) {
+    ShowProblem(this, QStringLiteral("The image file must end in .svg, .png or .pdf:\n") + path);
+    return false;
+  }
+  std::string problem;
+  if (!korvane::WritePageFile(page_, file, *format, korvane::PageSize{}, problem)) {
+    ShowProblem(this, QString::fromStdString(problem));
+    return false;
+  }
+  return true;
+}
+
+bool TResultsWindow::AddOverlay(const QString& path) {
+  korvane::TwoPortData data;
+  const korvane::ReadReport report = korvane::ReadTouchstoneFile(QFile::encodeName(path).toStdString(), data);
+  if (!report.message.empty()) ShowProblem(this, QString::fromStdString(report.message));
+  if (!report.usable()) return false;
+  sources_.overlay = std::move(data);
+  sources_.overlayName = QFileInfo(path).fileName().toStdString();
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+  return true;
+}
+
+void TResultsWindow::ShowTwoPort() {
+  if (!twoPort_ || sources_.twoPort) return;
+  korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
+  if (data.points.empty()) return;
+  sources_.twoPort = std::move(data);
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+}
+
+void TResultsWindow::ChooseImageFile() {
+  QFileDialog dialog(this, QStringLiteral("Save image"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("SVG image (*.svg)"), QStringLiteral("PNG image (*.png)"),
+                         QStringLiteral("PDF document (*.pdf)")});
+  dialog.setDefaultSuffix(QStringLiteral("svg"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.section(QLatin1String("*."), 1).chopped(1));
+  });
+  const QString results = QString::fromStdString(sources_.resultsPath);
+  dialog.selectFile(results.left(results.size() - 3) + QStringLiteral("svg"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveImage(dialog.selectedFiles().first());
+}
+
+void TResultsWindow::ChooseOverlay() {
+  QFileDialog dialog(this, QStringLiteral("Overlay a 2-port"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Touchstone 2-port (*.s2p *.S2P)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  AddOverlay(dialog.selectedFiles().first());
+}
+
+TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow,
+                                  const korvane::RunOptions& runOptions,
+                                  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort) {
+  korvane::PageSources sources;
+  std::vector<std::string> problems;
+  if (!korvane::LoadPageSources(paths, sources, problems)) {
+    ShowProblem(mainWindow, Joined(problems));
+    return nullptr;
+  }
+  auto* window = new TResultsWindow(std::move(sources), problems, paths, runOptions, std::move(twoPort));
+  if (mainWindow != nullptr) {
+    QObject::connect(mainWindow, &QObject::destroyed, window, &QWidget::close);
+  }
+  window->show();
+  return window;
+}

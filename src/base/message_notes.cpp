@@ -1,0 +1,65 @@
+#include "base/message_notes.h"
+
+#include <charconv>
+#include <type_traits>
+
+#include "base/number_text.h"
+
+namespace korvane {
+
+namespace {
+
+// A length in mm, as the structure file gives it (up to 12 significant digits).
+std::string Millimetres(double value) {
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+  return std::string(buffer, result.ptr) + " mm";
+}
+
+// " (line N)", or nothing for an unknown line.
+std::string OnLine(long long line) { return line > 0 ? " (line " + IntegerText(line) + ")" : ""; }
+
+std::string Note(const korvane::CountsOverCapacity& facts) {
+  std::string text;
+  for (const korvane::CountOverCapacity& count : facts.counts) {
+    if (!text.empty()) text += "; ";
+    text += count.name + " = " + IntegerText(count.value) + OnLine(count.line) + " is over its limit: at most " +
+            IntegerText(count.capacity - 1);
+  }
+  return text + " (the extended analysis has no such limits)";
+}
+
+std::string Note(const korvane::ApertureMiss& facts) {
+  const std::string before = IntegerText(facts.discontinuity);
+  const std::string after = IntegerText(facts.discontinuity + 1);
+  return "discontinuity " + before + ": section " + before + OnLine(facts.lineBefore) + ", " +
+         Millimetres(facts.widthBefore) + " wide, and section " + after + OnLine(facts.lineAfter) + ", " +
+         Millimetres(facts.widthAfter) + " wide at the offset " + Millimetres(facts.offset) + OnLine(facts.offsetLine) +
+         ", do not overlap: section " + before + " spans 0 to " + Millimetres(facts.widthBefore) + ", section " +
+         after + " " + Millimetres(facts.offset) + " to " + Millimetres(facts.offset + facts.widthAfter);
+}
+
+std::string Note(const korvane::InvalidOffsetCode& facts) {
+  std::string text = "offset code " + IntegerText(facts.code) + " of discontinuity " +
+                     IntegerText(facts.discontinuity) + OnLine(facts.line) + ": ";
+  text += facts.discontinuity == 0 ? "must be 0 (every discontinuity centred), 1 (centred) or 2 (offset in mm)"
+                                   : "must be 1 (centred) or 2 (offset in mm); 0 only on the first offset line";
+  return text;
+}
+
+}  // namespace
+
+std::string NoteFor(const korvane::MessageFacts& facts) {
+  return std::visit(
+      [](const auto& kind) -> std::string {
+        if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, std::monostate>) {
+          return "";
+        } else {
+          return Note(kind);
+        }
+      },
+      facts);
+}
+
+}  // namespace korvane

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "base/message_facts.h"
+
+namespace korvane {
+
+// The note the command-line tool prints after a message box: what the box leaves out (which count
+// is over which limit on which line, which discontinuity's sections do not overlap, where an
+// invalid offset code stands), from the facts the core reports with it. Empty for a message
+// without facts.
+std::string NoteFor(const korvane::MessageFacts& facts);
+
+}  // namespace korvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "base/message_sink.h"
+#include "solver/complex_number.h"
+
+namespace korvane {
+
+// The S-parameter results file (*.spv): a five-line header, then one line per frequency point
+// with four right-aligned 20-character fixed-point fields of 12 decimals.
+struct ResultsFile {
+  std::ofstream stream;
+  std::string path;
+  bool writeFailed = false;  // a write failed; reported once, when the file is closed
+};
+
+// Creates (or truncates) the file. Returns false after reporting "Cannot create the results file" to sink.
+bool CreateResultsFile(ResultsFile& file, const std::string& path, MessageSink& sink);
+
+// Writes the header with the interval count M.
+void WriteResultsHeader(ResultsFile& file, int intervalCount);
+
+// Writes the line of one frequency point: frequency (Hz), reported reflection R and transmission S.
+void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, Complex transmission);
+
+// Closes the file. Returns false after reporting "Error writing the results file" to sink when any
+// write failed.
+bool CloseResultsFile(ResultsFile& file, MessageSink& sink);
+
+// The header with the interval count M (the bytes WriteResultsHeader writes).
+std::string FormatResultsHeader(int intervalCount);
+
+// Formats the four fields of one data line, line break included (the bytes WriteResultsLine writes).
+std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission);
+
+// A value's magnitude in dB as the results file writes it: 20 log10 |value|, an exact zero taken as
+// the smallest normal double so that no infinity arises.
+double ResultsDecibels(Complex value);
+
+}  // namespace korvane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plot/structure_picture.h"
+#include "post/pass_band.h"
+#include "formats/group_delay_table.h"
+#include "formats/results_table.h"
+#include "formats/touchstone_reader.h"
+
+namespace korvane {
+
+// How a trace is drawn.
+enum class TraceStyle { kLine, kDashedLine, kPoints };
+
+// Colours of the traces, in the order the page's palette holds them.
+enum class TraceColour { kS11, kS21, kS22, kPhase, kDelay, kOverlayS11, kOverlayS21, kOverlayPhase };
+
+// A point of a chart: x in GHz, y in the chart's unit.
+struct ChartPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// One trace of a chart: its legend name, look and points, split into parts where the response has
+// gaps (points whose mode does not propagate are not drawn).
+struct TraceData {
+  std::string name;
+  TraceStyle style = TraceStyle::kLine;
+  TraceColour colour = TraceColour::kS11;
+  std::vector<std::vector<ChartPoint>> parts;
+  std::size_t pointCount() const;
+};
+
+// One chart of the page: titles, traces and axis ranges.
+struct ChartData {
+  std::string xTitle;
+  std::string yTitle;
+  std::vector<TraceData> traces;
+  double xMin = 0.0, xMax = 1.0, yMin = 0.0, yMax = 1.0;
+  int yTickCount = 5;
+  int yDecimals = -1;  // decimals of the y labels; -1: as the tick spacing needs
+  std::string note;    // shown in the chart when it has nothing to draw ("no group-delay file")
+};
+
+// Everything one response page is drawn from, as read from the files.
+struct PageSources {
+  std::string resultsPath;
+  ResultsTable results;
+  std::optional<GroupDelayTable> groupDelay;
+  std::optional<TwoPortData> twoPort;  // the complete 2-port of the same analysis: adds |S22|
+  std::optional<TwoPortData> overlay;  // a measured or simulated 2-port drawn over the response
+  std::string overlayName;             // its file name, for the legend
+  std::optional<StructurePicture> structure;
+};
+
+// Choices of the page.
+struct PageOptions {
+  bool unwrapPhase = false;  // the phase of S21 unwrapped (else wrapped, as the results file holds it)
+};
+
+// The page, ready to draw: title, summary line, the three charts and the structure picture.
+struct PageData {
+  std::string title;    // the structure file's first title line, else the results file's name
+  std::string summary;  // pass band, worst return loss, insertion loss at its centre; or why there is none
+  PassBand passBand;
+  ChartData magnitude;   // |S11|, |S21| (|S22|, overlays) in dB
+  ChartData phase;       // phase of S21 in rad
+  ChartData groupDelay;  // group delay in ns, as points
+  std::optional<StructurePicture> structure;
+  std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
+};
+
+// The chart as a page of width x height units draws it: of consecutive points of a trace that fall into
+// one cell of the chart (a cell of one unit for lines, of two for points, whose markers are wider), only
+// the first is kept, since the others would be drawn on top of it. A long sweep then draws as fast as
+// the page has room for, and looks the same.
+ChartData ThinnedForPage(const ChartData& chart, double width, double height);
+
+// Builds the page from its sources.
+PageData BuildPageData(const PageSources& sources, const PageOptions& options = {});
+
+// The summary line of a pass band over a sweep of pointCount points, floorCount of them below cutoff.
+std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::size_t pointCount);
+
+// Paths of the files a page is drawn from.
+struct SourcePaths {
+  std::string results;     // required
+  std::string groupDelay;  // the others are read where they exist (empty: not looked for)
+  std::string twoPort;
+  std::string structure;
+  std::string overlay;  // read when given; a missing overlay is a problem
+};
+
+// The files beside a results file: NAME.gdv and NAME.s2p (the last three characters replaced, as the
+// results file was named) and NAME.iv (for a results file whose name ends in ".spv").
+SourcePaths SiblingPaths(const std::string& resultsPath);
+
+// Reads the sources. Returns false with problems[0] when the results file cannot be used (a truncated
+// one is drawn as far as it goes and noted in problems). Other files that exist but cannot be read
+// add one problem each and are left out; the page is drawn without them.
+bool LoadPageSources(const SourcePaths& paths, PageSources& sources, std::vector<std::string>& problems);
+
+}  // namespace korvane

@@ -1,0 +1,73 @@
+#include "plot/structure_picture.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "model/structure.h"
+#include "base/message_sink.h"
+#include "formats/text_lines.h"
+
+namespace korvane {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FirstTitleLine(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return std::string(Trimmed(std::string_view(text).substr(0, end)));
+}
+
+bool LoadStructurePicture(const std::string& path, StructurePicture& picture, std::string& problem) {
+  picture = StructurePicture{};
+  std::string text;
+  ReadReport report;
+  if (!ReadFileForReadback(path, "structure file", text, report)) {
+    problem = report.message;
+    return false;
+  }
+  CollectingMessageSink messages;
+  const std::optional<PreparedStructure> prepared = PreparedStructure::FromText(text, messages);
+  if (!prepared) {
+    problem = path + ": " + (messages.messages.empty() ? "cannot be read" : OneLine(messages.messages.front().text));
+    return false;
+  }
+  const StructureDescription& s = prepared->structure();
+  picture.title = FirstTitleLine(text);
+  const int sections = s.cascadeCount + 1;
+  std::vector<double> widths, lengths, offsets;
+  for (int i = 0; i < sections; ++i) {
+    widths.push_back(s.sectionWidth[i] * 1000.0);
+    lengths.push_back(s.sectionLength[i] * 1000.0);
+    if (i + 1 < sections) offsets.push_back(s.offset[i] * 1000.0);
+  }
+  picture.outline = BuildOutline(widths, lengths, offsets, s.guideHeight * 1000.0);
+  std::string caption = "As analysed, in mm: sections 0 to " + std::to_string(s.cascadeCount);
+  if (s.cascadeCount < s.discontinuityCount) {
+    caption += " of 0 to " + std::to_string(s.discontinuityCount);
+  }
+  caption += "; height " + Fixed(s.guideHeight * 1000.0, 3) + " mm";
+  if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + Fixed(s.thermalFactor, 6);
+  if (s.portOrder == 2) {
+    caption +=
+        "; reversed (port order 2): discontinuity d is the file's " + std::to_string(s.discontinuityCount - 1) + " - d";
+  }
+  picture.caption = caption;
+  return true;
+}
+
+}  // namespace korvane
