@@ -18,7 +18,8 @@
 #include "cli/interruption.h"
 #include "cli/safe_paths.h"
 #include "cli/same_path.h"
-#include "cli/structure_diagnostics.h"
+#include "cli/input_name_warning.h"
+#include "runs/structure_check.h"
 #include "cli/warning_sink.h"
 #include "base/message_box.h"
 #include "base/message_sink.h"
@@ -123,11 +124,11 @@ int ReportWarnings(const BatchRequest& request, std::vector<long long>& points, 
         ++count;
       }
     }
-    const StructureDiagnosis diagnosis = DiagnoseStructureFile(file);
+    korvane::DiagnosisOptions options;
+    options.run = request.run;
+    const korvane::StructureDiagnosis diagnosis = korvane::DiagnoseStructureFile(file, options);
     for (const korvane::StructureWarning& warning : diagnosis.warnings) {
-      // The extended analysis chooses the kernel count of each junction itself.
-      if (request.run.extended && warning.kind == korvane::WarningKind::kKernelTooSmall) continue;
-      err << WarningLine(file, warning);
+      err << korvane::WarningLine(file, warning);
       ++count;
     }
     points.push_back(diagnosis.readWhole && diagnosis.intervalCount >= 0 ? diagnosis.intervalCount + 1LL : 0);

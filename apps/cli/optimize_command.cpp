@@ -9,15 +9,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <variant>
 
 #include "analysis/analysis_setup.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
 #include "cli/same_path.h"
+#include "cli/warning_sink.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
+#include "model/extended_counts.h"
+#include "model/structure.h"
 #include "model/structure_writer.h"
 #include "base/message_box.h"
 
@@ -42,10 +46,17 @@ struct OptimizeRequest {
 };
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
-class StandardErrorSink final : public MessageSink {
- public:
-  void Report(const Message& message) override { WriteMessageBoxLine(std::cerr, message.text, message.caption); }
-};
+// Whether the default path takes a structure's counts (a file of a design's counts needs --extended).
+bool FitsDefaultPath(const StructureDescription& structure) {
+  CollectingMessageSink sink;
+  return CheckStructureLimits(structure, sink) ||
+         !(sink.messages.size() == 1 && std::holds_alternative<CountsOverCapacity>(sink.messages.front().facts));
+}
+
+// The options of the extended analysis as given: "--extended ", with "--counts B/K/M " where given.
+std::string ExtendedOptionsText(const RunOptions& run) {
+  return "--extended " + (run.counts ? "--counts " + AnalysisCountsText(*run.counts) + " " : std::string());
+}
 
 bool UsageError(const std::string& text) {
   std::cerr << kPrefix << text << "\n" << kPrefix << "run 'korvane optimize --help' for the usage\n";
@@ -148,7 +159,7 @@ int RunOptimizeCommand(int argc, char** argv) {
       std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
     return kExitFailed;
   }
-  StandardErrorSink sink;
+  StandardErrorSink sink(request.structurePath);
   StructureDescription nominal;
   if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
     return kExitFailed;
@@ -202,6 +213,10 @@ int RunOptimizeCommand(int argc, char** argv) {
             << " s; " << (result.after.met ? "every goal met" : "not every goal met") << "\n";
   const bool stopped = result.outcome == LocalSearchOutcome::kInterrupted || watch.interrupted();
   if (stopped) std::cout << "interrupted: the best structure so far was written\n";
-  std::cout << "wrote " << request.output << "\n";
+  std::cout << "wrote " << request.output;
+  if (!FitsDefaultPath(result.best)) {
+    std::cout << "; analyse it as optimised with: korvane " << ExtendedOptionsText(request.run) << request.output;
+  }
+  std::cout << "\n";
   return stopped ? watch.exitStatus() : kExitSuccess;
 }

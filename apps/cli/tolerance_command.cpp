@@ -20,6 +20,7 @@
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
 #include "cli/same_path.h"
+#include "cli/warning_sink.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -42,15 +43,6 @@ constexpr int kExitInterruptedBySigint = 130;
 constexpr int kExitInterruptedBySigterm = 143;
 
 // A sink that writes each message of the analysis to standard error, as the analysis of a file does.
-class StandardErrorSink final : public MessageSink {
- public:
-  void Report(const Message& message) override {
-    WriteMessageBoxLine(std::cerr, message.text, message.caption);
-    ++count;
-  }
-  int count = 0;
-};
-
 // What the command line asks of one tolerance run.
 struct ToleranceRequest {
   std::string structurePath;
@@ -277,7 +269,7 @@ std::optional<int> PrepareRun(const ToleranceRequest& request, Setup& setup) {
     return kExitAnalysisFailed;
   }
   setup.goals = std::move(*reading.goals);
-  StandardErrorSink sink;
+  StandardErrorSink sink(request.structurePath);
   if (!ReadStructureFile(request.structurePath, setup.nominal, sink) ||
       !CheckStructureForRun(setup.nominal, request.run, sink)) {
     return kExitAnalysisFailed;

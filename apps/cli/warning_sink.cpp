@@ -1,9 +1,10 @@
 #include "cli/warning_sink.h"
 
+#include <iostream>
 #include <ostream>
 #include <utility>
 
-#include "cli/structure_diagnostics.h"
+#include "runs/structure_check.h"
 #include "base/message_box.h"
 
 CommandLineSink::CommandLineSink(std::string file, std::ostream& warnings, std::function<void()> before,
@@ -12,7 +13,12 @@ CommandLineSink::CommandLineSink(std::string file, std::ostream& warnings, std::
 
 void CommandLineSink::Report(const korvane::Message& message) {
   korvane::ShowMessageBox(message.text, message.caption);
-  warnings_ << NoteLine(file_, message) << std::flush;
+  warnings_ << korvane::NoteLine(file_, message) << std::flush;
+}
+
+void StandardErrorSink::Report(const korvane::Message& message) {
+  korvane::WriteMessageBoxLine(std::cerr, message.text, message.caption);
+  std::cerr << korvane::NoteLine(file_, message) << std::flush;
 }
 
 void CommandLineSink::Warn(const korvane::Warning& warning) {

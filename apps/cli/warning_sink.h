@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 #include "base/message_sink.h"
 
@@ -24,6 +25,18 @@ class CommandLineSink final : public korvane::MessageSink {
   std::ostream& warnings_;
   std::function<void()> before_;
   bool writeWarnings_;
+};
+
+// The sink of the commands that report on standard error alone (optimize, tolerance): each message
+// box as the line "caption: text", followed by its note; warnings are dropped (those commands report
+// the structure's warnings themselves, where they do).
+class StandardErrorSink final : public korvane::MessageSink {
+ public:
+  explicit StandardErrorSink(std::string file) : file_(std::move(file)) {}
+  void Report(const korvane::Message& message) override;
+
+ private:
+  std::string file_;
 };
 
 // Writes one warning line as CommandLineSink does.

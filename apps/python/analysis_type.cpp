@@ -24,6 +24,7 @@
 #include "python/session/result_columns.h"
 #include "python/session/result_files.h"
 #include "python/structure_object.h"
+#include "python/structure_warnings.h"
 #include "formats/csv_table.h"
 #include "formats/touchstone_writer.h"
 
@@ -45,6 +46,7 @@ struct ResultObject {
   int intervalCount = 0;  // M of the results file's header
   ResultColumns columns;
   py::dict arrays;
+  std::vector<std::string> warnings;  // the lines korvane check prints for the structure and options
 };
 
 // A read-only numpy array of values in the given shape (a copy).
@@ -93,15 +95,14 @@ std::optional<std::vector<double>> FrequenciesFrom(const py::object& frequencies
 }
 
 // Issues the set-up's warnings as korvane.AnalysisWarning, naming the structure file and its line.
-void IssueWarnings(const StructureObject& structure, const std::vector<Warning>& warnings) {
-  if (warnings.empty()) return;
-  const py::object category = py::module_::import("korvane").attr("AnalysisWarning");
+void IssueSetUpWarnings(const StructureObject& structure, const std::vector<Warning>& warnings) {
+  std::vector<std::string> texts;
   for (const Warning& warning : warnings) {
     std::string text = structure.path ? *structure.path + ": " : std::string();
     if (warning.line > 0) text += "line " + std::to_string(warning.line) + ": ";
-    text += warning.text;
-    if (PyErr_WarnEx(category.ptr(), text.c_str(), 1) != 0) throw py::error_already_set();
+    texts.push_back(text + warning.text);
   }
+  IssueWarnings("AnalysisWarning", texts);
 }
 
 py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
@@ -129,7 +130,10 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   if (structure.generation == generation) structure.prepared = prepared;
   result->structure.prepared = prepared;
   result->arrays = MakeArrays(result->columns);
-  IssueWarnings(structure, prepared->warnings);
+  const StructureDescription analysed = description ? *description : structure.Description();
+  result->warnings = CheckWarningLines(structure, analysed, options);
+  IssueStructureWarnings(structure, analysed);
+  IssueSetUpWarnings(structure, prepared->warnings);
   return py::cast(std::move(result));
 }
 
@@ -268,6 +272,11 @@ void RegisterAnalysis(py::module_& module) {
         WriteTextFile(path.string(), GroupDelayFileText(ResultsText(r)), "group delay file");
       },
       py::arg("path"), "Writes the group-delay file (.gdv) derived from the results file.");
+  type.def_property_readonly(
+      "warnings", [](const ResultObject& r) { return r.warnings; },
+      "The lines korvane check prints for the structure's warnings with the options it was analysed with\n"
+      "('korvane: warning: FILE: line N: text'); each was also issued as a korvane.StructureWarning or,\n"
+      "for the default path's kernel check, a korvane.AnalysisWarning.");
   type.def("write_touchstone", &WriteTouchstone, py::arg("path"),
            "Writes the Touchstone file (.s2p) of the fundamental-mode 2-port: the points where the mode\n"
            "propagates at both ports, by ascending frequency (ValueError when there is none).");

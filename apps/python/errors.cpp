@@ -54,7 +54,13 @@ class GeometryError(Error):
     two neighbouring sections do not overlap as the geometry needs ('Error in the geometry')."""
 
 
-class AnalysisWarning(UserWarning):
+class StructureWarning(UserWarning):
+    """Something in a structure that is probably not what was meant (the command-line tool prints it as
+    'korvane: warning: ...', korvane check among them): a unit mistake, a sweep below a port's cutoff,
+    a value glued to text ... Issued when a structure file is read and when a structure is analysed."""
+
+
+class AnalysisWarning(StructureWarning):
     """Something in the structure that is probably not what was meant, which changes no result (the
     command-line tool prints it as 'korvane: warning: ...'): a kernel count of the default path
     below the bound at which a junction narrower than both its guides has a singular kernel system."""
@@ -64,7 +70,7 @@ class AnalysisWarning(UserWarning):
 void RaiseRefused(const char* name, const AnalysisRefused& refused) {
   const py::object type = py::module_::import("korvane").attr(name);
   const Message& message = refused.message();
-  const std::string noteText = korvane::NoteFor(message.facts);
+  const std::string noteText = korvane::NoteFor(message.facts, korvane::FrontEnd::kPython);
   const std::optional<std::string> note = noteText.empty() ? std::nullopt : std::optional<std::string>(noteText);
   const py::object note_object = note ? py::object(py::str(*note)) : py::object(py::none());
   const py::object error = type(message.text, message.caption, note_object);

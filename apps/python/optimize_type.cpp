@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_setup.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "python/goals_argument.h"
 #include "python/run_arguments.h"
+#include "python/structure_warnings.h"
 #include "python/session/analysis_refused.h"
 #include "python/session/structure_values.h"
 #include "python/structure_object.h"
@@ -40,24 +42,24 @@ std::vector<double> Worst(const GoalsEvaluation& evaluation) {
   return worst;
 }
 
-py::object Optimize(const StructureObject& structure, const py::handle& goalsArgument, int maxEvaluations) {
+py::object Optimize(const StructureObject& structure, const py::handle& goalsArgument, int maxEvaluations,
+                    const py::object& jobs, bool extended, const py::object& counts) {
   if (maxEvaluations < 1) {
     throw py::value_error("max_evaluations = " + std::to_string(maxEvaluations) + ": give at least 1");
   }
+  const int workers = JobsFrom(jobs);
+  const RunOptions run = RunOptionsFrom(extended, counts);
   const GoalsArgument goals = GoalsFrom(goalsArgument);
   const StructureDescription nominal = structure.Description();
   CollectingMessageSink sink;
-  if (!CheckStructureLimits(nominal, sink)) ThrowRefused(RefusedAt::kStructure, sink);
+  if (!CheckStructureForRun(nominal, run, sink)) ThrowRefused(RefusedAt::kStructure, sink);
   const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);
   if (!problems.empty()) RefuseGoalsProblems(problems);
   design::StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
-  const bool planned = design::PlanStructureOptimisation(nominal, goals.goals, plan, notes, error);
-  const py::object category = py::module_::import("korvane").attr("AnalysisWarning");
-  for (const std::string& note : notes) {
-    if (PyErr_WarnEx(category.ptr(), note.c_str(), 1) != 0) throw py::error_already_set();
-  }
+  const bool planned = design::PlanStructureOptimisation(nominal, goals.goals, plan, notes, error, run, workers);
+  IssueWarnings("AnalysisWarning", notes);
   if (!planned) throw py::value_error(GoalsProblem{goals.name, 0, error}.Describe());
 
   design::StructureOptimisationResult result;
@@ -94,13 +96,15 @@ py::array Array(const std::vector<double>& values) {
 
 constexpr const char* kOptimizeDoc = R"(Refines a structure against goals, as korvane optimize.
 
-optimize(structure, goals, max_evaluations=2000)
+optimize(structure, goals, max_evaluations=2000, jobs=None, extended=False, counts=None)
 
     goals            the path of a goals file, or a dict laid out as one (see korvane.tolerance):
                      its vary table lists the widths, lengths and lateral positions of sections
                      1 .. N-1 to refine, within range_mm (0.5 mm unless given) of the structure's
                      values, mirror sections kept alike with keep_symmetric
     max_evaluations  analyses of the whole structure at most
+    jobs, extended, counts   the analysis of every step, as korvane.analyze takes them (the command
+                     line's --jobs, --extended, --counts); the structure found is the same for any jobs
 
 NLopt's BOBYQA minimises the sum of squared violations of the goals at their points (every point an
 analysis on all cores) until every goal is met. Returns a korvane.OptimizeResult; the structure given
@@ -128,7 +132,7 @@ void RegisterOptimize(py::module_& module) {
                std::to_string(r.evaluations) + " analyses, " + (r.met ? "every goal met" : "not every goal met") + ">";
       });
   module.def("optimize", &Optimize, py::arg("structure"), py::arg("goals"), py::arg("max_evaluations") = 2000,
-             kOptimizeDoc);
+             py::arg("jobs") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(), kOptimizeDoc);
 }
 
 }  // namespace korvane::python

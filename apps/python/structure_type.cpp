@@ -16,6 +16,7 @@
 #include "python/session/result_files.h"
 #include "python/session/structure_values.h"
 #include "python/structure_object.h"
+#include "python/structure_warnings.h"
 #include "formats/touchstone_writer.h"
 
 namespace py = pybind11;
@@ -96,6 +97,7 @@ StructureObject FromText(const std::string& text, std::string origin) {
   StructureObject object;
   object.values = FromDescription(description);
   object.origin = std::move(origin);
+  IssueStructureWarnings(object, description);
   object.asRead = std::make_shared<const StructureDescription>(std::move(description));
   return object;
 }
@@ -109,6 +111,7 @@ StructureObject ReadFile(const std::filesystem::path& path) {
   object.values = FromDescription(description);
   object.origin = StructureFileOrigin(name);
   object.path = name;
+  IssueStructureWarnings(object, description);
   object.asRead = std::make_shared<const StructureDescription>(std::move(description));
   return object;
 }
@@ -362,7 +365,8 @@ void RegisterStructure(py::module_& module) {
   module.def(
       "read_structure", [](const std::filesystem::path& path) { return ReadFile(path); }, py::arg("path"),
       "Reads the structure file at path (str or path-like) with the file reader's checks and\n"
-      "messages (korvane.StructureError; a file that cannot be opened too).");
+      "messages (korvane.StructureError; a file that cannot be opened too). Its plausibility warnings,\n"
+      "those korvane check prints, are issued as korvane.StructureWarning.");
 }
 
 }  // namespace korvane::python

@@ -14,6 +14,7 @@
 
 #include "python/goals_argument.h"
 #include "python/run_arguments.h"
+#include "python/structure_warnings.h"
 #include "python/session/result_files.h"
 #include "python/session/structure_values.h"
 #include "python/session/tolerance_study.h"
@@ -128,10 +129,7 @@ py::object Tolerance(const StructureObject& structure, const py::handle& goals, 
             RunToleranceStudy(nominal, result->goals.goals, structureName, result->goals.name, options, &stop);
       },
       stop);
-  const py::object category = py::module_::import("korvane").attr("AnalysisWarning");
-  for (const std::string& note : result->study.notes) {
-    if (PyErr_WarnEx(category.ptr(), note.c_str(), 1) != 0) throw py::error_already_set();
-  }
+  IssueWarnings("AnalysisWarning", result->study.notes);
   result->table = TableArrays(*result);
   result->nominal = nominal;
   result->structureName = structureName;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/analysis_setup.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "formats/text_lines.h"
@@ -40,8 +41,14 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
     problem = report.message;
     return false;
   }
+  // The picture is of the geometry alone, so a file whose counts only the extended analysis takes
+  // (a designed filter) is drawn too: it is checked as an extended run checks it.
   CollectingMessageSink messages;
-  const std::optional<PreparedStructure> prepared = PreparedStructure::FromText(text, messages);
+  StructureDescription read;
+  std::optional<PreparedStructure> prepared;
+  if (ReadStructureText(text, read, messages) && CheckStructureForRun(read, RunOptions{.extended = true, .counts = std::nullopt}, messages)) {
+    prepared = PrepareStructure(std::move(read), messages);
+  }
   if (!prepared) {
     problem = path + ": " + (messages.messages.empty() ? "cannot be read" : OneLine(messages.messages.front().text));
     return false;

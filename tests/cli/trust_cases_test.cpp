@@ -82,6 +82,13 @@ void MakeFixture(const TemporaryFolder& folder, const Fixture& fixture) {
 TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
   const std::string example = Example();
   const std::string geometry = ReadWholeFile(testing_support::TestDataPath("cli/geometry_error.iv"));
+  // Counts only the extended analysis takes (as a designed file has them), and goals for it.
+  const std::string overLimits = Edited({{4, "45"}, {8, "18"}});
+  const std::string goals =
+      "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -10.0\npoints = 3\n"
+      "[vary]\nlengths = [2]\nrange_mm = 0.1\n";
+  const std::string overLimitsNote =
+      "is over its limit: at most 17 (the extended analysis has no such limits: --extended analyses it)\n";
   const std::vector<Case> cases = {
       // A clean file: no word on standard error (not a terminal), both outputs.
       {"clean", {{"f.iv", example}}, {"@f.iv"}, 0, false, "", {"f.spv", "f.gdv"}, {}},
@@ -211,8 +218,41 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
        false,
        "Error: VELD Analysis\nkorvane: note: @f.iv: number of basis functions = 45 (line 4) is over its limit: at "
        "most 44; number of modes = 18 (line 8) is over its limit: at most 17 (the extended analysis has no such "
-       "limits)\n",
+       "limits: --extended analyses it)\n",
        {"f.spv", "f.gdv"},
+       {}},
+      {"tolerance: counts over their limits",
+       {{"f.iv", overLimits}, {"g.toml", goals}},
+       {"tolerance", "@f.iv", "--goals", "@g.toml", "--samples", "2", "--seed", "1", "--sigma-width", "0.01"},
+       1,
+       false,
+       overLimitsNote,
+       {},
+       {}},
+      {"optimize: counts over their limits",
+       {{"f.iv", overLimits}, {"g.toml", goals}},
+       {"optimize", "@f.iv", "--goals", "@g.toml", "-o", "@o.iv"},
+       1,
+       false,
+       overLimitsNote,
+       {},
+       {"o.iv"}},
+      {"optimize --extended says how to analyse what it wrote",
+       {{"f.iv", overLimits}, {"g.toml", goals}},
+       {"optimize", "@f.iv", "--goals", "@g.toml", "-o", "@o.iv", "--extended", "--max-evaluations", "2"},
+       0,
+       true,
+       "wrote @o.iv; analyse it as optimised with: korvane --extended @o.iv\n",
+       {"o.iv"},
+       {}},
+      {"check: counts over their limits", {{"f.iv", overLimits}}, {"check", "@f.iv"}, 1, true, overLimitsNote, {}, {}},
+      {"check --extended: the extended analysis's limits",
+       {{"f.iv", overLimits}},
+       {"check", "--extended", "-j", "1", "@f.iv"},
+       0,
+       true,
+       "@f.iv: no problems found\n",
+       {},
        {}},
       {"sections that do not overlap",
        {{"f.iv", geometry}},

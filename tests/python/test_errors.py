@@ -43,11 +43,13 @@ def test_refusals_raise_with_the_message_box_and_the_note(case, tmp_path, capfd)
     assert isinstance(raised.value, korvane.Error)
     note = raised.value.note
     assert str(raised.value) == raised.value.text + ("" if note is None else "\n" + note)
-    # The command-line tool prints the same box as "caption: text", then the same note.
+    # The command-line tool prints the same box as "caption: text", then the same note, which names
+    # each front end's own way of asking for the extended analysis.
     stderr = cli_message(text, tmp_path)
     assert stderr.startswith(f"{raised.value.caption}: {raised.value.text}\n")
     prefix = f"korvane: note: {tmp_path / 'refused.iv'}: "
-    notes = [line[len(prefix):] for line in stderr.splitlines() if line.startswith(prefix)]
+    notes = [line[len(prefix):].replace("--extended analyses it", "extended=True analyses it")
+             for line in stderr.splitlines() if line.startswith(prefix)]
     assert notes == ([] if note is None else [note])
     assert capfd.readouterr() == ("", "")
 
@@ -100,3 +102,24 @@ def test_the_kernel_check_warns_in_the_default_path_and_refuses_in_the_extended_
 def test_bad_arguments_are_value_errors(arguments, message, filter3):
     with pytest.raises(ValueError, match=message):
         korvane.analyze(filter3, **arguments)
+
+
+def test_the_warnings_of_check_reach_python(tmp_path):
+    """A unit mistake: the lines korvane check prints are the result's warnings, each issued on reading
+    and analysing as a korvane.StructureWarning."""
+    text = FILTER3.replace("lossless)\n0\n", "lossless)\n5.8e7\n", 1)
+    path = tmp_path / "f.iv"
+    path.write_text(text)
+    checked = subprocess.run([CLI, "check", str(path)], capture_output=True, text=True)
+    expected = [line for line in checked.stdout.splitlines() if line.startswith("korvane: warning: ")]
+    assert expected, checked.stdout
+    with pytest.warns(korvane.StructureWarning) as read:
+        structure = korvane.read_structure(path)
+    assert [str(w.message) for w in read] == [line.removeprefix("korvane: warning: ") for line in expected]
+    with pytest.warns(korvane.StructureWarning):
+        result = korvane.analyze(structure, frequencies_ghz=[10.0])
+    assert result.warnings == expected
+    assert issubclass(korvane.StructureWarning, UserWarning)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert korvane.analyze(korvane.read_structure(EXAMPLES / "filter3.iv")).warnings == []

@@ -32,3 +32,19 @@ def test_goals_without_vary_are_refused(filter3):
     goals = {"goal": [{"quantity": "s11_db", "from_ghz": 9.8, "to_ghz": 10.2, "at_most": -20.0}]}
     with pytest.raises(ValueError, match="vary"):
         korvane.optimize(filter3, goals)
+
+
+def test_the_extended_search_writes_the_structure_the_command_line_writes(tmp_path):
+    detuned = korvane.read_structure(DATA / "filter3_detuned.iv")
+    result = korvane.optimize(detuned, DATA / "filter3_goals.toml", max_evaluations=40, extended=True,
+                              counts="60/400/24", jobs=2)
+    out = tmp_path / "out.iv"
+    subprocess.run([CLI, "optimize", str(DATA / "filter3_detuned.iv"), "--goals", str(DATA / "filter3_goals.toml"),
+                    "-o", str(out), "--quiet", "--max-evaluations", "40", "--extended", "--counts", "60/400/24"],
+                   check=True, capture_output=True)
+    assert result.structure.to_text() == out.read_text()
+    # Not the default path's search: the extended analysis moves the optimum.
+    default = korvane.optimize(detuned, DATA / "filter3_goals.toml", max_evaluations=40)
+    assert default.structure.to_text() != result.structure.to_text()
+    with pytest.raises(ValueError, match="extended"):
+        korvane.optimize(detuned, DATA / "filter3_goals.toml", counts="60/400/24")
