@@ -20,6 +20,7 @@
 #include "gui/client_drawing_context.h"
 #include "gui/commands.h"
 #include "gui/cursor_now.h"
+#include "gui/desktop_message_sink.h"
 #include "gui/draw_window.h"
 #include "gui/results_window.h"
 #include "gui/shell_resources.h"
@@ -86,9 +87,6 @@ void TDrawWindow::CmAnalyze() {
   }
   state->fileName = chosen;
 
-  closable_ = 0;
-  SetCommandEnabled(kCmAnalyze, false);
-
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
   const korvane::OutputNames outputs = korvane::DeriveOutputNames(structurePath);
   bool complete = false;
@@ -96,47 +94,65 @@ void TDrawWindow::CmAnalyze() {
   korvane::RunOptions options;
   options.extended = extendedAccuracy_;
 
-  // The client window's rectangle on the screen (it has no frame of its own), with right and
-  // bottom just outside it.
-  const QPoint origin = mapToGlobal(QPoint(0, 0));
-  const int left = origin.x();
-  const int top = origin.y();
-  const int right = left + width();
-  const int bottom = top + height();
+  // One run of the analysis; true when its message offered Extended accuracy and Yes was chosen.
+  const auto analyse = [&]() -> bool {
+    bool messagesAccepted = false;
+    closable_ = 0;
+    SetCommandEnabled(kCmAnalyze, false);
 
-  // Without a compositor the screen still shows what the file dialog left there, and nothing repaints
-  // the client area while the analysis blocks the event loop: paint it now, before the busy text.
-  repaint();
+    // The client window's rectangle on the screen (it has no frame of its own), with right and
+    // bottom just outside it.
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const int left = origin.x();
+    const int top = origin.y();
+    const int right = left + width();
+    const int bottom = top + height();
 
-  {
-    TClientDrawingContext dc(this);
-    dc.DrawText((right - left) / 2 - 180, (bottom - top) / 2 - 40, kBusyMessage);
-    QCursor::setPos(right - 50, top + 50);
-    setCursor(BusyCursor());
-    ShowCursorNow(*this);
+    // Without a compositor the screen still shows what the file dialog left there, and nothing repaints
+    // the client area while the analysis blocks the event loop: paint it now, before the busy text.
+    repaint();
 
-    korvane::DrawnProgress progress(dc, left, top, right, bottom);
-    korvane::MessageBoxSink messages;
-    korvane::RunHooks hooks;
-    hooks.jobs = korvane::kAllCores;
-    // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
-    // same): the results window draws |S22| and exports the 2-port of this very run.
-    std::optional<korvane::TwoPortAnalysis> analysed;
-    complete =
-        korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
-    if (analysed) twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysed));
+    {
+      TClientDrawingContext dc(this);
+      dc.DrawText((right - left) / 2 - 180, (bottom - top) / 2 - 40, kBusyMessage);
+      QCursor::setPos(right - 50, top + 50);
+      setCursor(BusyCursor());
+      ShowCursorNow(*this);
 
-    if (alive.isNull()) {
-      return;
+      korvane::DrawnProgress progress(dc, left, top, right, bottom);
+      DesktopMessageSink messages(!options.extended);
+      korvane::RunHooks hooks;
+      hooks.jobs = korvane::kAllCores;
+      // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
+      // same): the results window draws |S22| and exports the 2-port of this very run.
+      std::optional<korvane::TwoPortAnalysis> analysed;
+      complete =
+          korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
+      if (analysed) twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysed));
+      messagesAccepted = messages.ExtendedAccuracyAccepted();
+
+      if (alive.isNull()) {
+        return false;
+      }
+      setCursor(Qt::ArrowCursor);
+      ShowCursorNow(*this);
     }
-    setCursor(Qt::ArrowCursor);
-    ShowCursorNow(*this);
-  }
-  // The drawing context is released; what the run drew goes with the whole client area.
-  repaint();
+    // The drawing context is released; what the run drew goes with the whole client area.
+    repaint();
 
-  closable_ = 1;
-  SetCommandEnabled(kCmAnalyze, true);
+    closable_ = 1;
+    SetCommandEnabled(kCmAnalyze, true);
+    return messagesAccepted;
+  };
+  if (analyse()) {
+    if (alive.isNull()) return;
+    SetExtendedAccuracy(true);
+    options.extended = true;
+    analyse();
+  }
+  if (alive.isNull()) {
+    return;
+  }
 
   // A run that went to its end shows its response in a window of its own.
   if (complete) {

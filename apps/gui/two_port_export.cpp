@@ -19,6 +19,7 @@
 
 #include "analysis/progress_observer.h"
 #include "gui/cursor_now.h"
+#include "gui/desktop_message_sink.h"
 #include "gui/results_window.h"
 #include "gui/shell_resources.h"
 #include "base/message_sink.h"
@@ -78,7 +79,7 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
   if (exporting_) return false;
   const bool touchstone = kind == ExportKind::kTouchstone;
   const std::string file = QFile::encodeName(path).toStdString();
-  korvane::MessageBoxSink sink;
+  DesktopMessageSink sink(false);
   for (const std::string& source : {files_.structure, files_.results, files_.groupDelay}) {
     if (SameFile(file, source)) {
       sink.Report({std::string("No ") + WhatOf(touchstone) +

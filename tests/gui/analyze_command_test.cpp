@@ -270,6 +270,7 @@ class AnalyzeCommandTest : public QObject {
   void CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow();
   void OpenResultsShowsAResultsFileOrSaysWhyNot();
   void ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis();
+  void CountsOverTheirLimitsOfferExtendedAccuracy();
   void ExportsWriteTheFilesOfTheCommandLine_data();
   void ExportsWriteTheFilesOfTheCommandLine();
   void ExportsWithoutAUsableStructureFileSayWhy();
@@ -477,7 +478,9 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
   TriggerAnalyze();
 
   QCOMPARE(driver.messageBoxes, 1);
-  QCOMPARE(seen.text, QStringLiteral("Error in the geometry. Check the input data"));
+  // The box's text, then its note: which sections do not overlap.
+  QVERIFY2(seen.text.startsWith(QStringLiteral("Error in the geometry. Check the input data\n\ndiscontinuity 0: ")),
+           qPrintable(seen.text));
   QCOMPARE(seen.title, QStringLiteral("VELD Analysis"));
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
   QCOMPARE(seen.buttons.size(), 1);
@@ -721,6 +724,40 @@ void AnalyzeCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExten
   // Not the default path's bytes (the tool's run overwrites the copy's outputs).
   const QString plain = RunCommandLineTool(structure);
   QVERIFY(results != ReadFile(plain.chopped(3) + QStringLiteral(".spv")));
+}
+
+void AnalyzeCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
+  const QString structure = CopyFixture("cli/small_over_limits.iv", QStringLiteral("over/f.iv"));
+  const QString base = structure.chopped(3);
+  const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
+  QStringList texts;
+  ModalDriver driver;
+  driver.onFileDialog = Choose(structure);
+  // No: the box says which counts are over which limit and how to analyse it; nothing is changed.
+  driver.onMessageBox = [&](QMessageBox* box) {
+    texts << box->text();
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  };
+  TriggerAnalyze();
+  QCOMPARE(texts.size(), 1);
+  QVERIFY2(texts[0].startsWith(QStringLiteral("VELD Analysis\n\nnumber of basis functions = 45 (line 4) is over its "
+                                              "limit: at most 44; number of modes = 18 (line 8)")),
+           qPrintable(texts[0]));
+  QVERIFY(texts[0].contains(QStringLiteral("Options > Extended accuracy")));
+  QVERIFY(!Client()->ExtendedAccuracy());
+  QVERIFY(ShownResultsWindows().isEmpty());
+
+  // Yes: Extended accuracy is turned on and the same file analysed with it, as the tool's --extended does.
+  driver.onFileDialog = Choose(structure);
+  driver.onMessageBox = [&](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); };
+  TriggerAnalyze();
+  QCOMPARE(driver.messageBoxes, 2);
+  QCOMPARE(driver.fileDialogs, 2);
+  QVERIFY(Client()->ExtendedAccuracy());
+  const QString extended = RunCommandLineTool(structure, {QStringLiteral("--extended")});
+  QVERIFY(!extended.isEmpty());
+  QCOMPARE(ReadFile(base + QStringLiteral(".spv")), ReadFile(extended.chopped(3) + QStringLiteral(".spv")));
+  QCOMPARE(ShownResultsWindows().size(), 1);
 }
 
 void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {
