@@ -1,8 +1,11 @@
 #include "design/filter_design.h"
 
+#include <algorithm>
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <cstdint>
+
+#include "solver/constants.h"
 
 namespace korvane::design {
 
@@ -48,7 +51,11 @@ bool RefineCrossing(const FilterGeometry& geometry, const ResponseFunction& anal
 
 DesignSweep DesignFileSweep(const FilterRequirements& requirements) {
   const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
-  return {requirements.lowerEdgeHz - width, requirements.upperEdgeHz + width, 400};
+  // Never below the ports' TE10 cutoff, where no value has a physical meaning: at the earliest half
+  // a percent above it, on a whole MHz.
+  const double cutoffHz = 1.0 / std::sqrt(kEpsilon0 * kMu0) / (2.0 * requirements.guide.widthMm * 1e-3);
+  const double lowest = std::ceil(cutoffHz * 1.005 * 1e-6) * 1e6;
+  return {std::max(requirements.lowerEdgeHz - width, lowest), requirements.upperEdgeHz + width, 400};
 }
 
 bool SummariseResponse(const FilterRequirements& requirements, const FilterGeometry& geometry,

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "base/message_sink.h"
+#include "base/number_text.h"
+#include "model/extended_counts.h"
 #include "solver/constants.h"
 #include "solver/modal_constants.h"
-#include "base/number_text.h"
 
 namespace korvane {
 
@@ -258,16 +260,53 @@ void CutoffWarnings(const StructureDescription& p, std::vector<StructureWarning>
   }
 }
 
+// Every discontinuity centred: the structure excites the odd modes TE10, TE30, ... alone.
+bool AllCentred(const StructureDescription& p) {
+  for (int d = 0; d < p.discontinuityCount; ++d) {
+    const double centred = (p.sectionWidth[d] - p.sectionWidth[d + 1]) * 0.5;
+    if (std::fabs(p.offset[d] - centred) > kEqualityTolerance) return false;
+  }
+  return true;
+}
+
+// The first higher mode the analysis carries (TE20, or TE30 when every discontinuity is centred)
+// propagating at a port within the sweep: the fundamental mode's S-parameters then no longer hold
+// all the power, and a filter is not meant to be used there.
+void HigherModeWarnings(const StructureDescription& p, std::vector<StructureWarning>& warnings) {
+  if (p.intervalCount < 0 || p.modeCount < 2) return;
+  const int mode = AllCentred(p) ? 3 : 2;
+  const double speed = 1.0 / std::sqrt(kEpsilon0 * p.fillingPermittivity * kMu0);
+  const double highest = std::max(SweepFrequency(p, 0), SweepFrequency(p, p.intervalCount));
+  const bool reversed = p.portOrder == 2;
+  const long long n = p.discontinuityCount;
+  const long long points = static_cast<long long>(p.intervalCount) + 1;
+  // The wider port's mode propagates first; the narrower one's is said only where it differs.
+  const int ports[] = {0, p.cascadeCount};
+  for (int g = 0; g < 2; ++g) {
+    const int section = ports[g];
+    if (g == 1 && p.sectionWidth[section] == p.sectionWidth[0]) continue;
+    const double cutoffHz = mode * speed / (2.0 * p.sectionWidth[section]);
+    if (!(highest > cutoffHz)) continue;
+    long long above = 0;
+    for (long long i = 0; i < points; ++i) above += SweepFrequency(p, i) > cutoffHz ? 1 : 0;
+    const long long fileSection = reversed ? n - section : section;
+    warnings.push_back(
+        {WarningKind::kHigherModePropagates, LineAt(p.lines.section, fileSection),
+         "TE" + IntegerText(mode) + "0, which the analysis carries, propagates in the " +
+             (g == 0 ? "input" : "output") + " guide (section " + IntegerText(fileSection) + ", " +
+             Number(p.sectionWidth[section] / p.thermalFactor * 1000.0) + " mm wide) from " +
+             Number(cutoffHz * 1e-9, 6) + " GHz: " + IntegerText(above) + " of the " + IntegerText(points) +
+             " sweep points lie above it, where it takes power that the fundamental mode's S-parameters do "
+             "not show"});
+  }
+}
+
 // The kernel must resolve the finest basis function on each aperture: the kernel's highest mode
 // (mode number m(K) across the wider section of width A) must vary at least as fast as the highest
 // basis function (m(B) across the aperture of width w), m(K) / A >= m(B) / w, with m(k) = 2k - 1
 // when every discontinuity is centred (odd modes only) and k otherwise.
 void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>& warnings) {
-  bool symmetric = true;
-  for (int d = 0; d < p.discontinuityCount; ++d) {
-    const double centred = (p.sectionWidth[d] - p.sectionWidth[d + 1]) * 0.5;
-    if (std::fabs(p.offset[d] - centred) > kEqualityTolerance) symmetric = false;
-  }
+  const bool symmetric = AllCentred(p);
   const double highestBasis = symmetric ? 2.0 * p.basisCount - 1.0 : p.basisCount;
   double worstNeed = 0.0;
   int worst = -1;
@@ -321,14 +360,24 @@ std::vector<StructureWarning> FindStructureWarnings(const StructureDescription& 
                             "frequency alone)"});
   }
 
-  // The rules on the analysis itself: only for a structure the analysis would run.
+  // The rules on the analysis itself: only for a structure an analysis would run, on the default path
+  // or, for counts that only the extended analysis takes (a designed filter), on the extended one,
+  // which chooses each junction's kernel count itself.
   CollectingMessageSink quiet;
-  if (CheckStructureLimits(asRead, quiet)) {
-    const std::optional<PreparedStructure> prepared = PrepareStructure(asRead, quiet);
-    if (prepared) {
-      CutoffWarnings(prepared->structure(), warnings);
-      KernelWarnings(prepared->structure(), warnings);
+  const bool defaultPath = CheckStructureLimits(asRead, quiet);
+  std::optional<PreparedStructure> prepared;
+  if (defaultPath) {
+    prepared = PrepareStructure(asRead, quiet);
+  } else if (quiet.messages.size() == 1 && std::holds_alternative<CountsOverCapacity>(quiet.messages.front().facts)) {
+    StructureDescription extended = asRead;
+    if (ApplyExtendedCounts(extended, std::nullopt, quiet) && CheckExtendedLimits(extended, quiet)) {
+      prepared = PrepareStructure(std::move(extended), quiet);
     }
+  }
+  if (prepared) {
+    CutoffWarnings(prepared->structure(), warnings);
+    HigherModeWarnings(prepared->structure(), warnings);
+    if (defaultPath) KernelWarnings(prepared->structure(), warnings);
   }
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const StructureWarning& a, const StructureWarning& b) { return a.line < b.line; });

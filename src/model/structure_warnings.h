@@ -18,6 +18,7 @@ enum class WarningKind {
   kPressure,           // an air pressure outside 500 .. 900 mm Hg
   kNoSweepPoint,       // M < 0
   kBelowCutoff,        // sweep points below the TE10 cutoff of the input or output guide
+  kHigherModePropagates,  // a higher mode the analysis carries propagates at a port within the sweep
   kKernelTooSmall,     // too few kernel elements for the basis functions on a narrow aperture
 };
 
