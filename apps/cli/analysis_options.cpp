@@ -1,5 +1,7 @@
 #include "cli/analysis_options.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 #include "model/extended_counts.h"
@@ -20,11 +22,23 @@ void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
                  "and modes, exactly")
       ->type_name("B/K/M")
       ->each([&options](const std::string&) { options.countsGiven = true; });
+  app.add_option("--roughness", options.roughnessUm,
+                 "RMS roughness of every wall (µm, 0 to 1000; default 0: smooth), which raises the wall loss by "
+                 "the Hammerstad factor 1 + (2/pi) atan(1.4 (RMS / skin depth)^2)")
+      ->check(CLI::Validator(
+                  [](std::string& text) -> std::string {
+                    const double value = std::strtod(text.c_str(), nullptr);
+                    return std::isfinite(value) ? "" : "Value " + text + " is not a number of micrometres";
+                  },
+                  "", "finite"))
+      ->check(CLI::Range(0.0, 1000.0))
+      ->type_name("RMS");
 }
 
 bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err) {
   run = korvane::RunOptions{};
   run.extended = options.extended;
+  run.roughnessUm = options.roughnessUm;
   if (!options.countsGiven) return true;
   if (!options.extended) {
     err << "korvane: --counts needs --extended (the default analysis takes its counts from the structure file)\n";

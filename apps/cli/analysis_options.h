@@ -15,6 +15,7 @@ struct AnalysisOptions {
   bool extended = false;          // --extended: the extended analysis
   std::string counts;             // --counts B/K/M as given
   bool countsGiven = false;       // --counts was given (even with an empty text)
+  double roughnessUm = 0.0;       // --roughness RMS (µm) of every wall
 };
 
 // Adds the analysis options to a command's parser.

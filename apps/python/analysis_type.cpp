@@ -106,10 +106,15 @@ void IssueSetUpWarnings(const StructureObject& structure, const std::vector<Warn
 }
 
 py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
-                   const py::object& counts) {
+                   const py::object& counts, double roughness) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
-  const RunOptions options = RunOptionsFrom(extended, counts);
+  RunOptions options = RunOptionsFrom(extended, counts);
+  if (!(roughness >= 0.0 && roughness <= 1000.0)) {
+    throw py::value_error("roughness = " + py::cast<std::string>(py::repr(py::float_(roughness))) +
+                          ": give the walls' RMS roughness in um, 0 to 1000");
+  }
+  options.roughnessUm = roughness;
   auto result = std::make_unique<ResultObject>();
   result->structure = structure;
   const std::uint64_t generation = structure.generation;
@@ -200,7 +205,7 @@ std::string Repr(const ResultObject& r) {
 
 constexpr const char* kAnalyzeDoc = R"(Analyses the structure and returns its korvane.Result.
 
-analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None)
+analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None, roughness=0.0)
 
     jobs             threads computing the points: None for one per core, or a count; the numbers
                      do not depend on it
@@ -211,6 +216,8 @@ analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None)
                      structure's where larger), a kernel count chosen per junction
     counts           with extended=True only (the command line's --counts): the counts exactly, as
                      "B/K/M" or (B, K, M); K then caps the per-junction kernel count
+    roughness        RMS roughness of every wall (um; the command line's --roughness): the wall loss
+                     grows by the Hammerstad factor 1 + (2/pi) atan(1.4 (RMS / skin depth)^2)
 
 The numbers are those the command-line tool computes for the structure file of the structure with
 the same options, bit for bit. The structure is checked as a structure file is (korvane.StructureError
@@ -301,7 +308,7 @@ void RegisterAnalysis(py::module_& module) {
 
   module.def("analyze", &Analyze, py::arg("structure"), py::arg("jobs") = py::none(),
              py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
-             kAnalyzeDoc);
+             py::arg("roughness") = 0.0, kAnalyzeDoc);
 }
 
 }  // namespace korvane::python

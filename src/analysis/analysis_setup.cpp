@@ -14,6 +14,7 @@ namespace {
 
 // The checks of a run, applying the extended analysis's counts to structure when it runs.
 bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& options, MessageSink& sink) {
+  structure.roughness = options.roughnessUm * 1e-6;
   if (!options.extended) return CheckStructureLimits(structure, sink);
   return ApplyExtendedCounts(structure, options.counts, sink) && CheckExtendedLimits(structure, sink);
 }

@@ -38,7 +38,7 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
 
   ComputeModalConstants(s.sectionWidth.data(), s.guideHeight, s.conductivity, ws.gamma, ws.waveImpedance,
                         ws.asymptoticAdmittance, frequency, s.sectionCount, s.modeCount,
-                        characterisation.modeNumbers.data(), s.fillingPermittivity);
+                        characterisation.modeNumbers.data(), s.fillingPermittivity, s.roughness);
   if (s.cascadeCount == 0 && s.sectionLength[0] == 0.0) {
     ThroughConnection(s.outputMode, ws.waveImpedance, result);
   } else {

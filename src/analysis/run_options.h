@@ -17,6 +17,9 @@ struct RunOptions {
   bool extended = false;
   // With extended only: these counts exactly, the kernel count capping the per-junction rule.
   std::optional<AnalysisCounts> counts;
+  // RMS roughness of every wall (µm; 0: smooth walls), which raises the wall loss by the Hammerstad
+  // factor of the surface resistance (solver/modal_constants.h). Lossless walls stay lossless.
+  double roughnessUm = 0.0;
 };
 
 }  // namespace korvane

@@ -62,6 +62,7 @@ struct StructureDescription {
   int intervalCount = 0;              // M: frequency intervals; the sweep has M + 1 points
   int outputMode = 0;                 // g: 1-based position of the reported mode in the mode set
   double conductivity = 0.0;          // walls, in units of 1e7 S/m; <= 0 means lossless
+  double roughness = 0.0;             // RMS roughness of the walls (m), a run option (RunOptions); 0: smooth
   double temperature = 0.0;           // degrees Celsius
   double expansionCoefficient = 0.0;  // ppm per degree Celsius
   double pressure = 0.0;              // mmHg

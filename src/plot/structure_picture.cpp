@@ -46,7 +46,9 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
   CollectingMessageSink messages;
   StructureDescription read;
   std::optional<PreparedStructure> prepared;
-  if (ReadStructureText(text, read, messages) && CheckStructureForRun(read, RunOptions{.extended = true, .counts = std::nullopt}, messages)) {
+  RunOptions extended;
+  extended.extended = true;
+  if (ReadStructureText(text, read, messages) && CheckStructureForRun(read, extended, messages)) {
     prepared = PrepareStructure(std::move(read), messages);
   }
   if (!prepared) {

@@ -25,6 +25,13 @@ double ConductorAttenuation(double width, double height, int modeNumber, double 
 
 }  // namespace
 
+double RoughnessFactor(double roughness, double conductivity, double frequency) {
+  if (!(roughness > 0.0) || !(conductivity > 0.0) || !(frequency > 0.0)) return 1.0;
+  const double skinDepth = std::sqrt(1.0 / (kPi * frequency * kMu0 * conductivity * 1e7));
+  const double ratio = roughness / skinDepth;
+  return 1.0 + 2.0 / kPi * std::atan(1.4 * ratio * ratio);
+}
+
 double ModalBetaSquared(int section, int modeNumber, double wavenumber, const double width[]) {
   const double a = width[section];
   return wavenumber * wavenumber - static_cast<double>(modeNumber * modeNumber) * kPi * kPi / (a * a);
@@ -32,7 +39,8 @@ double ModalBetaSquared(int section, int modeNumber, double wavenumber, const do
 
 void ComputeModalConstants(const double width[], double height, double conductivity, ComplexRows gamma,
                            ComplexRows waveImpedance, ComplexRows asymptoticAdmittance, double frequency,
-                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity) {
+                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity,
+                           double roughness) {
   const double mu0 = kMu0;
   const double epsilon = kEpsilon0 * relativePermittivity;
   const double speed = 1.0 / std::sqrt(epsilon * mu0);
@@ -41,7 +49,8 @@ void ComputeModalConstants(const double width[], double height, double conductiv
   const double mediumImpedance = std::sqrt(mu0 / epsilon);
   // Skin-effect resistance sqrt(pi f mu0 / sigma) with sigma in units of 1e7 S/m; the constant is
   // sqrt(pi mu0 c0 1e-7) to four figures, f taken as c0 / lambda.
-  const double surfaceResistance = conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
+  double surfaceResistance = conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
+  if (roughness > 0.0 && conductivity > 0.0) surfaceResistance *= RoughnessFactor(roughness, conductivity, frequency);
   const double omegaMu0 = 2.0 * kPi * frequency * mu0;
   const bool lossy = height > 0.0 && conductivity > 0.0;
   // The divisor j omega mu0 and the dividend omega mu0 + j0 are shared by all modes and sections:

@@ -15,8 +15,16 @@ double ModalBetaSquared(int section, int modeNumber, double wavenumber, const do
 
 // Fills rows 0 .. modeCount-1, columns 0 .. sectionCount-1 of the three tables at frequency (Hz).
 // conductivity is in units of 1e7 S/m (<= 0: lossless walls); height (m) enters the wall loss only.
+// roughness is the RMS height of the walls' roughness (m; 0: smooth walls, the loss as it has always
+// been computed), which raises the surface resistance by the Hammerstad factor.
 void ComputeModalConstants(const double width[], double height, double conductivity, ComplexRows gamma,
                            ComplexRows waveImpedance, ComplexRows asymptoticAdmittance, double frequency,
-                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity);
+                           int sectionCount, int modeCount, const int modeNumbers[], double relativePermittivity,
+                           double roughness = 0.0);
+
+// The Hammerstad roughness factor of the surface resistance, 1 + (2 / pi) atan(1.4 (roughness /
+// skin depth)^2), for walls of conductivity (units of 1e7 S/m) at frequency (Hz): 1 for smooth walls,
+// 2 at most.
+double RoughnessFactor(double roughness, double conductivity, double frequency);
 
 }  // namespace korvane

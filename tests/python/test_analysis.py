@@ -1,5 +1,6 @@
 """korvane.analyze: the arrays, their physics, threads, and the skrf.Network."""
 
+import subprocess
 import sys
 import threading
 
@@ -7,7 +8,7 @@ import numpy as np
 import pytest
 
 import korvane
-from conftest import EXAMPLES, GOLDEN
+from conftest import CLI, EXAMPLES, GOLDEN
 
 ARRAYS = ("frequency_hz", "s", "s11_db", "s21_db", "phase_s21", "group_delay_ns", "z0", "gamma", "propagating")
 
@@ -139,3 +140,19 @@ def test_the_pass_band_of_the_example(filter3):
 def test_more_jobs_than_cores_print_nothing(filter3, capfd):
     same_arrays(korvane.analyze(filter3, jobs=1000), korvane.analyze(filter3, jobs=1))
     assert capfd.readouterr() == ("", "")
+
+
+def test_rough_walls_are_the_command_lines(tmp_path):
+    text = (EXAMPLES / "filter3.iv").read_text().replace("lossless)\n0\n", "lossless)\n5.8\n", 1)
+    path = tmp_path / "cu.iv"
+    path.write_text(text)
+    structure = korvane.read_structure(path)
+    rough = korvane.analyze(structure, roughness=1.0)
+    rough.write_spv(tmp_path / "py.spv")
+    subprocess.run([CLI, "-q", "--roughness", "1", "--spv", str(tmp_path / "cli.spv"), "--gdv",
+                    str(tmp_path / "cli.gdv"), str(path)], check=True)
+    assert (tmp_path / "py.spv").read_bytes() == (tmp_path / "cli.spv").read_bytes()
+    smooth = korvane.analyze(structure)
+    assert np.all(rough.s21_db[100] < smooth.s21_db[100])
+    with pytest.raises(ValueError, match="roughness"):
+        korvane.analyze(structure, roughness=float("nan"))

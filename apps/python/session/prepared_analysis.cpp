@@ -13,7 +13,7 @@
 namespace korvane::python {
 
 bool SameRunOptions(const RunOptions& a, const RunOptions& b) {
-  return a.extended == b.extended && a.counts == b.counts;
+  return a.extended == b.extended && a.counts == b.counts && a.roughnessUm == b.roughnessUm;
 }
 
 std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description,
