@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "analysis/fast_sweep.h"
 #include "model/extended_counts.h"
 
 namespace korvane {
@@ -17,6 +18,10 @@ struct RunOptions {
   bool extended = false;
   // With extended only: these counts exactly, the kernel count capping the per-junction rule.
   std::optional<AnalysisCounts> counts;
+  // The fast sweep (analysis/fast_sweep.h): the points from a rational model fitted to a few exact
+  // ones, each within fastSweepTolerance of the exact point relative to max(|S|, 1e-3).
+  bool fastSweep = false;
+  double fastSweepTolerance = kDefaultFastSweepTolerance;
 };
 
 }  // namespace korvane

@@ -6,7 +6,7 @@
 
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/sweep.h"
+#include "analysis/fast_sweep_run.h"
 #include "model/structure.h"
 #include "formats/output_file.h"
 
@@ -51,8 +51,8 @@ std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, 
   TwoPortAnalysis analysis;
   analysis.source = DescribeSource(setup->prepared, *setup->characterisation, StructureFileOrigin(structurePath));
   FrequencyWorkspace workspace(setup->prepared);
-  const SweepOutcome sweep = RunSweep(
-      setup->prepared, *setup->characterisation, workspace, progress,
+  const SweepOutcome sweep = RunSweepAsChosen(
+      options, setup->prepared, *setup->characterisation, workspace, progress,
       [&](long long, const PointResult& result) {
         analysis.points.push_back(result);
         return true;
