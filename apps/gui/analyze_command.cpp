@@ -95,6 +95,7 @@ void TDrawWindow::CmAnalyze() {
   std::shared_ptr<const korvane::TwoPortAnalysis> twoPort;
   korvane::RunOptions options;
   options.extended = extendedAccuracy_;
+  options.fastSweep = fastSweep_;
 
   // The client window's rectangle on the screen (it has no frame of its own), with right and
   // bottom just outside it.
