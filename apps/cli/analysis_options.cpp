@@ -35,10 +35,33 @@ void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
       ->type_name("RMS");
 }
 
+void AddFastSweepOptions(CLI::App& app, AnalysisOptions& options) {
+  app.add_flag("--fast-sweep", options.fastSweep,
+               "Fast sweep: every point from a rational model fitted to a few exact points, each within the "
+               "tolerance of the exact sweep (the .spv and .gdv files then differ from the exact sweep's in "
+               "their last digits)");
+  app.add_option("--fast-sweep-tolerance", options.fastSweepTolerance,
+                 "With --fast-sweep: the largest difference from the exact point, relative to max(|S|, 1e-3) "
+                 "(default 1e-4, about 0.001 dB)")
+      ->type_name("X")
+      ->each([&options](const std::string&) { options.fastSweepToleranceGiven = true; });
+}
+
 bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err) {
   run = korvane::RunOptions{};
   run.extended = options.extended;
   run.roughnessUm = options.roughnessUm;
+  if (options.fastSweepToleranceGiven && !options.fastSweep) {
+    err << "korvane: --fast-sweep-tolerance needs --fast-sweep\n";
+    return false;
+  }
+  if (!(options.fastSweepTolerance >= 1e-12 && options.fastSweepTolerance <= 0.1)) {
+    err << "korvane: --fast-sweep-tolerance: " << options.fastSweepTolerance
+        << " is outside 1e-12 .. 0.1 (relative to max(|S|, 1e-3))\n";
+    return false;
+  }
+  run.fastSweep = options.fastSweep;
+  run.fastSweepTolerance = options.fastSweepTolerance;
   if (!options.countsGiven) return true;
   if (!options.extended) {
     err << "korvane: --counts needs --extended (the default analysis takes its counts from the structure file)\n";

@@ -16,12 +16,19 @@ struct AnalysisOptions {
   std::string counts;             // --counts B/K/M as given
   bool countsGiven = false;       // --counts was given (even with an empty text)
   double roughnessUm = 0.0;       // --roughness RMS (µm) of every wall
+  bool fastSweep = false;         // --fast-sweep: the points from a fitted model
+  double fastSweepTolerance = korvane::kDefaultFastSweepTolerance;  // --fast-sweep-tolerance X
+  bool fastSweepToleranceGiven = false;
 };
 
 // Adds the analysis options to a command's parser.
 void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options);
 
+// Adds --fast-sweep and --fast-sweep-tolerance to the parser of a command whose sweeps may be fitted.
+void AddFastSweepOptions(CLI::App& app, AnalysisOptions& options);
+
 // The core's run options for the parsed options. Returns false after writing the usage error to err
 // ("korvane: ..."): --counts without --extended, or counts that are not three whole numbers B/K/M
-// within the extended analysis's ceilings with K at least B and M.
+// within the extended analysis's ceilings with K at least B and M; --fast-sweep-tolerance without
+// --fast-sweep, or a tolerance outside 1e-12 .. 0.1.
 bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err);

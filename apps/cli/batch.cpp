@@ -176,6 +176,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   app.add_option("--gdv", request.groupDelayOverride, "Group-delay file to write (only with a single structure file)");
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);
+  AddFastSweepOptions(app, analysis);
   AddAnalysisPlotOptions(app, request.plot);
   app.add_flag("--strict", request.strict, "Exit with status 1, writing nothing, when a file has a warning");
   AddTwoPortOptions(app, request.twoPort);
@@ -327,7 +328,7 @@ int RunBatch(const BatchRequest& request) {
         std::cerr << kUsagePrefix << "note: no picture of " << file << ": its analysis did not run to its end\n";
       }
     }
-    if (complete && onTerminal) std::cerr << summary.Line(file, seconds, written) << std::flush;
+    if (complete && onTerminal) std::cerr << summary.Line(file, seconds, written, report.exactPoints) << std::flush;
   }
   korvane::SetMessageBoxHandler(previous);
   if (status >= 0) return status;

@@ -30,9 +30,12 @@ void FileSummary::Add(const korvane::PointResult& point) {
   reflectionDb_.push_back(Decibels(point.reflection));
 }
 
-std::string FileSummary::Line(const std::string& file, double seconds, const std::vector<std::string>& outputs) const {
-  std::string line = file + ": " + std::to_string(frequencyGHz_.size()) +
-                     (frequencyGHz_.size() == 1 ? " point in " : " points in ") + Fixed(seconds, 2) + " s ->";
+std::string FileSummary::Line(const std::string& file, double seconds, const std::vector<std::string>& outputs,
+                              long long exactPoints) const {
+  const auto points = static_cast<long long>(frequencyGHz_.size());
+  std::string line = file + ": " + std::to_string(points) + (points == 1 ? " point" : " points");
+  if (exactPoints >= 0 && exactPoints < points) line += " from " + std::to_string(exactPoints) + " exact";
+  line += " in " + Fixed(seconds, 2) + " s ->";
   for (std::size_t i = 0; i < outputs.size(); ++i) line += (i == 0 ? " " : ", ") + outputs[i];
   const korvane::PassBand band = korvane::FindPassBand(frequencyGHz_, transmissionDb_, reflectionDb_);
   if (band.found) {

@@ -14,8 +14,10 @@ class FileSummary {
   // reflection and transmission).
   void Add(const korvane::PointResult& point);
 
-  // The line, with a line break, for the analysis of file into outputs in seconds.
-  std::string Line(const std::string& file, double seconds, const std::vector<std::string>& outputs) const;
+  // The line, with a line break, for the analysis of file into outputs in seconds; "P points from E
+  // exact" when only exactPoints of them were analysed exactly (a fast sweep).
+  std::string Line(const std::string& file, double seconds, const std::vector<std::string>& outputs,
+                   long long exactPoints = -1) const;
 
  private:
   std::vector<double> frequencyGHz_;

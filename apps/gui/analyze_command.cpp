@@ -93,6 +93,7 @@ void TDrawWindow::CmAnalyze() {
   std::shared_ptr<const korvane::TwoPortAnalysis> twoPort;
   korvane::RunOptions options;
   options.extended = extendedAccuracy_;
+  options.fastSweep = fastSweep_;
 
   // One run of the analysis; true when its message offered Extended accuracy and Yes was chosen.
   const auto analyse = [&]() -> bool {

@@ -14,6 +14,7 @@ constexpr HintEntry kHintTable[] = {
     {kCmAbout, "Gives information about the application"},
     {kCmOpenResults, "Shows the response of an existing results file"},
     {kCmExtendedAccuracy, "Analyzes beyond the structure file's capacities, with counts chosen for each junction"},
+    {kCmFastSweep, "Fits the sweep from a few exact points, each point within 1e-4 of the exact one"},
 };
 
 }  // namespace

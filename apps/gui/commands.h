@@ -9,6 +9,7 @@ inline constexpr int kCmExit = 203;              // File > Exit (no glyph)
 inline constexpr int kCmAbout = 205;             // Help > About, second tool bar button
 inline constexpr int kCmOpenResults = 206;       // File > Open results (no glyph)
 inline constexpr int kCmExtendedAccuracy = 207;  // Options > Extended accuracy, checkable (no glyph)
+inline constexpr int kCmFastSweep = 208;         // Options > Fast sweep, checkable (no glyph)
 
 // Id of the About box.
 inline constexpr int kAboutDialogId = 211;

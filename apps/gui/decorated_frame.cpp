@@ -57,11 +57,15 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
   AddCommand(kCmAbout, "&About");
   AddCommand(kCmOpenResults, "&Open results...");
   AddCommand(kCmExtendedAccuracy, "&Extended accuracy");
-  // A check mark that shows the client's state; triggering it hands the command to the client,
+  AddCommand(kCmFastSweep, "&Fast sweep");
+  // Check marks that show the client's state; triggering one hands the command to the client,
   // which flips the state and reports it back.
   QAction* extended = Action(kCmExtendedAccuracy);
   extended->setCheckable(true);
   extended->setChecked(client != nullptr && client->ExtendedAccuracy());
+  QAction* fastSweep = Action(kCmFastSweep);
+  fastSweep->setCheckable(true);
+  fastSweep->setChecked(client != nullptr && client->FastSweep());
   resize(kFrameWidth, kFrameHeight);
 }
 
@@ -148,6 +152,7 @@ void TMyDecoratedFrame::AssignMenu() {
   file->addAction(Action(kCmExit));
   QMenu* options = bar->addMenu(QStringLiteral("&Options"));
   options->addAction(Action(kCmExtendedAccuracy));
+  options->addAction(Action(kCmFastSweep));
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->addAction(Action(kCmAbout));
   if (trackMenuSelection_) {

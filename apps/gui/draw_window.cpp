@@ -16,6 +16,7 @@ TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
   // A client window closed by Exit is destroyed; the frame then closes itself.
   setAttribute(Qt::WA_DeleteOnClose);
   extendedAccuracy_ = LoadExtendedAccuracy();
+  fastSweep_ = LoadFastSweep();
 }
 
 TDrawWindow::~TDrawWindow() = default;
@@ -23,7 +24,8 @@ TDrawWindow::~TDrawWindow() = default;
 bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
 bool TDrawWindow::HandlesCommand(int id) {
-  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy;
+  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy ||
+         id == kCmFastSweep;
 }
 
 bool TDrawWindow::ProcessCommand(int id) {
@@ -43,6 +45,9 @@ bool TDrawWindow::ProcessCommand(int id) {
     case kCmExtendedAccuracy:
       CmExtendedAccuracy();
       return true;
+    case kCmFastSweep:
+      CmFastSweep();
+      return true;
     default:
       return false;
   }
@@ -61,6 +66,14 @@ void TDrawWindow::SetExtendedAccuracy(bool extended) {
 }
 
 void TDrawWindow::CmExtendedAccuracy() { SetExtendedAccuracy(!extendedAccuracy_); }
+
+void TDrawWindow::SetFastSweep(bool fastSweep) {
+  fastSweep_ = fastSweep;
+  SaveFastSweep(fastSweep);
+  emit CommandCheckedChanged(kCmFastSweep, fastSweep);
+}
+
+void TDrawWindow::CmFastSweep() { SetFastSweep(!fastSweep_); }
 
 void TDrawWindow::CmExit() { close(); }
 

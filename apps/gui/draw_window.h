@@ -43,6 +43,10 @@ class TDrawWindow : public QWidget {
   // Sets it, remembers it in the settings and shows it as the check mark of command 207 (by
   // emitting CommandCheckedChanged).
   void SetExtendedAccuracy(bool extended);
+  // Whether Analyze fits its sweep (Options > Fast sweep); read from the settings when the window is made.
+  bool FastSweep() const { return fastSweep_; }
+  // Sets it, remembers it and shows it as the check mark of command 208.
+  void SetFastSweep(bool fastSweep);
 
   // What the running analysis has drawn (by its drawing context, client_drawing_context.h),
   // painted over the background; null when no analysis is running.
@@ -69,6 +73,8 @@ class TDrawWindow : public QWidget {
   void CmOpenResults();
   // Command 207: turns the extended accuracy on or off.
   void CmExtendedAccuracy();
+  // Command 208: turns the fast sweep on or off.
+  void CmFastSweep();
 
  protected:
   // Refuses the close silently while Closable is 0.
@@ -79,6 +85,7 @@ class TDrawWindow : public QWidget {
  private:
   int closable_ = 1;
   bool extendedAccuracy_ = false;
+  bool fastSweep_ = false;
   // State the Analyze command keeps between runs (its file-dialog record); defined, created and
   // used by analyze_command.cpp only.
   std::shared_ptr<TAnalyzeState> analyzeState_;

@@ -23,5 +23,6 @@ void TDrawWindow::CmOpenResults() {
   // Its exports analyse the structure file beside it as Analyze would now.
   korvane::RunOptions options;
   options.extended = extendedAccuracy_;
+  options.fastSweep = fastSweep_;
   OpenResultsWindow(korvane::SiblingPaths(QFile::encodeName(files.first()).toStdString()), window(), options);
 }

@@ -6,13 +6,22 @@
 namespace {
 
 constexpr const char* kExtendedAccuracyKey = "analysis/extendedAccuracy";
+constexpr const char* kFastSweepKey = "analysis/fastSweep";
+
+bool LoadFlag(const char* key) { return QSettings().value(QString::fromLatin1(key), false).toBool(); }
+
+void SaveFlag(const char* key, bool value) {
+  QSettings settings;
+  settings.setValue(QString::fromLatin1(key), value);
+  settings.sync();
+}
 
 }  // namespace
 
-bool LoadExtendedAccuracy() { return QSettings().value(QString::fromLatin1(kExtendedAccuracyKey), false).toBool(); }
+bool LoadExtendedAccuracy() { return LoadFlag(kExtendedAccuracyKey); }
 
-void SaveExtendedAccuracy(bool extended) {
-  QSettings settings;
-  settings.setValue(QString::fromLatin1(kExtendedAccuracyKey), extended);
-  settings.sync();
-}
+void SaveExtendedAccuracy(bool extended) { SaveFlag(kExtendedAccuracyKey, extended); }
+
+bool LoadFastSweep() { return LoadFlag(kFastSweepKey); }
+
+void SaveFastSweep(bool fastSweep) { SaveFlag(kFastSweepKey, fastSweep); }

@@ -13,3 +13,9 @@ bool LoadExtendedAccuracy();
 
 // Remembers whether Options > Extended accuracy is checked.
 void SaveExtendedAccuracy(bool extended);
+
+// Whether Options > Fast sweep is checked; false when it was never set.
+bool LoadFastSweep();
+
+// Remembers whether Options > Fast sweep is checked.
+void SaveFastSweep(bool fastSweep);

@@ -5,16 +5,20 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/fast_sweep_run.h"
+#include "analysis/frequency_workspace.h"
 #include "analysis/run_options.h"
 #include "model/extended_counts.h"
 #include "post/pass_band.h"
@@ -47,6 +51,9 @@ struct ResultObject {
   ResultColumns columns;
   py::dict arrays;
   std::vector<std::string> warnings;  // the lines korvane check prints for the structure and options
+  // A fast sweep that fitted some of its points: the exact points and the tolerance (0: every point exact).
+  long long fittedFromExact = 0;
+  double fitTolerance = 0.0;
 };
 
 // A read-only numpy array of values in the given shape (a copy).
@@ -105,11 +112,28 @@ void IssueSetUpWarnings(const StructureObject& structure, const std::vector<Warn
   IssueWarnings("AnalysisWarning", texts);
 }
 
+// The tolerance of a fast_sweep_tolerance argument: None for the default, else a number in 1e-12 .. 0.1.
+double FastSweepToleranceFrom(bool fastSweep, const py::object& tolerance) {
+  if (tolerance.is_none()) return kDefaultFastSweepTolerance;
+  if (!fastSweep) throw py::value_error("fast_sweep_tolerance needs fast_sweep=True");
+  const double value = py::cast<double>(py::float_(tolerance));
+  if (!(value >= 1e-12 && value <= 0.1)) {
+    throw py::value_error("fast_sweep_tolerance = " + py::cast<std::string>(py::repr(py::float_(value))) +
+                          " is outside 1e-12 .. 0.1 (relative to max(|S|, 1e-3))");
+  }
+  return value;
+}
+
 py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
-                   const py::object& counts, double roughness) {
+                   const py::object& counts, bool fastSweep, const py::object& fastSweepTolerance, double roughness) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
+  if (fastSweep && listed && !std::is_sorted(listed->begin(), listed->end())) {
+    throw py::value_error("fast_sweep needs frequencies_ghz in ascending order");
+  }
   RunOptions options = RunOptionsFrom(extended, counts);
+  options.fastSweep = fastSweep;
+  options.fastSweepTolerance = FastSweepToleranceFrom(fastSweep, fastSweepTolerance);
   if (!(roughness >= 0.0 && roughness <= 1000.0)) {
     throw py::value_error("roughness = " + py::cast<std::string>(py::repr(py::float_(roughness))) +
                           ": give the walls' RMS roughness in um, 0 to 1000");
@@ -127,7 +151,24 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
     if (!prepared) prepared = PrepareAnalysis(*description, options, workers);
     const PreparedStructure& structurePrepared = prepared->setup.prepared;
     const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
-    result->points = AnalysePoints(prepared->setup, sweep, workers);
+    if (fastSweep) {
+      const AnalysisSetup& setup = prepared->setup;
+      FrequencyWorkspace workspace(setup.prepared);
+      FastSweepPoints fast = SweepFast(
+          setup.prepared, *setup.characterisation, sweep,
+          [&](std::span<const double> at, std::vector<PointResult>& exact) {
+            exact = AnalysePoints(setup, at, workers);
+            return true;
+          },
+          options.fastSweepTolerance, workspace);
+      result->points = std::move(fast.points);
+      if (fast.exactCount < static_cast<long long>(sweep.size())) {
+        result->fittedFromExact = fast.exactCount;
+        result->fitTolerance = options.fastSweepTolerance;
+      }
+    } else {
+      result->points = AnalysePoints(prepared->setup, sweep, workers);
+    }
     result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
     result->columns = MakeColumns(result->points);
   }
@@ -146,7 +187,10 @@ std::string ResultsText(const ResultObject& r) { return ResultsFileText(r.interv
 
 TouchstoneSource Source(const ResultObject& r) {
   const AnalysisSetup& setup = r.structure.prepared->setup;
-  return DescribeSource(setup.prepared, *setup.characterisation, r.structure.origin);
+  TouchstoneSource source = DescribeSource(setup.prepared, *setup.characterisation, r.structure.origin);
+  source.fittedFromExact = r.fittedFromExact;
+  source.fitTolerance = r.fitTolerance;
+  return source;
 }
 
 void WriteTouchstone(const ResultObject& r, const std::filesystem::path& path) {
@@ -205,7 +249,8 @@ std::string Repr(const ResultObject& r) {
 
 constexpr const char* kAnalyzeDoc = R"(Analyses the structure and returns its korvane.Result.
 
-analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None, roughness=0.0)
+analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None, fast_sweep=False,
+        fast_sweep_tolerance=None, roughness=0.0)
 
     jobs             threads computing the points: None for one per core, or a count; the numbers
                      do not depend on it
@@ -218,6 +263,11 @@ analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None,
                      "B/K/M" or (B, K, M); K then caps the per-junction kernel count
     roughness        RMS roughness of every wall (um; the command line's --roughness): the wall loss
                      grows by the Hammerstad factor 1 + (2/pi) atan(1.4 (RMS / skin depth)^2)
+    fast_sweep       the command line's --fast-sweep: the points (frequencies_ghz then ascending)
+                     from a rational model fitted to a few exact ones, each within the tolerance of
+                     the exact point; not bit for bit the exact numbers
+    fast_sweep_tolerance  with fast_sweep=True: the largest difference from the exact point,
+                     relative to max(|S|, 1e-3) (None: 1e-4, about 0.001 dB)
 
 The numbers are those the command-line tool computes for the structure file of the structure with
 the same options, bit for bit. The structure is checked as a structure file is (korvane.StructureError
@@ -308,7 +358,8 @@ void RegisterAnalysis(py::module_& module) {
 
   module.def("analyze", &Analyze, py::arg("structure"), py::arg("jobs") = py::none(),
              py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
-             py::arg("roughness") = 0.0, kAnalyzeDoc);
+             py::arg("fast_sweep") = false, py::arg("fast_sweep_tolerance") = py::none(), py::arg("roughness") = 0.0,
+             kAnalyzeDoc);
 }
 
 }  // namespace korvane::python

@@ -1,7 +1,9 @@
 #include "analysis/analysis_setup.h"
 
+#include <span>
 #include <utility>
 
+#include "analysis/fast_sweep_run.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/kernel_check.h"
 #include "analysis/progress_observer.h"
@@ -45,9 +47,19 @@ std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription struct
   const StructureDescription& s = setup->prepared.structure();
   std::vector<PointResult> results;
   results.reserve(s.intervalCount >= 0 ? static_cast<std::size_t>(s.intervalCount) + 1 : 0);
-  for (long long n = 0; n <= s.intervalCount; ++n) {
-    results.push_back(AnalysePoint(setup->prepared, *setup->characterisation, SweepFrequency(s, n), workspace));
+  std::vector<double> frequencies;
+  for (long long n = 0; n <= s.intervalCount; ++n) frequencies.push_back(SweepFrequency(s, n));
+  if (options.fastSweep) {
+    FastSweepPoints fast = SweepFast(
+        setup->prepared, *setup->characterisation, frequencies,
+        [&](std::span<const double> at, std::vector<PointResult>& exact) {
+          for (double f : at) exact.push_back(AnalysePoint(setup->prepared, *setup->characterisation, f, workspace));
+          return true;
+        },
+        options.fastSweepTolerance, workspace);
+    return std::move(fast.points);
   }
+  for (double f : frequencies) results.push_back(AnalysePoint(setup->prepared, *setup->characterisation, f, workspace));
   return results;
 }
 

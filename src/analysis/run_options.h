@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "analysis/fast_sweep.h"
 #include "model/extended_counts.h"
 
 namespace korvane {
@@ -20,6 +21,10 @@ struct RunOptions {
   // RMS roughness of every wall (µm; 0: smooth walls), which raises the wall loss by the Hammerstad
   // factor of the surface resistance (solver/modal_constants.h). Lossless walls stay lossless.
   double roughnessUm = 0.0;
+  // The fast sweep (analysis/fast_sweep.h): the points from a rational model fitted to a few exact
+  // ones, each within fastSweepTolerance of the exact point relative to max(|S|, 1e-3).
+  bool fastSweep = false;
+  double fastSweepTolerance = kDefaultFastSweepTolerance;
 };
 
 }  // namespace korvane

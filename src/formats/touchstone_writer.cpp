@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -46,7 +47,14 @@ std::string ReferencePlanes(const TouchstoneSource& source) {
 
 void AppendHeader(std::string& text, const TouchstoneSource& source, const TouchstoneText& counts,
                   std::size_t pointCount) {
-  AppendComment(text, "KORVANE 2-port: fundamental mode, " + source.origin);
+  std::string first = "KORVANE 2-port: fundamental mode, " + source.origin;
+  if (source.fittedFromExact > 0) {
+    char tolerance[32];
+    std::snprintf(tolerance, sizeof tolerance, "%g", source.fitTolerance);
+    first += "; points from a rational model fitted to " + Count(source.fittedFromExact) +
+             " exact points, within " + tolerance + " of max(|S|, 1e-3)";
+  }
+  AppendComment(text, first);
   for (const std::string& title : source.titleLines) AppendComment(text, title);
   AppendComment(text, ReferencePlanes(source));
   AppendComment(text, CountsLineText(source.counts));

@@ -23,6 +23,10 @@ struct TouchstoneSource {
   int discontinuityCount = 0;           // N
   int cascadeCount = 0;                 // Nc: port 2 is the outer end of section Nc
   int portOrder = 1;                    // 2: the chain was analysed reversed (section 0 is the file's section N)
+  // A fast sweep (analysis/fast_sweep.h): the exact points its model was fitted to (0: every point is
+  // exact) and its tolerance; the first comment line then says so.
+  long long fittedFromExact = 0;
+  double fitTolerance = 0.0;
 };
 
 // "structure file NAME", NAME being the last component of path.

@@ -8,7 +8,7 @@
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "formats/results_file.h"
-#include "analysis/sweep.h"
+#include "analysis/fast_sweep_run.h"
 #include "model/structure.h"
 
 namespace korvane {
@@ -39,8 +39,8 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
   FrequencyWorkspace workspace(setup->prepared);
-  const SweepOutcome sweep = RunSweep(
-      setup->prepared, *setup->characterisation, workspace, progress,
+  const SweepOutcome sweep = RunSweepAsChosen(
+      options, setup->prepared, *setup->characterisation, workspace, progress,
       [&](long long point, const PointResult& result) {
         WriteResultsLine(results, result.frequency, result.reflection, result.transmission);
         if (!results.stream) return false;  // a write failed: the rest of the sweep could not be stored
@@ -48,7 +48,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel, hooks.jobs);
+      hooks.cancel, hooks.jobs, &outcome.exactPoints);
   outcome.cancelled = sweep.cancelled;
   return Finish(results, sweep.cancelled ? 0 : 1, sink);
 }

@@ -18,6 +18,7 @@ struct AnalysisReport {
   bool resultsFileCreated = false;  // the results file was created (false: an older file may be there)
   long long pointsWritten = 0;      // data lines written to the results file
   bool cancelled = false;           // the cancellation flag stopped the sweep
+  long long exactPoints = 0;        // points analysed exactly (fewer than those written in a fast sweep)
 };
 
 // Optional controls of a run.

@@ -6,11 +6,23 @@
 
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/sweep.h"
+#include "analysis/fast_sweep_run.h"
 #include "model/structure.h"
 #include "formats/output_file.h"
 
 namespace korvane {
+
+namespace {
+
+// The Touchstone file of a fast sweep that fitted some of its points says that they come from a model
+// fitted to exactPoints points.
+void NoteFittedModel(long long exactPoints, const RunOptions& options, TwoPortAnalysis& analysis) {
+  if (!options.fastSweep || exactPoints >= static_cast<long long>(analysis.points.size())) return;
+  analysis.source.fittedFromExact = exactPoints;
+  analysis.source.fitTolerance = options.fastSweepTolerance;
+}
+
+}  // namespace
 
 int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
                              MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks,
@@ -33,7 +45,10 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
     analysis.points.push_back(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
+  AnalysisReport localReport;
+  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, &outcome, recording, options);
+  NoteFittedModel(outcome.exactPoints, options, analysis);
   if (prepared && static_cast<long long>(analysis.points.size()) == pointCount) twoPort = std::move(analysis);
   return result;
 }
@@ -51,14 +66,16 @@ std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, 
   TwoPortAnalysis analysis;
   analysis.source = DescribeSource(setup->prepared, *setup->characterisation, StructureFileOrigin(structurePath));
   FrequencyWorkspace workspace(setup->prepared);
-  const SweepOutcome sweep = RunSweep(
-      setup->prepared, *setup->characterisation, workspace, progress,
+  long long exactPoints = 0;
+  const SweepOutcome sweep = RunSweepAsChosen(
+      options, setup->prepared, *setup->characterisation, workspace, progress,
       [&](long long, const PointResult& result) {
         analysis.points.push_back(result);
         return true;
       },
-      cancel, jobs);
+      cancel, jobs, &exactPoints);
   if (sweep.cancelled) return std::nullopt;
+  NoteFittedModel(exactPoints, options, analysis);
   return analysis;
 }
 

@@ -118,7 +118,8 @@ class ShellTest : public QObject {
   void ReleaseOverButtonClearsHintAndIssuesCommand();
   void AboutBoxShowsTemplateAndCanBeOpenedRepeatedly();
   void CloseIsRefusedWhileNotClosableAndGrantedOtherwise();
-  void ExtendedAccuracyIsACheckedOptionRememberedBetweenRuns();
+  void CheckedOptionIsRememberedBetweenRuns_data();
+  void CheckedOptionIsRememberedBetweenRuns();
 
  private:
   TDrawApp& app_;
@@ -176,17 +177,21 @@ void ShellTest::MenuHasCommandsInOrderWithoutShortcuts() {
   QCOMPARE(file[3]->text(), QStringLiteral("&Exit"));
   QCOMPARE(file[3]->data().toInt(), 203);
   const QList<QAction*> options = popups[1]->menu()->actions();
-  QCOMPARE(options.size(), 1);
+  QCOMPARE(options.size(), 2);
   QCOMPARE(options[0]->text(), QStringLiteral("&Extended accuracy"));
   QCOMPARE(options[0]->data().toInt(), 207);
-  QVERIFY(options[0]->isCheckable());
-  QVERIFY(!options[0]->isChecked());  // off by default: the settings of these tests start empty
+  QCOMPARE(options[1]->text(), QStringLiteral("&Fast sweep"));
+  QCOMPARE(options[1]->data().toInt(), 208);
+  for (QAction* option : options) {
+    QVERIFY(option->isCheckable());
+    QVERIFY(!option->isChecked());  // off by default: the settings of these tests start empty
+  }
   const QList<QAction*> help = popups[2]->menu()->actions();
   QCOMPARE(help.size(), 1);
   QCOMPARE(help[0]->text(), QStringLiteral("&About"));
   QCOMPARE(help[0]->data().toInt(), 205);
 
-  for (QAction* action : {file[0], file[1], file[3], options[0], help[0]}) {
+  for (QAction* action : {file[0], file[1], file[3], options[0], options[1], help[0]}) {
     QCOMPARE(frame_->Action(action->data().toInt()), action);
     QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -202,6 +207,8 @@ void ShellTest::EveryMenuItemCarriesTheHintOfItsId_data() {
   QTest::newRow("Open results") << 206 << QStringLiteral("Shows the response of an existing results file");
   QTest::newRow("Extended accuracy")
       << 207 << QStringLiteral("Analyzes beyond the structure file's capacities, with counts chosen for each junction");
+  QTest::newRow("Fast sweep")
+      << 208 << QStringLiteral("Fits the sweep from a few exact points, each point within 1e-4 of the exact one");
 }
 
 void ShellTest::EveryMenuItemCarriesTheHintOfItsId() {
@@ -504,45 +511,58 @@ void ShellTest::CloseIsRefusedWhileNotClosableAndGrantedOtherwise() {
   QVERIFY(client.isNull());
 }
 
-void ShellTest::ExtendedAccuracyIsACheckedOptionRememberedBetweenRuns() {
-  QAction* option = frame_->Action(kCmExtendedAccuracy);
+void ShellTest::CheckedOptionIsRememberedBetweenRuns_data() {
+  QTest::addColumn<int>("id");
+  QTest::addColumn<QString>("key");
+  QTest::newRow("Extended accuracy") << kCmExtendedAccuracy << QStringLiteral("analysis/extendedAccuracy");
+  QTest::newRow("Fast sweep") << kCmFastSweep << QStringLiteral("analysis/fastSweep");
+}
+
+void ShellTest::CheckedOptionIsRememberedBetweenRuns() {
+  QFETCH(int, id);
+  QFETCH(QString, key);
+  // The client's state behind the check mark.
+  const auto state = [&] {
+    return id == kCmFastSweep ? frame_->Client()->FastSweep() : frame_->Client()->ExtendedAccuracy();
+  };
+  QAction* option = frame_->Action(id);
   QVERIFY(option != nullptr && option->isEnabled());
   QVERIFY(!option->isChecked());
-  QVERIFY(!frame_->Client()->ExtendedAccuracy());
+  QVERIFY(!state());
 
-  // Chosen from the menu as a user does: the item checks and the client runs extended from now on.
+  // Chosen from the menu as a user does: the item checks and the client runs with it from now on.
   QMenuBar* bar = frame_->menuBar();
   QAction* optionsTitle = bar->actions()[1];
   QMenu* options = optionsTitle->menu();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(optionsTitle).center());
   QTRY_VERIFY(options->isVisible());
   QTest::mouseMove(options, options->actionGeometry(option).center());
-  QTRY_COMPARE(frame_->HintText(), HintString(kCmExtendedAccuracy));
+  QTRY_COMPARE(frame_->HintText(), HintString(id));
   QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(option).center());
   QTRY_VERIFY(!options->isVisible());
   QVERIFY(option->isChecked());
-  QVERIFY(frame_->Client()->ExtendedAccuracy());
+  QVERIFY(state());
 
   // Remembered in the tests' own settings, and so by the next main window.
-  QCOMPARE(QSettings().value(QStringLiteral("analysis/extendedAccuracy")).toBool(), true);
+  QCOMPARE(QSettings().value(key).toBool(), true);
   QVERIFY2(QSettings().fileName().startsWith(testing_support::IsolatedSettings::CurrentFolder() + QLatin1Char('/')),
            qPrintable(QSettings().fileName()));
   QVERIFY(QFile::exists(QSettings().fileName()));
   testing_support::DeleteMainWindow(frame_);
   frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  QVERIFY(frame_->Action(kCmExtendedAccuracy)->isChecked());
-  QVERIFY(frame_->Client()->ExtendedAccuracy());
+  QVERIFY(frame_->Action(id)->isChecked());
+  QVERIFY(state());
 
   // Turned off again by the command; the next window starts unchecked.
-  frame_->Action(kCmExtendedAccuracy)->trigger();
-  QVERIFY(!frame_->Action(kCmExtendedAccuracy)->isChecked());
-  QVERIFY(!frame_->Client()->ExtendedAccuracy());
-  QCOMPARE(QSettings().value(QStringLiteral("analysis/extendedAccuracy")).toBool(), false);
+  frame_->Action(id)->trigger();
+  QVERIFY(!frame_->Action(id)->isChecked());
+  QVERIFY(!state());
+  QCOMPARE(QSettings().value(key).toBool(), false);
   testing_support::DeleteMainWindow(frame_);
   frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
-  QVERIFY(!frame_->Action(kCmExtendedAccuracy)->isChecked());
+  QVERIFY(!frame_->Action(id)->isChecked());
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<ShellTest>(argc, argv); }

@@ -2,6 +2,7 @@
 
 import pathlib
 
+import numpy as np
 import pytest
 
 import korvane
@@ -37,6 +38,33 @@ def test_files_of_the_extended_analysis_are_the_command_line_tools(options, cli_
     written = write_all(korvane.analyze(korvane.read_structure(path), **options), tmp_path)
     for ext in WRITERS:
         assert written[ext].read_bytes() == expected[ext].read_bytes(), ext
+
+
+@pytest.mark.parametrize("options, cli_options", [
+    (dict(fast_sweep=True), ["--fast-sweep"]),
+    (dict(extended=True, fast_sweep=True, fast_sweep_tolerance=1e-3),
+     ["--extended", "--fast-sweep", "--fast-sweep-tolerance", "1e-3"]),
+])
+def test_files_of_the_fast_sweep_are_the_command_line_tools(options, cli_options, tmp_path):
+    path = EXAMPLES / "filter3.iv"
+    expected = run_cli(path, tmp_path, *cli_options)
+    result = korvane.analyze(korvane.read_structure(path), **options)
+    written = write_all(result, tmp_path)
+    for ext in WRITERS:
+        assert written[ext].read_bytes() == expected[ext].read_bytes(), ext
+    first = written["s2p"].read_text().splitlines()[0]
+    assert "; points from a rational model fitted to " in first
+    exact = korvane.analyze(korvane.read_structure(path), extended=options.get("extended", False))
+    tolerance = options.get("fast_sweep_tolerance", 1e-4)
+    bound = tolerance * np.maximum(np.abs(exact.s), 1e-3)
+    assert np.all(np.abs(result.s - exact.s) <= bound)
+
+
+def test_fast_sweep_tolerance_needs_the_fast_sweep(filter3):
+    with pytest.raises(ValueError, match="fast_sweep_tolerance needs fast_sweep=True"):
+        korvane.analyze(filter3, fast_sweep_tolerance=1e-3)
+    with pytest.raises(ValueError, match="outside 1e-12 .. 0.1"):
+        korvane.analyze(filter3, fast_sweep=True, fast_sweep_tolerance=1.0)
 
 
 def test_a_structure_made_in_python_says_so_in_its_touchstone_file(tmp_path):

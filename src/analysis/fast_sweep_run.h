@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "analysis/characterisation.h"
+#include "analysis/fast_sweep.h"
+#include "analysis/frequency_point.h"
+#include "analysis/frequency_workspace.h"
+#include "analysis/progress_observer.h"
+#include "analysis/run_options.h"
+#include "analysis/sweep.h"
+#include "model/structure.h"
+
+namespace korvane {
+
+// Analyses the points at these frequencies exactly (AnalysePoint), one result each in their order, into
+// results. Returns false to stop the sweep (a cancellation).
+using ExactPoints = std::function<bool(std::span<const double> frequencies, std::vector<PointResult>& results)>;
+
+// A sweep whose points come from a fitted model, and how many of them were analysed exactly.
+struct FastSweepPoints {
+  std::vector<PointResult> points;
+  long long exactCount = 0;
+  bool stopped = false;  // exact returned false: points is empty
+};
+
+// The pieces of a sweep over frequencies (ascending) fitted on their own: the sweep is split wherever
+// a mode the analysis carries (any of the mode count's modes in any section) changes between
+// propagating, exactly at cutoff and cut off, each piece noting the cutoffs at its ends.
+std::vector<SweepPiece> SplitAtCutoffs(const PreparedStructure& prepared, const Characterisation& characterisation,
+                                       std::span<const double> frequencies);
+
+// The fast sweep of the prepared structure at frequencies (ascending): the reported response and the
+// fundamental-mode 2-port (with S12 and S22 when the characterisation is for the full 2-port) of
+// every point from SweepAdaptively over SplitAtCutoffs, the points computed by exact. A point computed
+// exactly is its exact result; a fitted point has the exact port modes and no rows of zeros.
+FastSweepPoints SweepFast(const PreparedStructure& prepared, const Characterisation& characterisation,
+                          std::span<const double> frequencies, const ExactPoints& exact, double tolerance,
+                          FrequencyWorkspace& workspace);
+
+// RunSweep (analysis/sweep.h) with the points of SweepFast, the exact ones computed on WorkerCount(jobs)
+// workers: cancel is read before every exact point; progress, the bell (for the exact points) and
+// consume then follow in point order as in RunSweep. exactPoints, when given, gets the exact count.
+SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
+                          FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume,
+                          const std::atomic<bool>* cancel, int jobs, double tolerance,
+                          long long* exactPoints = nullptr);
+
+// RunFastSweep when options ask for the fast sweep, else RunSweep (exactPoints then gets every point).
+SweepOutcome RunSweepAsChosen(const RunOptions& options, const PreparedStructure& prepared,
+                              const Characterisation& characterisation, FrequencyWorkspace& workspace,
+                              ProgressObserver& progress, const PointConsumer& consume,
+                              const std::atomic<bool>* cancel, int jobs, long long* exactPoints = nullptr);
+
+}  // namespace korvane
