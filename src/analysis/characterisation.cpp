@@ -170,7 +170,10 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
       const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
       if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
       if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return;
-      if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+      if (!scratch) {
+        scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+        scratch->cancel = cancel;
+      }
       const int d = built[static_cast<std::size_t>(i)];
       DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
       if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
