@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sample 12 of 30 is in no part"},
         MergeCase{"RepeatedPart", [](std::vector<std::string>& t) { t.push_back(t[1]); },
                   "sample 11 appears more than once: "},
-        MergeCase{"RepeatedRowNamesBothPlaces", [](std::vector<std::string>& t) { t[2] += Line(t[0], 3) + "\n"; },
+        MergeCase{"RepeatedRowNamesBothPlaces", [](std::vector<std::string>& t) { t[0] += Line(t[0], 3) + "\n"; },
                   "sample 1 appears more than once: "},
         MergeCase{"OtherColumns", [](std::vector<std::string>& t) { Replace(t[1], "goal_2_s21_db", "goal_2_s11_db"); },
                   "part2.csv: line 2: the columns are not those of this run's table"},
