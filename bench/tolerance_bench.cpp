@@ -69,8 +69,8 @@ void BM_ToleranceRun(benchmark::State& state) {
   SampleRunOptions options;
   options.jobs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const SampleRunResult result = RunSamples(c.nominal, c.plan, {1, 300}, analyse, options);
-    benchmark::DoNotOptimize(result.records.data());
+    const SampleRunResult result = RunSamples(c.nominal, c.plan, {1, 300}, c.goals.goals.size(), analyse, options);
+    benchmark::DoNotOptimize(result.outcomes.DoneCount());
   }
   state.counters["samples_per_s"] = benchmark::Counter(300.0, benchmark::Counter::kIsIterationInvariantRate);
 }

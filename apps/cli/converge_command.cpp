@@ -10,6 +10,7 @@
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "cli/command_parse.h"
+#include "cli/safe_paths.h"
 #include "cli/warning_sink.h"
 #include "converge/convergence_study.h"
 #include "model/structure.h"
@@ -133,6 +134,8 @@ int RunConvergeCommand(int argc, char** argv) {
     std::cerr << "korvane: converge chooses its own counts: --counts cannot be given\n";
     return kExitUsage;
   }
+  // A device or a FIFO would be read without end or block: regular files only, as for the analysis.
+  if (!CheckInputPaths(files, "korvane: converge: ", std::cerr)) return kExitUsage;
   bool allRecommended = true;
   bool failed = false;
   for (const std::string& file : files) {

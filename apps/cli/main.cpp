@@ -2,6 +2,7 @@
 // (`korvane [OPTIONS] FILE.iv ...`) and runs the commands of cli/command_table.h
 // (`korvane COMMAND [OPTIONS] ARGS...`).
 #include <iostream>
+#include <new>
 
 #include "cli/batch.h"
 #include "cli/command_table.h"
@@ -13,8 +14,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(true);
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc > 1) {
     if (const Command* command = FindCommand(argv[1])) return command->run(argc - 1, argv + 1);
   }
@@ -22,4 +24,17 @@ int main(int argc, char** argv) {
   const int status = ParseBatchRequest(argc, argv, request, std::cout, std::cerr);
   if (status >= 0) return status;
   return RunBatch(request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(true);
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A request the checks let through that the machine's memory still cannot meet.
+    std::cerr << "korvane: error: out of memory: the request needs more memory than the machine can give\n";
+    return kExitAnalysisFailed;
+  }
 }

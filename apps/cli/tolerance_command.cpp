@@ -27,10 +27,12 @@
 #include "model/structure.h"
 #include "model/structure_writer.h"
 #include "base/message_box.h"
+#include "base/sha256.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/sample_table.h"
 #include "tolerance/shards.h"
+#include "tolerance/table_fingerprint.h"
 #include "tolerance/tolerance_report.h"
 #include "tolerance/tolerance_run.h"
 
@@ -56,6 +58,7 @@ struct ToleranceRequest {
   std::string shardText;
   std::optional<Shard> shard;
   std::vector<std::string> collect;
+  bool fingerprint = false;
   AnalysisOptions analysis;
   korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
 };
@@ -138,11 +141,15 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   app.add_option("--collect", request.collect, "Merge these part tables and report the whole run")
       ->expected(1, -1)
       ->type_name("PART.csv");
+  app.add_flag("--fingerprint", request.fingerprint,
+               "Print the fingerprint of this run's tables (the first line of each, without its shard) and exit");
   AddAnalysisOptions(app, request.analysis);
   app.footer(
       "Standard output holds the report only, the same for every number of workers, with or without --table and\n"
       "whether the samples ran in one process or in shards merged by --collect; progress and times go to\n"
-      "standard error.\n"
+      "standard error. A table's first line is the fingerprint of what its rows depend on (the structure and\n"
+      "goals files' SHA-256, the version, the sample count, seed, errors and analysis, and its shard):\n"
+      "--collect refuses a part made from other inputs, naming the first difference.\n"
       "Exit status: 0 done, 1 a goals, structure or part table that cannot be used or a file that cannot be\n"
       "written, 2 usage error, 130 interrupted (SIGINT; 143 SIGTERM) after the report of the samples done.");
   if (const int status = ParseCommandArguments(app, argc, argv, "korvane: tolerance: ", "tolerance"); status >= 0) {
@@ -188,6 +195,9 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       return Usage("--shard " + request.shardText + ": more shards than samples (" + std::to_string(request.samples) +
                    ")");
     }
+  }
+  if (request.fingerprint && (onlyGiven || !request.tablePath.empty() || !request.collect.empty())) {
+    return Usage("--fingerprint prints the run's fingerprint alone: it goes with neither --only, --table nor --collect");
   }
   if (!request.collect.empty() && !request.tablePath.empty()) {
     return Usage("--collect reads part tables and writes none: leave out --table");
@@ -257,6 +267,7 @@ struct Setup {
   StructureDescription nominal;
   PerturbationPlan plan;
   GoalPlan points;
+  RunFingerprint fingerprint;
 };
 
 // Reads and checks the goals and the structure, and plans the errors and the points. Returns the exit
@@ -294,7 +305,32 @@ std::optional<int> PrepareRun(const ToleranceRequest& request, Setup& setup) {
                  " lists none of sections 1 to N-1 for the kinds whose sigma is given");
   }
   setup.points = PlanGoalPoints(setup.goals, setup.nominal);
+  FingerprintInputs inputs;
+  const std::optional<std::string> structureHash = FileSha256Hex(request.structurePath);
+  const std::optional<std::string> goalsHash = FileSha256Hex(request.goalsPath);
+  if (!structureHash || !goalsHash) {
+    std::cerr << kPrefix << "error: cannot read " << (structureHash ? request.goalsPath : request.structurePath)
+              << " again for the run's fingerprint\n";
+    return kExitAnalysisFailed;
+  }
+  inputs.structureSha256 = *structureHash;
+  inputs.goalsSha256 = *goalsHash;
+  inputs.samples = request.samples;
+  inputs.settings = request.settings;
+  inputs.run = request.run;
+  setup.fingerprint = MakeRunFingerprint(inputs);
   return std::nullopt;
+}
+
+// The samples whose outcomes the run keeps: the shard's, or all (also for --collect).
+SampleRange KeptSamples(const ToleranceRequest& request) {
+  return request.shard ? ShardSamples(request.samples, *request.shard) : SampleRange{1, request.samples};
+}
+
+// A stop before the first sample: nothing is written.
+int ReportStopBeforeSamples() {
+  std::cerr << kPrefix << "interrupted: nothing written\n";
+  return InterruptedExitStatus(InterruptionGuard::Signal());
 }
 
 // --only K -o OUT.iv: sample K's structure file, and its row of the table on standard output.
@@ -304,6 +340,7 @@ int WriteOneSample(const ToleranceRequest& request, const Setup& setup, const Sa
   record.errors = DrawErrors(setup.plan, static_cast<std::uint64_t>(request.only));
   const StructureDescription sample = ApplyErrors(setup.nominal, setup.plan, record.errors);
   SampleAnalysis analysis = analyse(sample);
+  if (InterruptionGuard::Flag().load()) return ReportStopBeforeSamples();
   record.analysed = analysis.analysed;
   if (record.analysed) record.worst = analysis.worst;
   const std::string title = "KORVANE tolerance sample " + std::to_string(request.only) + " of " +
@@ -335,16 +372,28 @@ std::string AnalysisText(const StructureDescription& structure, const GoalPlan& 
 int RunToleranceCommand(int argc, char** argv) {
   ToleranceRequest request;
   if (const int status = ParseRequest(argc, argv, request); status >= 0) return status;
+  // From here on SIGINT and SIGTERM stop the run: before the samples with nothing written, during them
+  // with the report of the samples done.
+  InterruptionGuard interruption;
   Setup setup;
   if (const std::optional<int> status = PrepareRun(request, setup)) return *status;
+  if (request.fingerprint) {
+    std::cout << FingerprintText(setup.fingerprint) << "\n" << std::flush;
+    return kExitSuccess;
+  }
+  const SampleRange kept = KeptSamples(request);
+  if (const std::string problem = SampleMemoryProblem(kept.Size(), setup.goals.goals.size()); !problem.empty()) {
+    return Usage("--samples " + std::to_string(request.samples) + ": " + problem +
+                 (request.collect.empty() ? "; run it in shards (--shard) of fewer samples" : ""));
+  }
   const bool allModes = setup.plan.AllModeNumbers();
-  const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run);
+  const SampleAnalyser analyse =
+      MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run, &InterruptionGuard::Flag());
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
-  // From here on SIGINT and SIGTERM stop the run with the report of the samples done.
-  InterruptionGuard interruption;  // SIGINT and SIGTERM: no further sample is begun
   // The nominal structure, analysed as every sample is.
   const SampleAnalysis nominal = analyse(setup.nominal);
+  if (interruption.interrupted()) return ReportStopBeforeSamples();
   if (!nominal.analysed) {
     std::cerr << kPrefix << "error: the nominal structure cannot be analysed: " << nominal.message << "\n";
     return kExitAnalysisFailed;
@@ -360,18 +409,19 @@ int RunToleranceCommand(int argc, char** argv) {
   input.nominalWorst = nominal.worst;
 
   if (!request.collect.empty()) {
-    const MergedTables merged = MergeSampleTables(request.collect, request.samples, setup.plan, setup.goals);
+    const MergedTables merged =
+        MergeSampleTables(request.collect, request.samples, setup.plan, setup.goals, setup.fingerprint);
+    if (interruption.interrupted()) return ReportStopBeforeSamples();
     if (!merged.problems.empty()) {
       for (const std::string& problem : merged.problems) std::cerr << kPrefix << "error: " << problem << "\n";
       return kExitAnalysisFailed;
     }
-    input.records = &merged.records;
+    input.outcomes = &merged.outcomes;
     std::cout << ToleranceReportText(input) << std::flush;
     return kExitSuccess;
   }
 
-  const SampleRange range =
-      request.shard ? ShardSamples(request.samples, *request.shard) : SampleRange{1, request.samples};
+  const SampleRange range = kept;
   std::atomic<long long> done{0};
   SampleRunOptions options;
   options.jobs = request.analysis.jobs;  // the samples are shared among the workers
@@ -389,7 +439,7 @@ int RunToleranceCommand(int argc, char** argv) {
   SampleRunResult result;
   {
     SampleProgress progress(!request.analysis.quiet && isatty(STDERR_FILENO) == 1, range.Size(), done);
-    result = RunSamples(setup.nominal, setup.plan, range, analyse, options);
+    result = RunSamples(setup.nominal, setup.plan, range, setup.goals.goals.size(), analyse, options);
   }
   if (failures > kNamedFailures) {
     std::cerr << kPrefix << failures << " samples could not be analysed in all (the first " << kNamedFailures
@@ -400,18 +450,19 @@ int RunToleranceCommand(int argc, char** argv) {
   int status = kExitSuccess;
   if (!request.tablePath.empty()) {
     std::string error;
-    if (!WriteSampleTable(request.tablePath, setup.plan, setup.goals, result.records, error)) {
+    const std::string fingerprintLine = FingerprintLine(setup.fingerprint, request.shard.value_or(Shard{1, 1}));
+    if (!WriteSampleTable(request.tablePath, fingerprintLine, setup.plan, setup.goals, result.outcomes, error)) {
       std::cerr << kPrefix << "error: " << error << "\n";
       status = kExitAnalysisFailed;
     }
   }
   if (!request.shard) {
-    input.records = &result.records;
+    input.outcomes = &result.outcomes;
     input.interrupted = result.interrupted;
     std::cout << ToleranceReportText(input) << std::flush;
   }
   if (!request.analysis.quiet) {
-    std::cerr << kPrefix << "tolerance: " << result.records.size() << " samples";
+    std::cerr << kPrefix << "tolerance: " << result.outcomes.DoneCount() << " samples";
     if (request.shard) {
       std::cerr << " of shard " << request.shard->index << "/" << request.shard->count << " (samples " << range.first
                 << " to " << range.last << ")";
@@ -419,7 +470,7 @@ int RunToleranceCommand(int argc, char** argv) {
     std::cerr << " in " << Seconds(seconds) << " s\n";
   }
   if (result.interrupted) {
-    std::cerr << kPrefix << "interrupted: " << result.records.size() << " of " << range.Size() << " samples done\n";
+    std::cerr << kPrefix << "interrupted: " << result.outcomes.DoneCount() << " of " << range.Size() << " samples done\n";
     return interruption.exitStatus();
   }
   return status;

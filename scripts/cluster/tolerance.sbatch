@@ -10,8 +10,10 @@
 # `sbatch --export=ALL,NAME=VALUE`). Steps of this script:
 #   array task            computes its shard; a shard whose table exists is kept (FORCE=1 recomputes)
 #   KORVANE_STEP=collect  checks that the tables hold every shard once, then writes the report
-#   --check (not in Slurm) checks the parameters, records those that fix the results in
-#                         OUTDIR/parameters and prints them all, one NAME=VALUE line each
+#   --check (not in Slurm) checks the parameters, records those that fix the results and the
+#                         run's fingerprint (korvane tolerance ... --fingerprint: the files' SHA-256,
+#                         the options, the version) in OUTDIR/parameters and prints them all, one
+#                         NAME=VALUE line each
 #SBATCH --job-name=korvane-tolerance
 
 # ---- parameters --------------------------------------------------------------------------------
@@ -83,22 +85,36 @@ check_parameters() {
     problem "OUTDIR=$OUTDIR: cannot create or write the folder"
   else
     OUTDIR=$(cd "$OUTDIR" && pwd)
-    if [ -f "$OUTDIR/parameters" ] && ! recorded_parameters | cmp -s - "$OUTDIR/parameters"; then
-      problem "OUTDIR=$OUTDIR holds the parts of a run with other parameters ($OUTDIR/parameters); choose another folder or empty it"
-    fi
   fi
   if [[ $KORVANE == */* ]] && [ -x "$KORVANE" ]; then
     KORVANE=$(cd "$(dirname "$KORVANE")" && pwd)/$(basename "$KORVANE")
   fi
   if ! command -v "$KORVANE" >/dev/null; then
     problem "KORVANE=$KORVANE: no such program"
-  elif ! "$KORVANE" tolerance --help 2>/dev/null | grep -q -- '--shard'; then
-    problem "KORVANE=$KORVANE: the program has no tolerance command with --shard"
+  elif ! "$KORVANE" tolerance --help 2>/dev/null | grep -q -- '--fingerprint'; then
+    problem "KORVANE=$KORVANE: the program has no tolerance command with --shard and --fingerprint"
+  elif [ ${#problems[@]} -eq 0 ]; then
+    # The fingerprint of what every part depends on: the files' contents, the options, the version.
+    tolerance_options
+    if ! FINGERPRINT=$("$KORVANE" tolerance "${options[@]}" --fingerprint 2>&1); then
+      problem "the run cannot be set up: ${FINGERPRINT//$'\n'/; }"
+    fi
+  fi
+  if [ ${#problems[@]} -eq 0 ] && [ -f "$OUTDIR/parameters" ] && ! recorded_parameters | cmp -s - "$OUTDIR/parameters"; then
+    if recorded_parameters | grep -v '^FINGERPRINT=' | cmp -s - <(grep -v '^FINGERPRINT=' "$OUTDIR/parameters"); then
+      problem "OUTDIR=$OUTDIR holds the parts of a run made from other inputs: the structure file, the goals file or $KORVANE changed since ($OUTDIR/parameters); choose another folder or empty it"
+    else
+      problem "OUTDIR=$OUTDIR holds the parts of a run with other parameters ($OUTDIR/parameters); choose another folder or empty it"
+    fi
   fi
 }
 
-# The parameters that fix the results, one NAME=VALUE line each.
-recorded_parameters() { for name in "${result_parameters[@]}"; do printf '%s=%s\n' "$name" "${!name}"; done; }
+# The parameters that fix the results, one NAME=VALUE line each, and the run's fingerprint.
+FINGERPRINT=
+recorded_parameters() {
+  for name in "${result_parameters[@]}"; do printf '%s=%s\n' "$name" "${!name}"; done
+  printf 'FINGERPRINT=%s\n' "$FINGERPRINT"
+}
 
 # The options of korvane tolerance common to the shards and the collect job.
 tolerance_options() {
@@ -139,15 +155,23 @@ run_shard() {
 }
 
 # Checks that the part tables hold every shard once, by the sample numbers in their first column
-# (shard I holds samples floor((I-1)N/K)+1 ... floor(IN/K)), and names each missing, incomplete or
-# doubled shard on standard output. When all is well, writes the tables in shard order to file $1.
+# (shard I holds samples floor((I-1)N/K)+1 ... floor(IN/K)), and that each was made from this run's
+# inputs (its first line is the run's fingerprint and its shard), and names each missing, incomplete,
+# doubled or stale shard on standard output. When all is well, writes the tables in shard order to file $1.
 check_parts() {
   shopt -s nullglob
   local tables=("$OUTDIR"/parts/part-*.csv)
   shopt -u nullglob
-  awk -v samples="$SAMPLES" -v shards="$SHARDS" -v list="$1" -F, '
+  awk -v samples="$SAMPLES" -v shards="$SHARDS" -v list="$1" -v fingerprint="$FINGERPRINT" -F, '
     FNR == 1 {
-      if ($1 != "sample") { printf "%s: the first line is not a table header (sample,...)\n", FILENAME; bad = 1 }
+      # The fingerprint line: the run'"'"'s, then the shard.
+      line = $0
+      if (!sub(/; shard [0-9]+\/[0-9]+$/, "", line) || line != fingerprint) { stale[FILENAME] = 1; stales = stales " " FILENAME }
+      next
+    }
+    FILENAME in stale { next }
+    FNR == 2 {
+      if ($1 != "sample") { printf "%s: the second line is not a table header (sample,...)\n", FILENAME; bad = 1 }
       next
     }
     {
@@ -174,7 +198,8 @@ check_parts() {
       if (missing != "") printf "missing shards:%s\n", missing
       if (incomplete != "") printf "incomplete shards:%s\n", incomplete
       if (duplicates != "") printf "duplicate shards (samples held twice):%s\n", duplicates
-      if (bad || missing != "" || incomplete != "" || duplicates != "") exit 1
+      if (stales != "") printf "stale tables (made from other inputs than this run, %s):%s\n", "see OUTDIR/parameters", stales
+      if (bad || missing != "" || incomplete != "" || duplicates != "" || stales != "") exit 1
       for (i = 1; i <= shards; i++) if (!(files[i] in listed)) { listed[files[i]] = 1; print files[i] > list }
     }
   ' "${tables[@]}" /dev/null

@@ -149,7 +149,7 @@ void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, 
 // message of the first junction, in chain order, whose matrix cannot be built; the junctions after
 // it are then left unbuilt where no worker had started on them.
 bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink,
-                                 int jobs) {
+                                 int jobs, const std::atomic<bool>* cancel) {
   const int w = structure.modeCount;
   const std::vector<MatrixSource> sources = ChooseSources(structure, c);
   std::vector<int> built;
@@ -169,7 +169,11 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     for (;;) {
       const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
       if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
-      if (!scratch) scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return;
+      if (!scratch) {
+        scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
+        scratch->cancel = cancel;
+      }
       const int d = built[static_cast<std::size_t>(i)];
       DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
       if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
@@ -181,6 +185,7 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
       }
     }
   });
+  if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
   const long long failed = firstFailure.load(std::memory_order_relaxed);
   if (failed < buildCount) {
     for (const Message& message : messages[static_cast<std::size_t>(failed)].messages) sink.Report(message);
@@ -232,7 +237,7 @@ std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& pr
   }
   ChooseModeNumbers(symmetric, count, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
-  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs)) return nullptr;
+  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs, options.cancel)) return nullptr;
   if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct CharacterisationOptions {
   // Workers building the static matrices (analysis/workers.h): kAllCores, or a count; 1 builds them
   // on the calling thread. The characterisation does not depend on it.
   int jobs = kAllCores;
+  // Read before every junction's build; once set, no further junction is begun and the
+  // characterisation gives nothing, without a message.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it

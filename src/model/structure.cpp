@@ -327,8 +327,12 @@ bool CheckWorkingRanges(const StructureDescription& s, MessageSink& sink) {
 bool ReadStructureFile(const std::string& path, StructureDescription& structure, MessageSink& sink) {
   structure = StructureDescription{};
   std::string text;
-  if (!ReadWholeTextFile(path, text)) {
-    sink.Report({"Cannot open the structure file\n" + path, kAnalysisCaption});
+  bool tooLarge = false;
+  if (!ReadTextFileWithin(path, kMaxStructureFileBytes, text, tooLarge)) {
+    sink.Report({tooLarge ? "The structure file\n" + path + "\nholds more than 16 MiB (" +
+                                std::to_string(kMaxStructureFileBytes) + " bytes), the most a structure file may hold"
+                          : "Cannot open the structure file\n" + path,
+                 kAnalysisCaption});
     return false;
   }
   return ReadStructureText(text, structure, sink);

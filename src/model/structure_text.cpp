@@ -8,14 +8,20 @@
 
 namespace korvane {
 
-bool ReadWholeTextFile(const std::string& path, std::string& text) {
+bool ReadTextFileWithin(const std::string& path, std::size_t limit, std::string& text, bool& tooLarge) {
   text.clear();
+  tooLarge = false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   char buffer[65536];
   bool ok = true;
   for (;;) {
     const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    if (count > limit - text.size()) {
+      tooLarge = true;
+      ok = false;
+      break;
+    }
     text.append(buffer, count);
     if (count < sizeof buffer) {
       // A directory opens on some systems but its read fails: that is an error, not an empty file.
@@ -26,6 +32,11 @@ bool ReadWholeTextFile(const std::string& path, std::string& text) {
   std::fclose(file);
   if (!ok) text.clear();
   return ok;
+}
+
+bool ReadWholeTextFile(const std::string& path, std::string& text) {
+  bool tooLarge = false;
+  return ReadTextFileWithin(path, text.max_size(), text, tooLarge);
 }
 
 void SkipWhiteSpace(TextCursor& cursor) {

@@ -13,6 +13,14 @@ namespace korvane {
 // (a directory included).
 bool ReadWholeTextFile(const std::string& path, std::string& text);
 
+// The most bytes a structure file may hold: a structure of the largest extended counts and every
+// discontinuity is a few hundred kilobytes.
+inline constexpr std::size_t kMaxStructureFileBytes = 16u << 20;  // 16 MiB
+
+// Reads the file at path into text, at most limit bytes: sets tooLarge (and returns false) when it
+// holds more, without reading further. Returns false as well when it cannot be opened or read.
+bool ReadTextFileWithin(const std::string& path, std::size_t limit, std::string& text, bool& tooLarge);
+
 // Where a read stands in the text, and on which line (1-based).
 struct TextCursor {
   std::string_view text;

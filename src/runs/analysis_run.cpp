@@ -34,8 +34,12 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
-  if (!setup) return Finish(results, 0, sink);
+      SetUpAnalysis(std::move(structure), options, sink,
+                    {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs, .cancel = hooks.cancel});
+  if (!setup) {
+    outcome.cancelled = hooks.cancel != nullptr && hooks.cancel->load();
+    return Finish(results, 0, sink);
+  }
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
   FrequencyWorkspace workspace(setup->prepared);

@@ -224,6 +224,7 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
   const double rho = (a0 * a0) / (a1 * a1);
   for (int k = 0; k < kernelCount; ++k) modeWeight[k] = modeNumbers[k];
   for (int i = 0; i < basisCount; ++i) {
+    if (scratch.cancel != nullptr && scratch.cancel->load(std::memory_order_relaxed)) return -1;
     switch (apertureCase) {
       case kPartialAperture:
         for (int k = 0; k < kernelCount; ++k) rowFactor[k] = rho * C[1][i][k];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "base/message_sink.h"
@@ -28,12 +29,14 @@ struct StaticMatrixScratch {
   // Symmetric kernel matrix of the basis functions (destroyed by the solve) and one row of sums.
   RealMatrix kernel;
   std::vector<double> sums;
+  // Read before each basis function's row of the kernel matrix; once set, the build stops.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Builds the frequency-independent static matrix (order 2 * modeCount, written into the leading
 // block of staticMatrix) of discontinuity d, between section d and section d + 1. Returns 1, or 0
 // after reporting the geometry message to sink when the sections do not overlap (the matrix is then
-// left untouched). scratch must be sized for at least these counts.
+// left untouched), or -1 when scratch.cancel was found set (the matrix is then incomplete). scratch must be sized for at least these counts.
 int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const double sectionWidth[],
                       const double offset[], RealRows staticMatrix, const int modeNumbers[], int d,
                       StaticMatrixScratch& scratch, MessageSink& sink);

@@ -22,20 +22,22 @@ using Workspaces = tbb::enumerable_thread_specific<std::optional<FrequencyWorksp
 }  // namespace
 
 SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers,
-                                  const RunOptions& run) {
+                                  const RunOptions& run, const std::atomic<bool>* cancel) {
   auto workspaces = std::make_shared<Workspaces>();
-  return [&goals, &plan, allModeNumbers, run, workspaces](const StructureDescription& structure) {
+  return [&goals, &plan, allModeNumbers, run, cancel, workspaces](const StructureDescription& structure) {
     SampleAnalysis analysis;
     CollectingMessageSink sink;
     // The checks, the preparation and the characterisation of a structure file's analysis with the
     // run's options, so that a sample is refused as the analysis of its written file would refuse it.
     CharacterisationOptions options;
     options.allModeNumbers = allModeNumbers;
+    options.cancel = cancel;
     const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, run, sink, options);
     if (!setup) {
       analysis.message = FirstMessageLine(sink);
       return analysis;
     }
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return analysis;
     std::optional<FrequencyWorkspace>& workspace = workspaces->local();
     if (!workspace) workspace.emplace(setup->prepared);
     const GoalResponse response = AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, *workspace);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "analysis/run_options.h"
 #include "goals/goal_plan.h"
 #include "goals/goals.h"
@@ -12,8 +14,9 @@ namespace korvane {
 // analyses it at the points of the plan on a workspace of the
 // calling thread's own and gives each goal's worst value; a structure that the preparation or the
 // characterisation refuses is not analysed, with the first message as the reason. goals and plan must
-// outlive the analyser.
+// outlive the analyser. Once cancel (when given) is set, an analysis stops at its next junction and gives
+// no values.
 SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers,
-                                  const RunOptions& run = {});
+                                  const RunOptions& run = {}, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace korvane

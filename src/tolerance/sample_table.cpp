@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "base/number_syntax.h"
-#include "model/structure_text.h"
 #include "base/number_text.h"
 
 namespace korvane {
@@ -24,7 +26,10 @@ class ProblemList {
       ++more_;
     }
   }
-  bool Any() const { return !list_.empty(); }
+  // Counts n problems that are left unlisted (they would come after the listed ones).
+  void AddUnlisted(std::size_t n) { more_ += n; }
+  bool Full() const { return list_.size() >= limit_; }
+  bool Any() const { return !list_.empty() || more_ > 0; }
   std::vector<std::string> Take() {
     if (more_ > 0) list_.push_back("... and " + std::to_string(more_) + " more problems");
     return std::move(list_);
@@ -58,12 +63,6 @@ bool ParseSampleNumber(std::string_view text, long long& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
-
-// Where a sample was found.
-struct Place {
-  std::size_t part;
-  long long line;
-};
 
 // Reads one row into record; returns false after adding its problem.
 bool ReadRow(std::string_view line, const std::string& where, long long samples, const PerturbationPlan& plan,
@@ -131,18 +130,6 @@ std::string Missing(long long first, long long last, long long samples) {
 
 }  // namespace
 
-double GoalMargin(const Goal& goal, double worst) {
-  return goal.bound == GoalBound::kAtMost ? goal.limit - worst : worst - goal.limit;
-}
-
-bool SampleMeetsGoals(const Goals& goals, const SampleRecord& record) {
-  if (!record.analysed || record.worst.size() != goals.goals.size()) return false;
-  for (std::size_t g = 0; g < goals.goals.size(); ++g) {
-    if (!(GoalMargin(goals.goals[g], record.worst[g]) >= 0.0)) return false;
-  }
-  return true;
-}
-
 std::string SampleTableHeader(const PerturbationPlan& plan, const Goals& goals) {
   std::string header = "sample,pass";
   for (const Dimension& dimension : plan.dimensions) (header += ',') += DimensionColumn(dimension);
@@ -162,16 +149,18 @@ std::string SampleTableRow(const Goals& goals, const SampleRecord& record) {
   return row;
 }
 
-bool WriteSampleTable(const std::string& path, const PerturbationPlan& plan, const Goals& goals,
-                      const std::vector<SampleRecord>& records, std::string& error) {
+bool WriteSampleTable(const std::string& path, const std::string& fingerprintLine, const PerturbationPlan& plan,
+                      const Goals& goals, const SampleOutcomes& outcomes, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) {
     error = "cannot create the table " + path;
     return false;
   }
-  const std::string header = SampleTableHeader(plan, goals);
-  out << header << '\n';
-  for (const SampleRecord& record : records) out << SampleTableRow(goals, record) << '\n';
+  out << fingerprintLine << '\n' << SampleTableHeader(plan, goals) << '\n';
+  const SampleRange range = outcomes.range();
+  for (long long k = range.first; k <= range.last && out; ++k) {
+    if (outcomes.Done(k)) out << SampleTableRow(goals, outcomes.Rebuild(plan, k)) << '\n';
+  }
   out.close();
   if (out.fail()) {
     error = "cannot write the table " + path;
@@ -180,76 +169,170 @@ bool WriteSampleTable(const std::string& path, const PerturbationPlan& plan, con
   return true;
 }
 
+namespace {
+
+// What every part of a merge is read against.
+struct MergeContext {
+  long long samples = 0;
+  const PerturbationPlan* plan = nullptr;
+  const Goals* goals = nullptr;
+  const RunFingerprint* fingerprint = nullptr;
+  std::string header;
+  // The shard count of the first part whose fingerprint was read, and that part.
+  std::optional<long long> shardCount;
+  std::string shardCountPart;
+};
+
+// Reads one part a line at a time: its fingerprint, its columns and its rows; hands each good row to
+// take with its line number. Returns false when its fingerprint keeps its rows from being read.
+bool ReadPart(const std::string& path, MergeContext& context, ProblemList& problems,
+              const std::function<void(const SampleRecord&, long long)>& take) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    problems.Add(path + ": cannot read the table");
+    return true;
+  }
+  std::string text;
+  long long lineNumber = 0;
+  SampleRange shardRange;
+  while (std::getline(in, text)) {
+    ++lineNumber;
+    const bool cut = in.eof();  // the last line, without its line break
+    std::string_view line(text);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string where = path + ": line " + std::to_string(lineNumber);
+    if (cut) {
+      problems.Add(where + ": the last line has no line end: the table was cut short");
+      break;
+    }
+    if (lineNumber == 1) {
+      std::string error;
+      const std::optional<TableFingerprint> table = ParseFingerprintLine(line, error);
+      if (!table) {
+        problems.Add(where + ": " + error);
+        return false;
+      }
+      const std::string difference = FingerprintDifference(table->run, *context.fingerprint);
+      if (!difference.empty()) {
+        problems.Add(path + ": " + difference);
+        return false;
+      }
+      if (context.shardCount && *context.shardCount != table->shard.count) {
+        problems.Add(path + ": it is shard " + std::to_string(table->shard.index) + " of " +
+                     std::to_string(table->shard.count) + ", where " + context.shardCountPart + " is one of " +
+                     std::to_string(*context.shardCount) + " shards");
+        return false;
+      }
+      if (table->shard.count > context.samples) {
+        problems.Add(path + ": it is shard " + std::to_string(table->shard.index) + " of " +
+                     std::to_string(table->shard.count) + ", more shards than the run's " +
+                     std::to_string(context.samples) + " samples");
+        return false;
+      }
+      if (!context.shardCount) {
+        context.shardCount = table->shard.count;
+        context.shardCountPart = path;
+      }
+      shardRange = ShardSamples(context.samples, table->shard);
+      continue;
+    }
+    if (lineNumber == 2) {
+      if (line != context.header) {
+        problems.Add(where + ": the columns are not those of this run's table (" + context.header + ")");
+        return true;
+      }
+      continue;
+    }
+    if (line.empty()) {
+      if (in.peek() == std::char_traits<char>::eof()) break;
+      problems.Add(where + ": an empty line");
+      continue;
+    }
+    SampleRecord record;
+    if (!ReadRow(line, where, context.samples, *context.plan, *context.goals, record, problems)) continue;
+    if (record.sample < shardRange.first || record.sample > shardRange.last) {
+      problems.Add(where + ": sample " + std::to_string(record.sample) + " is not one of its shard's samples (" +
+                   std::to_string(shardRange.first) + " to " + std::to_string(shardRange.last) + ")");
+      continue;
+    }
+    take(record, lineNumber);
+  }
+  if (lineNumber == 0) problems.Add(path + ": the table is empty (not even its header)");
+  return true;
+}
+
+}  // namespace
+
 MergedTables MergeSampleTables(const std::vector<std::string>& paths, long long samples, const PerturbationPlan& plan,
-                               const Goals& goals, std::size_t maxProblems) {
+                               const Goals& goals, const RunFingerprint& fingerprint, std::size_t maxProblems) {
   MergedTables merged;
   ProblemList problems(maxProblems);
-  const std::string header = SampleTableHeader(plan, goals);
-  std::vector<SampleRecord> records;
-  std::vector<Place> places;
-  for (std::size_t part = 0; part < paths.size(); ++part) {
-    const std::string& path = paths[part];
-    std::string text;
-    if (!ReadWholeTextFile(path, text)) {
-      problems.Add(path + ": cannot read the table");
-      continue;
+  MergeContext context{samples, &plan, &goals, &fingerprint, SampleTableHeader(plan, goals), std::nullopt, {}};
+  SampleOutcomes outcomes({1, samples}, goals.goals.size());
+  // The repeated samples: how many rows repeat one, and the smallest samples repeated (at most
+  // maxProblems of them, each listed with its places after a second reading).
+  std::size_t repeatedRows = 0;
+  std::map<long long, std::vector<std::string>> repeated;
+  bool fingerprintsAgree = true;
+  for (const std::string& path : paths) {
+    fingerprintsAgree = ReadPart(path, context, problems, [&](const SampleRecord& record, long long) {
+                          if (!outcomes.Done(record.sample)) {
+                            outcomes.Set(record);
+                            return;
+                          }
+                          ++repeatedRows;
+                          repeated[record.sample];
+                          if (repeated.size() > maxProblems) repeated.erase(std::prev(repeated.end()));
+                        }) &&
+                        fingerprintsAgree;
+  }
+  // Parts of other runs: their rows are not compared.
+  if (!fingerprintsAgree) {
+    merged.problems = problems.Take();
+    return merged;
+  }
+  if (!repeated.empty()) {
+    // Where each listed repeated sample is, in the order of the parts and their lines.
+    MergeContext again = context;
+    again.shardCount.reset();
+    ProblemList ignored(0);
+    for (const std::string& path : paths) {
+      ReadPart(path, again, ignored, [&](const SampleRecord& record, long long line) {
+        const auto found = repeated.find(record.sample);
+        if (found != repeated.end()) found->second.push_back(path + " line " + std::to_string(line));
+      });
     }
-    std::size_t pos = 0;
-    long long lineNumber = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string_view line(text.data() + pos, end - pos);
-      pos = end + 1;
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const std::string where = path + ": line " + std::to_string(lineNumber);
-      if (lineNumber == 1) {
-        if (line != header) {
-          problems.Add(where + ": the columns are not those of this run's table (" + header + ")");
-          break;
-        }
-        continue;
-      }
-      if (line.empty()) {
-        if (pos >= text.size()) break;
-        problems.Add(where + ": an empty line");
-        continue;
-      }
-      SampleRecord record;
-      if (!ReadRow(line, where, samples, plan, goals, record, problems)) continue;
-      records.push_back(std::move(record));
-      places.push_back({part, lineNumber});
-    }
-    if (lineNumber == 0) problems.Add(path + ": the table is empty (not even its header)");
   }
 
-  // Each sample once: sort the rows by sample, then look for repeats and gaps.
-  std::vector<std::size_t> order(records.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return records[a].sample < records[b].sample; });
+  // Each sample once: in sample order, the repeats and the gaps.
+  std::size_t repeatsListed = 0;
+  auto next = repeated.begin();
   long long expected = 1;
-  const auto where = [&](std::size_t i) { return paths[places[i].part] + " line " + std::to_string(places[i].line); };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const long long sample = records[order[k]].sample;
-    if (k > 0 && sample == records[order[k - 1]].sample) {
-      problems.Add("sample " + std::to_string(sample) + " appears more than once: " + where(order[k - 1]) + " and " +
-                   where(order[k]));
+  while (expected <= samples) {
+    if (outcomes.Done(expected)) {
+      if (next != repeated.end() && next->first == expected) {
+        const std::vector<std::string>& places = next->second;
+        for (std::size_t i = 1; i < places.size(); ++i) {
+          problems.Add("sample " + std::to_string(expected) + " appears more than once: " + places[i - 1] + " and " +
+                       places[i]);
+          ++repeatsListed;
+        }
+        ++next;
+      }
+      ++expected;
       continue;
     }
-    if (sample > expected) problems.Add(Missing(expected, sample - 1, samples));
-    expected = sample + 1;
+    long long last = expected;
+    while (last < samples && !outcomes.Done(last + 1)) ++last;
+    problems.Add(Missing(expected, last, samples));
+    expected = last + 1;
   }
-  if (expected <= samples) {
-    problems.Add(Missing(expected, samples, samples));
-  }
+  if (repeatedRows > repeatsListed) problems.AddUnlisted(repeatedRows - repeatsListed);
   if (problems.Any()) {
     merged.problems = problems.Take();
     return merged;
   }
-  merged.records.reserve(records.size());
-  for (const std::size_t i : order) merged.records.push_back(std::move(records[i]));
+  merged.outcomes = std::move(outcomes);
   return merged;
 }
 

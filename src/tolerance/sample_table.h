@@ -6,24 +6,11 @@
 
 #include "goals/goals.h"
 #include "tolerance/perturbation.h"
+#include "tolerance/sample_outcomes.h"
 #include "tolerance/shards.h"
+#include "tolerance/table_fingerprint.h"
 
 namespace korvane {
-
-// What one sample of a tolerance run gave: its errors (mm, one per dimension of the plan) and, when it
-// could be analysed, each goal's worst value.
-struct SampleRecord {
-  long long sample = 0;  // from 1
-  bool analysed = false;
-  std::vector<double> errors;
-  std::vector<double> worst;  // one per goal when analysed, else empty
-};
-
-// Each goal's margin for its worst value (as GoalOutcome::margin).
-double GoalMargin(const Goal& goal, double worst);
-
-// True when the sample was analysed and meets every goal (every margin at least 0).
-bool SampleMeetsGoals(const Goals& goals, const SampleRecord& record);
 
 // The header of a sample table: "sample,pass", then a column per dimension (DimensionColumn) and one
 // per goal ("goal_1_s11_db", ...), in the order of the plan and of the goals file.
@@ -34,24 +21,28 @@ std::string SampleTableHeader(const PerturbationPlan& plan, const Goals& goals);
 // 0 and empty goal fields.
 std::string SampleTableRow(const Goals& goals, const SampleRecord& record);
 
-// Writes the header and a row per record to path. Returns false, with the reason in error, when the file
-// cannot be created or written.
-bool WriteSampleTable(const std::string& path, const PerturbationPlan& plan, const Goals& goals,
-                      const std::vector<SampleRecord>& records, std::string& error);
+// Writes the fingerprint line (FingerprintLine), the header and a row for each sample done (its errors
+// drawn again by the plan) to path. Returns false, with the reason in error, when the file cannot be
+// created or written.
+bool WriteSampleTable(const std::string& path, const std::string& fingerprintLine, const PerturbationPlan& plan,
+                      const Goals& goals, const SampleOutcomes& outcomes, std::string& error);
 
 // The samples of a set of part tables, merged, or the problems that keep them from being merged.
 struct MergedTables {
-  std::vector<SampleRecord> records;  // samples 1 .. N in order, when there is no problem
+  SampleOutcomes outcomes;  // samples 1 .. N, every one done, when there is no problem
   std::vector<std::string> problems;
 };
 
 // Reads the part tables (from shards of one run, or a whole run's table) and merges them into the
-// samples 1 .. samples. Each part must have this run's header; each row a sample number within the
-// run, pass 0 or 1 as its goal values give it, numbers readable back, and the very errors that the
-// plan draws for that sample (so a part of a run with another seed, sigmas or structure is refused).
-// Together the parts must hold each sample once: missing and repeated samples are named with the files
-// and lines. At most maxProblems problems are listed, then how many more there are.
+// samples 1 .. samples, one line at a time, keeping only the outcomes. Each part must begin with the
+// fingerprint line of this run (fingerprint: the first difference is named, e.g. "p3.csv: it was made
+// from another structure file"), all parts cut into the same number of shards, then this run's header;
+// each row a sample number within the part's shard, pass 0 or 1 as its goal values give it, numbers
+// readable back, and the very errors that the plan draws for that sample; its last line must end with
+// a line break (else the part was cut short). Together the parts must hold each sample once: missing
+// and repeated samples are named with the files and lines. At most maxProblems problems are listed,
+// then how many more there are. Throws std::bad_alloc when the outcomes cannot be had.
 MergedTables MergeSampleTables(const std::vector<std::string>& paths, long long samples, const PerturbationPlan& plan,
-                               const Goals& goals, std::size_t maxProblems = 20);
+                               const Goals& goals, const RunFingerprint& fingerprint, std::size_t maxProblems = 20);
 
 }  // namespace korvane

@@ -29,33 +29,45 @@ double SortedQuantile(std::span<const double> sorted, double p) {
   return sorted[i] + (h - below) * (sorted[i + 1] - sorted[i]);
 }
 
+void CorrelationPasses::First(double x, double y) {
+  if (n_ == 0) {
+    x0_ = x;
+    y0_ = y;
+  }
+  xVaries_ = xVaries_ || x != x0_;
+  yVaries_ = yVaries_ || y != y0_;
+  sumX_ += x;
+  sumY_ += y;
+  ++n_;
+}
+
+void CorrelationPasses::Second(double x, double y) {
+  if (!meansTaken_) {
+    meanX_ = sumX_ / static_cast<double>(n_);
+    meanY_ = sumY_ / static_cast<double>(n_);
+    meansTaken_ = true;
+  }
+  const double dx = x - meanX_;
+  const double dy = y - meanY_;
+  sxx_ += dx * dx;
+  syy_ += dy * dy;
+  sxy_ += dx * dy;
+}
+
+std::optional<double> CorrelationPasses::Result() const {
+  if (n_ < 2 || !xVaries_ || !yVaries_) return std::nullopt;
+  if (!(sxx_ > 0.0) || !(syy_ > 0.0)) return std::nullopt;
+  const double r = sxy_ / std::sqrt(sxx_ * syy_);
+  return r > 1.0 ? 1.0 : (r < -1.0 ? -1.0 : r);
+}
+
 std::optional<double> Correlation(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = x.size() < y.size() ? x.size() : y.size();
+  CorrelationPasses passes;
+  for (std::size_t i = 0; i < n; ++i) passes.First(x[i], y[i]);
   if (n < 2) return std::nullopt;
-  bool xVaries = false, yVaries = false;
-  for (std::size_t i = 1; i < n; ++i) {
-    xVaries = xVaries || x[i] != x[0];
-    yVaries = yVaries || y[i] != y[0];
-  }
-  if (!xVaries || !yVaries) return std::nullopt;
-  double sumX = 0.0, sumY = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sumX += x[i];
-    sumY += y[i];
-  }
-  const double meanX = sumX / static_cast<double>(n);
-  const double meanY = sumY / static_cast<double>(n);
-  double sxx = 0.0, syy = 0.0, sxy = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double dx = x[i] - meanX;
-    const double dy = y[i] - meanY;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
-  }
-  if (!(sxx > 0.0) || !(syy > 0.0)) return std::nullopt;
-  const double r = sxy / std::sqrt(sxx * syy);
-  return r > 1.0 ? 1.0 : (r < -1.0 ? -1.0 : r);
+  for (std::size_t i = 0; i < n; ++i) passes.Second(x[i], y[i]);
+  return passes.Result();
 }
 
 }  // namespace korvane

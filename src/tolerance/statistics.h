@@ -25,4 +25,22 @@ double SortedQuantile(std::span<const double> sorted, double p);
 // given or either set does not vary. Means and sums are taken in the order of the values.
 std::optional<double> Correlation(std::span<const double> x, std::span<const double> y);
 
+// Correlation of pairs given one at a time in two passes, the same pairs in the same order each time,
+// so that they need not be kept: the same arithmetic, and so the same result, as Correlation.
+class CorrelationPasses {
+ public:
+  void First(double x, double y);   // every pair, for the means
+  void Second(double x, double y);  // every pair again, after the first pass, for the deviations
+  std::optional<double> Result() const;
+
+ private:
+  long long n_ = 0;
+  double x0_ = 0.0, y0_ = 0.0;
+  bool xVaries_ = false, yVaries_ = false;
+  double sumX_ = 0.0, sumY_ = 0.0;
+  bool meansTaken_ = false;
+  double meanX_ = 0.0, meanY_ = 0.0;
+  double sxx_ = 0.0, syy_ = 0.0, sxy_ = 0.0;
+};
+
 }  // namespace korvane

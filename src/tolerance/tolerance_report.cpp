@@ -78,14 +78,16 @@ int Decimals(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDel
 std::string ToleranceReportText(const ToleranceReportInput& input) {
   const Goals& goals = *input.goals;
   const PerturbationPlan& plan = *input.plan;
-  const std::vector<SampleRecord>& records = *input.records;
+  const SampleOutcomes& outcomes = *input.outcomes;
+  const SampleRange range = outcomes.range();
   const ErrorSettings& settings = plan.settings;
   std::string out;
   const auto line = [&](const std::string& text) { out += text + "\n"; };
 
   line("KORVANE tolerance run: " + input.structureName + " against the goals of " + input.goalsName);
+  const long long done = outcomes.DoneCount();
   if (input.interrupted) {
-    line("INTERRUPTED: " + std::to_string(records.size()) + " of " + std::to_string(input.samples) +
+    line("INTERRUPTED: " + std::to_string(done) + " of " + std::to_string(input.samples) +
          " samples done; the figures below are over those");
   }
   line("samples: " + std::to_string(input.samples) + ", seed " + std::to_string(settings.seed));
@@ -101,11 +103,10 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
 
   long long analysed = 0;
   long long met = 0;
-  for (const SampleRecord& record : records) {
-    if (record.analysed) ++analysed;
-    if (SampleMeetsGoals(goals, record)) ++met;
+  for (long long k = range.first; k <= range.last; ++k) {
+    if (outcomes.Analysed(k)) ++analysed;
+    if (outcomes.Meets(goals, k)) ++met;
   }
-  const long long done = static_cast<long long>(records.size());
   line("");
   const ProportionInterval interval = WilsonInterval(met, done);
   line("yield: " + Percent(done > 0 ? static_cast<double>(met) / static_cast<double>(done) : 0.0) +
@@ -142,8 +143,8 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
     row += Right(input.nominalWorst ? Fixed((*input.nominalWorst)[g], decimals) : "-", widths[4]);
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(analysed));
-    for (const SampleRecord& record : records) {
-      if (record.analysed) values.push_back(record.worst[g]);
+    for (long long k = range.first; k <= range.last; ++k) {
+      if (outcomes.Analysed(k)) values.push_back(outcomes.Worst(k)[g]);
     }
     std::sort(values.begin(), values.end());
     const double quantiles[] = {0.0, 0.05, 0.5, 0.95, 1.0};
@@ -156,23 +157,34 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
   // Sensitivity: each error against the worst goal margin.
   line("");
   line("sensitivity: correlation of each error with the worst goal margin, largest first:");
-  std::vector<double> worstMargin;
-  std::vector<std::vector<double>> errors(plan.dimensions.size());
-  for (const SampleRecord& record : records) {
-    if (!record.analysed) continue;
+  // Two passes over the analysed samples, their errors drawn again in each.
+  const auto worstMargin = [&](long long k) {
     double margin = INFINITY;
-    for (std::size_t g = 0; g < goals.goals.size(); ++g) {
-      margin = std::min(margin, GoalMargin(goals.goals[g], record.worst[g]));
+    const std::span<const double> worst = outcomes.Worst(k);
+    for (std::size_t g = 0; g < goals.goals.size(); ++g) margin = std::min(margin, GoalMargin(goals.goals[g], worst[g]));
+    return margin;
+  };
+  std::vector<CorrelationPasses> passes(plan.dimensions.size());
+  for (const bool second : {false, true}) {
+    for (long long k = range.first; k <= range.last; ++k) {
+      if (!outcomes.Analysed(k)) continue;
+      const double margin = worstMargin(k);
+      const std::vector<double> errors = DrawErrors(plan, static_cast<std::uint64_t>(k));
+      for (std::size_t j = 0; j < plan.dimensions.size(); ++j) {
+        if (second) {
+          passes[j].Second(errors[j], margin);
+        } else {
+          passes[j].First(errors[j], margin);
+        }
+      }
     }
-    worstMargin.push_back(margin);
-    for (std::size_t j = 0; j < plan.dimensions.size(); ++j) errors[j].push_back(record.errors[j]);
   }
   struct Entry {
     std::size_t dimension;
     std::optional<double> correlation;
   };
   std::vector<Entry> entries;
-  for (std::size_t j = 0; j < plan.dimensions.size(); ++j) entries.push_back({j, Correlation(errors[j], worstMargin)});
+  for (std::size_t j = 0; j < plan.dimensions.size(); ++j) entries.push_back({j, passes[j].Result()});
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (!a.correlation || !b.correlation) return a.correlation.has_value() && !b.correlation.has_value();
     return std::fabs(*a.correlation) > std::fabs(*b.correlation);

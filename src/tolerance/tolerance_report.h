@@ -6,7 +6,7 @@
 
 #include "goals/goals.h"
 #include "tolerance/perturbation.h"
-#include "tolerance/sample_table.h"
+#include "tolerance/sample_outcomes.h"
 
 namespace korvane {
 
@@ -21,7 +21,7 @@ struct ToleranceReportInput {
   long long samples = 0;                               // samples of the run
   std::string analysisText;                            // the counts and points of each analysis, one line
   std::optional<std::vector<double>> nominalWorst;     // the nominal structure's worst values; nothing: not analysed
-  const std::vector<SampleRecord>* records = nullptr;  // the samples done, in sample order
+  const SampleOutcomes* outcomes = nullptr;            // the samples done are those of the report
   bool interrupted = false;
 };
 
@@ -31,7 +31,8 @@ struct ToleranceReportInput {
 // SortedQuantile), and the sensitivity of each dimension: the correlation of its error with the worst
 // goal margin (the smallest of a sample's goal margins), largest magnitude first. A sample that could
 // not be analysed counts as failing and has no part in the distributions and correlations. An
-// interrupted run says so at the top, and its figures are over the samples done.
+// interrupted run says so at the top, and its figures are over the samples done. The errors are drawn
+// again from the plan, twice a sample; beside the outcomes, one goal's values are held at a time.
 std::string ToleranceReportText(const ToleranceReportInput& input);
 
 }  // namespace korvane

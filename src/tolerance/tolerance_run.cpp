@@ -12,19 +12,17 @@
 namespace korvane {
 
 SampleRunResult RunSamples(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
-                           const SampleAnalyser& analyse, const SampleRunOptions& options) {
+                           std::size_t goalCount, const SampleAnalyser& analyse, const SampleRunOptions& options) {
   const long long count = range.Size();
-  std::vector<SampleRecord> records(static_cast<std::size_t>(count));
-  std::vector<unsigned char> done(static_cast<std::size_t>(count), 0);
+  SampleRunResult result;
+  result.outcomes = SampleOutcomes(range, goalCount);
   std::mutex failureMutex;
   const auto stopped = [&] { return options.stop != nullptr && options.stop->load(std::memory_order_relaxed); };
 
   const auto runOne = [&](long long index) {
     if (stopped()) return;
-    SampleRecord& record = records[static_cast<std::size_t>(index)];
-    record.sample = range.first + index;
-    record.errors = DrawErrors(plan, static_cast<std::uint64_t>(record.sample));
-    SampleAnalysis analysis = analyse(ApplyErrors(nominal, plan, record.errors));
+    const long long sample = range.first + index;
+    SampleAnalysis analysis = analyse(ApplyErrors(nominal, plan, DrawErrors(plan, static_cast<std::uint64_t>(sample))));
     if (analysis.analysed) {
       for (const double value : analysis.worst) {
         if (!std::isfinite(value)) {
@@ -33,14 +31,13 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
         }
       }
     }
-    record.analysed = analysis.analysed;
-    if (record.analysed) {
-      record.worst = std::move(analysis.worst);
-    } else if (options.failure) {
+    // A sample whose analysis the stop cut short is not done.
+    if (!analysis.analysed && stopped()) return;
+    if (!analysis.analysed && options.failure) {
       std::lock_guard lock(failureMutex);
-      options.failure(record.sample, analysis.message);
+      options.failure(sample, analysis.message);
     }
-    done[static_cast<std::size_t>(index)] = 1;
+    result.outcomes.Set(sample, analysis.analysed, analysis.worst);
     if (options.doneCount != nullptr) options.doneCount->fetch_add(1, std::memory_order_relaxed);
   };
 
@@ -59,14 +56,7 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
     TakeOver();
   }
 
-  SampleRunResult result;
-  for (long long index = 0; index < count; ++index) {
-    if (done[static_cast<std::size_t>(index)]) {
-      result.records.push_back(std::move(records[static_cast<std::size_t>(index)]));
-    } else {
-      result.interrupted = true;
-    }
-  }
+  result.interrupted = result.outcomes.DoneCount() < count;
   return result;
 }
 

@@ -7,7 +7,7 @@
 
 #include "model/structure.h"
 #include "tolerance/perturbation.h"
-#include "tolerance/sample_table.h"
+#include "tolerance/sample_outcomes.h"
 #include "tolerance/shards.h"
 
 namespace korvane {
@@ -34,16 +34,19 @@ struct SampleRunOptions {
   SampleFailureSink failure;
 };
 
-// The samples of a run, done (in sample order) and whether the run was stopped before the end.
+// The outcomes of a run's samples (those not begun before a stop are not done) and whether the run was
+// stopped before the end.
 struct SampleRunResult {
-  std::vector<SampleRecord> records;
+  SampleOutcomes outcomes;
   bool interrupted = false;
 };
 
-// Draws and analyses the samples of range in parallel, each sample from its own stream, so that every
+// Draws and analyses the samples of range in parallel (each analysis giving goalCount worst values), each sample from its own stream, so that every
 // record is the same whatever the number of workers and the order they take the samples in. A sample
-// whose analysis gives a value that is not finite counts as not analysed.
+// whose analysis gives a value that is not finite counts as not analysed. Only the outcomes are kept
+// (SampleOutcomes: 1 byte and 8 a goal for each sample of range); throws std::bad_alloc when even that
+// cannot be had.
 SampleRunResult RunSamples(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
-                           const SampleAnalyser& analyse, const SampleRunOptions& options);
+                           std::size_t goalCount, const SampleAnalyser& analyse, const SampleRunOptions& options);
 
 }  // namespace korvane

@@ -102,3 +102,34 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
 }
 
 }  // namespace
+
+// A structure of 400 junctions, every one of its own widths so that each matrix is built.
+std::string ManyJunctions() {
+  std::string text = "many junctions\nfor the interruption test\nof the characterisation\n16\nb\n200\nk\n8\nm\n";
+  text += "400\nN\n400\nNc\n1\np\n10.16\nsections\n";
+  for (int i = 0; i <= 400; ++i) {
+    const double width = i % 2 == 0 ? 22.86 : 9.0 + 0.005 * i;
+    text += std::to_string(i) + " " + std::to_string(width) + " " + (i == 0 || i == 400 ? "10" : "2") + "\n";
+  }
+  const std::string example = ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter3.iv");
+  return text + example.substr(example.find("Discontinuity  offset code"));
+}
+
+TEST(Interruption, ASignalStopsTheCharacterisationWithinAJunction) {
+  TemporaryFolder folder;
+  const std::string input = folder.File("many.iv");
+  WriteWholeFile(input, ManyJunctions());
+  // About 0.9 s a junction at these counts: the whole characterisation takes tens of seconds.
+  const pid_t child =
+      testing_support::StartProgram(KORVANE_CLI_PATH, {"--quiet", "--extended", "--counts", "800/8000/100", input}, folder);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_LT(seconds, 5.0) << "a fifth of the characterisation, far more than a junction's share of it";
+  EXPECT_NE(ReadWholeFile(folder.File("stderr.txt")).find("korvane: interrupted: 0 of "), std::string::npos);
+}

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "goals/goal_evaluation.h"
+#include "base/sha256.h"
 #include "goals/goals_reader.h"
 #include "post/signed_group_delay.h"
 #include "support/run_korvane.h"
@@ -70,14 +72,20 @@ TEST(ToleranceCommand, TheReportIsTheSameForOneWorkerAllCoresAndShards) {
   const ProcessResult merged = RunKorvane(folder, collect);
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(merged.out, one.out);
-  // The shards' rows together are the whole run's table.
-  std::string rows = ReadWholeFile(folder.File("all.csv"));
+  // The shards' rows together are the whole run's table; each table's first line is its fingerprint.
+  const auto withoutLines = [](const std::string& text, int lines) {
+    std::size_t at = 0;
+    for (int i = 0; i < lines; ++i) at = text.find('\n', at) + 1;
+    return text.substr(at);
+  };
+  const std::string table = ReadWholeFile(folder.File("all.csv"));
   std::string parts;
   for (const char i : {'1', '2', '3'}) {
     const std::string part = ReadWholeFile(folder.File(std::string("part") + i + ".csv"));
-    parts += i == '1' ? part : part.substr(part.find('\n') + 1);
+    EXPECT_EQ(part.substr(0, part.find('\n')), table.substr(0, table.find("; shard 1/1\n")) + "; shard " + i + "/3");
+    parts += withoutLines(part, i == '1' ? 1 : 2);
   }
-  EXPECT_EQ(parts, rows);
+  EXPECT_EQ(parts, withoutLines(table, 1));
 }
 
 TEST(ToleranceCommand, KnownYields) {
@@ -146,7 +154,8 @@ TEST(ToleranceCommand, OneSampleAloneIsItsRowOfTheTableAndThePlainAnalysisJudges
   const ProcessResult alone =
       RunKorvane(folder, Arguments({"--only", "7", "-o", folder.File("sample7.iv")}, "sweep_goals.toml", "12", sigmas));
   ASSERT_EQ(alone.status, 0) << alone.err;
-  const std::string header = rows.substr(0, rows.find('\n') + 1);
+  const std::size_t second = rows.find('\n') + 1;
+  const std::string header = rows.substr(second, rows.find('\n', second) + 1 - second);
   std::size_t at = rows.find("\n7,") + 1;
   const std::string row7 = rows.substr(at, rows.find('\n', at) + 1 - at);
   EXPECT_EQ(alone.out, header + row7);
@@ -260,7 +269,105 @@ TEST(ToleranceCommand, ACollectNamesMissingSamples) {
   const std::vector<std::string> other = Arguments({"--seed", "20260102", "--collect", folder.File("p1.csv")});
   const ProcessResult foreign = RunKorvane(folder, other);
   EXPECT_EQ(foreign.status, 1);
-  EXPECT_THAT(foreign.err, HasSubstr("p1.csv: line 2: the errors of sample 1 are not those that this run's seed"));
+  EXPECT_THAT(foreign.err, HasSubstr("p1.csv: it was made with another seed (20260101; this run's: 20260102)"));
 }
 
 }  // namespace
+
+// A collect of shards 1 and 2 of the run with shard 3 made otherwise, and what it must say.
+struct CollectCase {
+  const char* name;
+  std::vector<std::string> thirdShard;  // more arguments of shard 3; "@longer.iv" its structure, "@seed=S" its seed
+  bool cutLastLine;
+  const char* problem;  // empty: the parts are the run's and the report is the single run's
+};
+
+void PrintTo(const CollectCase& c, std::ostream* out) { *out << c.name; }
+
+class ToleranceCollect : public testing::TestWithParam<CollectCase> {};
+
+TEST_P(ToleranceCollect, RefusesPartsOfAnotherRun) {
+  TemporaryFolder folder;
+  // The three-cavity example with its middle cavity 0.1 mm longer.
+  std::string longer = ReadWholeFile(kFilter3);
+  const std::size_t cavity = longer.find("16.47825");
+  ASSERT_NE(cavity, std::string::npos);
+  longer.replace(cavity, 8, "16.57825");
+  WriteWholeFile(folder.File("longer.iv"), longer);
+
+  std::vector<std::string> collect = Arguments({"--collect"});
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    const std::string part = folder.File(std::string("part") + shard[0] + ".csv");
+    std::vector<std::string> arguments = Arguments({"--shard", shard, "--table", part});
+    if (shard[0] == '3') {
+      for (const std::string& more : GetParam().thirdShard) {
+        if (more == "@longer.iv") {
+          arguments[1] = folder.File("longer.iv");
+        } else if (more.rfind("@seed=", 0) == 0) {
+          *(std::find(arguments.begin(), arguments.end(), "--seed") + 1) = more.substr(6);
+        } else {
+          arguments.push_back(more);
+        }
+      }
+    }
+    ASSERT_EQ(RunKorvane(folder, arguments).status, 0) << shard;
+    collect.push_back(part);
+  }
+  if (GetParam().cutLastLine) {
+    std::string text = ReadWholeFile(collect.back());
+    text.pop_back();
+    WriteWholeFile(collect.back(), text);
+  }
+  const ProcessResult merged = RunKorvane(folder, collect);
+  if (std::string(GetParam().problem).empty()) {
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, RunKorvane(folder, Arguments({})).out);
+  } else {
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_THAT(merged.err, HasSubstr(collect.back() + ": " + GetParam().problem));
+    EXPECT_EQ(merged.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToleranceCollect,
+    testing::Values(CollectCase{"TheRunsOwnParts", {}, false, ""},
+                    CollectCase{"AnotherStructure", {"@longer.iv"}, false,
+                                "it was made from another structure file"},
+                    CollectCase{"Extended", {"--extended"}, false,
+                                "it was made with another analysis (extended; this run's: default)"},
+                    CollectCase{"AnotherSeed", {"@seed=5"}, false,
+                                "it was made with another seed (5; this run's: 20260101)"},
+                    CollectCase{"AnotherSigma", {"--sigma-offset", "0.01"}, false,
+                                "it was made with another --sigma-offset (0.01; this run's: none)"},
+                    CollectCase{"CutLastLine", {}, true,
+                                "line 22: the last line has no line end: the table was cut short"}),
+    [](const testing::TestParamInfo<CollectCase>& info) { return std::string(info.param.name); });
+
+TEST(ToleranceCommand, TheFingerprintHoldsTheFilesSha256AndTheOptions) {
+  TemporaryFolder folder;
+  const ProcessResult run = RunKorvane(folder, Arguments({"--fingerprint"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, testing::StartsWith("# korvane tolerance table: version "));
+  EXPECT_THAT(run.out, HasSubstr("; samples 60; seed 20260101; errors normal; sigma-width 0.02; sigma-length 0.02; "
+                                 "sigma-offset none; analysis default\n"));
+  EXPECT_THAT(run.out, HasSubstr("; structure sha256 " + korvane::Sha256Hex(ReadWholeFile(kFilter3)) + "; goals sha256 " +
+                                 korvane::Sha256Hex(ReadWholeFile(TestDataPath("tolerance/point_goals.toml"))) + "; "));
+  // A table's first line is the fingerprint and its shard.
+  const ProcessResult table = RunKorvane(folder, Arguments({"--shard", "2/4", "--table", folder.File("p.csv")}));
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(ReadWholeFile(folder.File("p.csv")).substr(0, run.out.size() + 11),
+            run.out.substr(0, run.out.size() - 1) + "; shard 2/4\n");
+}
+
+TEST(ToleranceCommand, ARunBeyondTheMachinesMemoryIsRefusedAtTheStart) {
+  TemporaryFolder folder;
+  for (const char* samples : {"1000000000000", "300000000000"}) {
+    const ProcessResult run = RunKorvane(folder, Arguments({"--table", folder.File("t.csv")}, "point_goals.toml", samples));
+    EXPECT_EQ(run.status, 2) << samples;
+    EXPECT_THAT(run.err, HasSubstr("bytes for each sample"));
+    EXPECT_THAT(run.err, HasSubstr("more than this machine's"));
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("t.csv")));
+  }
+}

@@ -25,9 +25,12 @@ def test_table_and_report_are_the_command_lines(tmp_path, filter3):
     result = korvane.tolerance(filter3, GOALS_FILE, **RUN)
     assert result.report == report
     result.write_table(tmp_path / "module.csv")
-    assert (tmp_path / "module.csv").read_bytes() == table.read_bytes()
-    assert result.columns == table.read_text().splitlines()[0].split(",")
-    rows = np.genfromtxt(table, delimiter=",", skip_header=1)
+    # The command line's table begins with its fingerprint line; the rest is the module's table.
+    fingerprint, rest = table.read_bytes().split(b"\n", 1)
+    assert fingerprint.startswith(b"# korvane tolerance table: ") and fingerprint.endswith(b"; shard 1/1")
+    assert (tmp_path / "module.csv").read_bytes() == rest
+    assert result.columns == table.read_text().splitlines()[1].split(",")
+    rows = np.genfromtxt(table, delimiter=",", skip_header=2)
     for i, name in enumerate(result.columns):
         np.testing.assert_array_equal(result.table[name], rows[:, i], err_msg=name)
     assert result.yield_fraction == np.mean(result.table["pass"])

@@ -65,15 +65,41 @@ korvane::SampleAnalysis StandIn(const StructureDescription& nominal, const Struc
   return analysis;
 }
 
-korvane::SampleRunResult RunStandIn(const Fixture& f, korvane::SampleRange range, int jobs) {
+// The records of a run of the stand-in, rebuilt from its outcomes.
+struct StandInRun {
+  std::vector<SampleRecord> records;
+  bool interrupted = false;
+};
+
+StandInRun RunStandIn(const Fixture& f, korvane::SampleRange range, int jobs) {
   korvane::SampleRunOptions options;
   options.jobs = jobs;
-  return korvane::RunSamples(
-      f.nominal, f.plan, range, [&](const StructureDescription& s) { return StandIn(f.nominal, s); }, options);
+  const korvane::SampleRunResult result = korvane::RunSamples(
+      f.nominal, f.plan, range, f.goals.goals.size(),
+      [&](const StructureDescription& s) { return StandIn(f.nominal, s); }, options);
+  return {result.outcomes.Records(f.plan), result.interrupted};
+}
+
+// The outcomes of records, over samples 1 .. samples.
+korvane::SampleOutcomes Outcomes(const Fixture& f, const std::vector<SampleRecord>& records, long long samples) {
+  korvane::SampleOutcomes outcomes({1, samples}, f.goals.goals.size());
+  for (const SampleRecord& record : records) outcomes.Set(record);
+  return outcomes;
+}
+
+// The fingerprint of the fixture's run.
+korvane::RunFingerprint Fingerprint(const Fixture& f, long long samples) {
+  korvane::FingerprintInputs inputs;
+  inputs.structureSha256 = std::string(64, 'a');
+  inputs.goalsSha256 = std::string(64, 'b');
+  inputs.samples = samples;
+  inputs.settings = f.plan.settings;
+  return korvane::MakeRunFingerprint(inputs);
 }
 
 std::string Report(const Fixture& f, const std::vector<SampleRecord>& records, long long samples,
                    bool interrupted = false) {
+  const korvane::SampleOutcomes outcomes = Outcomes(f, records, samples);
   korvane::ToleranceReportInput input;
   input.structureName = "filter3.iv";
   input.goalsName = "g.toml";
@@ -81,7 +107,7 @@ std::string Report(const Fixture& f, const std::vector<SampleRecord>& records, l
   input.plan = &f.plan;
   input.samples = samples;
   input.nominalWorst = std::vector<double>{-20.0, 0.0};
-  input.records = &records;
+  input.outcomes = &outcomes;
   input.interrupted = interrupted;
   return korvane::ToleranceReportText(input);
 }
@@ -97,15 +123,29 @@ bool SameRecords(const std::vector<SampleRecord>& a, const std::vector<SampleRec
   return true;
 }
 
+// Replaces the first occurrence of from in text.
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+// Line n (from 1) of text, without its line break.
+std::string Line(const std::string& text, int n) {
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 TEST(SampleRun, TheSameRecordsForAnyNumberOfWorkersAndForShards) {
   const Fixture f = MakeFixture();
-  const korvane::SampleRunResult one = RunStandIn(f, {1, 300}, 1);
+  const StandInRun one = RunStandIn(f, {1, 300}, 1);
   ASSERT_EQ(one.records.size(), 300u);
   EXPECT_FALSE(one.interrupted);
   for (const int jobs : {2, 5, 0}) EXPECT_TRUE(SameRecords(RunStandIn(f, {1, 300}, jobs).records, one.records)) << jobs;
   std::vector<SampleRecord> shards;
   for (long long i = 1; i <= 3; ++i) {
-    const korvane::SampleRunResult part = RunStandIn(f, korvane::ShardSamples(300, {i, 3}), 4);
+    const StandInRun part = RunStandIn(f, korvane::ShardSamples(300, {i, 3}), 4);
     shards.insert(shards.end(), part.records.begin(), part.records.end());
   }
   EXPECT_TRUE(SameRecords(shards, one.records));
@@ -120,13 +160,14 @@ TEST(SampleRun, AStopLeavesTheSamplesDoneAndSaysSo) {
   options.jobs = 3;
   options.stop = &stop;
   options.doneCount = &done;
-  const korvane::SampleRunResult result = korvane::RunSamples(
-      f.nominal, f.plan, {1, 1000},
+  const korvane::SampleRunResult run = korvane::RunSamples(
+      f.nominal, f.plan, {1, 1000}, f.goals.goals.size(),
       [&](const StructureDescription& s) {
         if (done.load() >= 40) stop = true;
         return StandIn(f.nominal, s);
       },
       options);
+  const StandInRun result{run.outcomes.Records(f.plan), run.interrupted};
   EXPECT_TRUE(result.interrupted);
   EXPECT_GE(result.records.size(), 40u);
   EXPECT_LT(result.records.size(), 1000u);
@@ -192,21 +233,26 @@ TEST(SampleTable, WritesRowsThatMergeBackToTheSameReport) {
   std::vector<std::string> parts;
   for (long long i = 1; i <= 3; ++i) {
     const korvane::SampleRange range = korvane::ShardSamples(100, {i, 3});
-    const std::vector<SampleRecord> part(all.begin() + (range.first - 1), all.begin() + range.last);
+    korvane::SampleOutcomes part(range, f.goals.goals.size());
+    for (long long k = range.first; k <= range.last; ++k) part.Set(all[static_cast<std::size_t>(k - 1)]);
     parts.push_back(folder.File("part" + std::to_string(i) + ".csv"));
     std::string error;
-    ASSERT_TRUE(korvane::WriteSampleTable(parts.back(), f.plan, f.goals, part, error)) << error;
+    ASSERT_TRUE(korvane::WriteSampleTable(parts.back(), korvane::FingerprintLine(Fingerprint(f, 100), {i, 3}), f.plan,
+                                          f.goals, part, error))
+        << error;
   }
   const std::string first = ReadWholeFile(parts[0]);
-  EXPECT_EQ(first.substr(0, first.find('\n')),
+  EXPECT_EQ(Line(first, 1), korvane::FingerprintText(Fingerprint(f, 100)) + "; shard 1/3");
+  EXPECT_EQ(Line(first, 2),
             "sample,pass,width_1_mm,length_1_mm,width_2_mm,length_2_mm,width_3_mm,length_3_mm,width_4_mm,"
             "length_4_mm,width_5_mm,length_5_mm,width_6_mm,length_6_mm,width_7_mm,length_7_mm,goal_1_s11_db,"
             "goal_2_s21_db");
   // In any order, the parts merge into the run.
-  const korvane::MergedTables merged = korvane::MergeSampleTables({parts[2], parts[0], parts[1]}, 100, f.plan, f.goals);
+  const korvane::MergedTables merged =
+      korvane::MergeSampleTables({parts[2], parts[0], parts[1]}, 100, f.plan, f.goals, Fingerprint(f, 100));
   ASSERT_TRUE(merged.problems.empty()) << merged.problems[0];
-  EXPECT_TRUE(SameRecords(merged.records, all));
-  EXPECT_EQ(Report(f, merged.records, 100), Report(f, all, 100));
+  EXPECT_TRUE(SameRecords(merged.outcomes.Records(f.plan), all));
+  EXPECT_EQ(Report(f, merged.outcomes.Records(f.plan), 100), Report(f, all, 100));
 }
 
 // A merge of the parts after change did to them, and the problem it must name.
@@ -220,20 +266,6 @@ void PrintTo(const MergeCase& merge, std::ostream* out) { *out << merge.name; }
 
 class SampleTableMerge : public testing::TestWithParam<MergeCase> {};
 
-// Replaces the first occurrence of from in text.
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-}
-
-// Line n (from 1) of text, without its line break.
-std::string Line(const std::string& text, int n) {
-  std::size_t start = 0;
-  for (int i = 1; i < n; ++i) start = text.find('\n', start) + 1;
-  return text.substr(start, text.find('\n', start) - start);
-}
-
 TEST_P(SampleTableMerge, NamesWhatIsWrong) {
   const Fixture f = MakeFixture();
   TemporaryFolder folder;
@@ -241,7 +273,8 @@ TEST_P(SampleTableMerge, NamesWhatIsWrong) {
   std::vector<std::string> texts;
   for (long long i = 1; i <= 3; ++i) {
     const korvane::SampleRange range = korvane::ShardSamples(30, {i, 3});
-    std::string text = korvane::SampleTableHeader(f.plan, f.goals) + "\n";
+    std::string text = korvane::FingerprintLine(Fingerprint(f, 30), {i, 3}) + "\n" +
+                       korvane::SampleTableHeader(f.plan, f.goals) + "\n";
     for (long long k = range.first; k <= range.last; ++k) {
       text += korvane::SampleTableRow(f.goals, all[static_cast<std::size_t>(k - 1)]) + "\n";
     }
@@ -253,9 +286,9 @@ TEST_P(SampleTableMerge, NamesWhatIsWrong) {
     paths.push_back(folder.File("part" + std::to_string(i + 1) + ".csv"));
     WriteWholeFile(paths.back(), texts[i]);
   }
-  const korvane::MergedTables merged = korvane::MergeSampleTables(paths, 30, f.plan, f.goals);
+  const korvane::MergedTables merged = korvane::MergeSampleTables(paths, 30, f.plan, f.goals, Fingerprint(f, 30));
   ASSERT_FALSE(merged.problems.empty());
-  EXPECT_TRUE(merged.records.empty());
+  EXPECT_EQ(merged.outcomes.DoneCount(), 0);
   std::string all_problems;
   for (const std::string& problem : merged.problems) all_problems += problem + "\n";
   EXPECT_THAT(all_problems, HasSubstr(GetParam().problem));
@@ -266,26 +299,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MergeCase{"MissingPart", [](std::vector<std::string>& t) { t.pop_back(); },
                   "samples 21 to 30 of 30 are in no part"},
-        MergeCase{"MissingRow", [](std::vector<std::string>& t) { Replace(t[1], Line(t[1], 3) + "\n", ""); },
+        MergeCase{"MissingRow", [](std::vector<std::string>& t) { Replace(t[1], Line(t[1], 4) + "\n", ""); },
                   "sample 12 of 30 is in no part"},
         MergeCase{"RepeatedPart", [](std::vector<std::string>& t) { t.push_back(t[1]); },
                   "sample 11 appears more than once: "},
-        MergeCase{"RepeatedRowNamesBothPlaces", [](std::vector<std::string>& t) { t[2] += Line(t[0], 2) + "\n"; },
+        MergeCase{"RepeatedRowNamesBothPlaces", [](std::vector<std::string>& t) { t[0] += Line(t[0], 3) + "\n"; },
                   "sample 1 appears more than once: "},
         MergeCase{"OtherColumns", [](std::vector<std::string>& t) { Replace(t[1], "goal_2_s21_db", "goal_2_s11_db"); },
-                  "part2.csv: line 1: the columns are not those of this run's table"},
+                  "part2.csv: line 2: the columns are not those of this run's table"},
         MergeCase{"OtherSeed",
                   [](std::vector<std::string>& t) {
-                    const std::string row = Line(t[0], 4);
+                    const std::string row = Line(t[0], 5);
                     const std::size_t third = row.find(',', row.find(',') + 1) + 1;
                     std::string changed = row;
                     changed.replace(third, row.find(',', third) - third, "0.5");
                     Replace(t[0], row, changed);
                   },
-                  "part1.csv: line 4: the errors of sample 3 are not those that this run's seed and sigmas give"},
+                  "part1.csv: line 5: the errors of sample 3 are not those that this run's seed and sigmas give"},
         MergeCase{"PassContradictsTheValues",
                   [](std::vector<std::string>& t) {
-                    for (int n = 2;; ++n) {
+                    for (int n = 3;; ++n) {
                       const std::string row = Line(t[0], n);
                       if (row.rfind(",,") != std::string::npos) continue;  // not analysed
                       std::string changed = row;
@@ -300,19 +333,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "'31' is not a sample number of this run (1 to 30)"},
         MergeCase{"NotANumber",
                   [](std::vector<std::string>& t) {
-                    const std::string row = Line(t[1], 2);
+                    const std::string row = Line(t[1], 3);
                     Replace(t[1], row, row.substr(0, row.rfind(',') + 1) + "nan");
                   },
                   "the worst value of goal 2, 'nan', is not a number"},
         MergeCase{"ShortRow", [](std::vector<std::string>& t) { t[0] += "5,1\n"; },
                   "2 fields, where this run's table has 18"},
         MergeCase{"EmptyFile", [](std::vector<std::string>& t) { t[0].clear(); },
-                  "part1.csv: the table is empty (not even its header)"}),
+                  "part1.csv: the table is empty (not even its header)"},
+        MergeCase{"CutLastLine", [](std::vector<std::string>& t) { t[1].pop_back(); },
+                  "part2.csv: line 12: the last line has no line end: the table was cut short"},
+        MergeCase{"NoFingerprint", [](std::vector<std::string>& t) { t[1].erase(0, t[1].find('\n') + 1); },
+                  "part2.csv: line 1: the first line is not the fingerprint line of a korvane tolerance table"},
+        MergeCase{"OtherStructure", [](std::vector<std::string>& t) { Replace(t[2], "structure sha256 a", "structure sha256 c"); },
+                  "part3.csv: it was made from another structure file"},
+        MergeCase{"OtherSeedInTheFingerprint", [](std::vector<std::string>& t) { Replace(t[0], "; seed 31;", "; seed 32;"); },
+                  "part1.csv: it was made with another seed (32; this run's: 31)"},
+        MergeCase{"OtherShardCount", [](std::vector<std::string>& t) { Replace(t[2], "shard 3/3", "shard 3/4"); },
+                  "part3.csv: it is shard 3 of 4, where "},
+        MergeCase{"RowOutsideItsShard", [](std::vector<std::string>& t) { Replace(t[1], "shard 2/3", "shard 1/3"); },
+                  "part2.csv: line 3: sample 11 is not one of its shard's samples (1 to 10)"}),
     [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleTable, AMissingFileIsNamed) {
   const Fixture f = MakeFixture();
-  const korvane::MergedTables merged = korvane::MergeSampleTables({"/nonexistent/part.csv"}, 3, f.plan, f.goals);
+  const korvane::MergedTables merged =
+      korvane::MergeSampleTables({"/nonexistent/part.csv"}, 3, f.plan, f.goals, Fingerprint(f, 3));
   ASSERT_EQ(merged.problems.size(), 2u);
   EXPECT_EQ(merged.problems[0], "/nonexistent/part.csv: cannot read the table");
   EXPECT_EQ(merged.problems[1], "samples 1 to 3 of 3 are in no part");

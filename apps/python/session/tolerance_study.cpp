@@ -80,8 +80,10 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
   SampleRunOptions run;
   run.jobs = options.jobs;
   run.stop = stop;
-  SampleRunResult result = RunSamples(nominal, study.plan, study.range, analyse, run);
-  study.records = std::move(result.records);
+  const std::string memory = SampleMemoryProblem(study.range.Size(), goals.goals.size());
+  if (!memory.empty()) throw std::invalid_argument("samples = " + std::to_string(options.samples) + ": " + memory);
+  SampleRunResult result = RunSamples(nominal, study.plan, study.range, goals.goals.size(), analyse, run);
+  study.records = result.outcomes.Records(study.plan);
   study.interrupted = result.interrupted;
   study.header = SampleTableHeader(study.plan, goals);
   if (!options.shard) {
@@ -93,7 +95,7 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
     input.samples = options.samples;
     input.analysisText = AnalysisText(nominal, points);
     input.nominalWorst = study.nominalWorst;
-    input.records = &study.records;
+    input.outcomes = &result.outcomes;
     input.interrupted = study.interrupted;
     study.report = ToleranceReportText(input);
   }
