@@ -1,28 +1,21 @@
 #include "cli/converge_command.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/message_box.h"
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "cli/command_parse.h"
 #include "cli/warning_sink.h"
 #include "converge/convergence_study.h"
 #include "model/structure.h"
-#include "base/message_box.h"
 
 namespace {
-
-// A value for the table: fixed-point with the given decimals, locale-independent.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : std::string(width - text.size(), ' ') + text;
@@ -46,19 +39,22 @@ void PrintRow(std::ostream& out, const korvane::StepResponse& step, const korvan
   if (change == nullptr) {
     out << Padded("-", 11) << Padded("-", 11) << Padded("-", 10) << Padded("-", 11) << Padded("-", 11);
   } else {
-    out << Padded(Fixed(change->s11Db, 5), 11) << Padded(Fixed(change->s21Db, 5), 11)
-        << Padded(Fixed(change->passBandS21Db, 5), 10)
-        << Padded(change->edges ? Fixed(change->lowerEdgeMHz, 4) : "-", 11)
-        << Padded(change->edges ? Fixed(change->upperEdgeMHz, 4) : "-", 11);
+    out << Padded(korvane::FixedNumberText(change->s11Db, 5), 11)
+        << Padded(korvane::FixedNumberText(change->s21Db, 5), 11)
+        << Padded(korvane::FixedNumberText(change->passBandS21Db, 5), 10)
+        << Padded(change->edges ? korvane::FixedNumberText(change->lowerEdgeMHz, 4) : "-", 11)
+        << Padded(change->edges ? korvane::FixedNumberText(change->upperEdgeMHz, 4) : "-", 11);
   }
-  const std::string band =
-      step.band.found ? Fixed(step.band.lowerGHz, 5) + " - " + Fixed(step.band.upperGHz, 5) : std::string("none");
-  out << Padded(band, 22) << Padded(Fixed(step.seconds, 2), 8) << "\n" << std::flush;
+  const std::string band = step.band.found ? korvane::FixedNumberText(step.band.lowerGHz, 5) + " - " +
+                                                 korvane::FixedNumberText(step.band.upperGHz, 5)
+                                           : std::string("none");
+  out << Padded(band, 22) << Padded(korvane::FixedNumberText(step.seconds, 2), 8) << "\n" << std::flush;
 }
 
 void PrintRecommendation(std::ostream& out, const korvane::ConvergenceStudy& study,
                          const korvane::ConvergenceTolerance& tolerance) {
-  const std::string limits = Fixed(tolerance.db, 4) + " dB and " + Fixed(tolerance.mhz, 4) + " MHz";
+  const std::string limits =
+      korvane::FixedNumberText(tolerance.db, 4) + " dB and " + korvane::FixedNumberText(tolerance.mhz, 4) + " MHz";
   if (study.recommended < 0) {
     const korvane::StepResponse& top = study.steps.back();
     out << "No step of the ladder stays within " << limits << ". The largest counts, --extended --counts "

@@ -4,13 +4,14 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "analysis/analysis_setup.h"
+#include "base/message_box.h"
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
@@ -19,7 +20,6 @@
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
 #include "model/structure_writer.h"
-#include "base/message_box.h"
 
 namespace {
 
@@ -86,10 +86,7 @@ std::array<std::string, 3> TitleLines(const std::string& path) {
 }
 
 std::string Fixed(double value, int decimals) {
-  if (!std::isfinite(value)) return "none";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
+  return std::isfinite(value) ? FixedNumberText(value, decimals) : "none";
 }
 
 std::string Units(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? " ns" : " dB"; }

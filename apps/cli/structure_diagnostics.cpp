@@ -1,15 +1,15 @@
 #include "cli/structure_diagnostics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <ostream>
 
 #include "analysis/characterisation.h"
 #include "analysis/kernel_check.h"
-#include "model/structure.h"
 #include "base/message_box.h"
 #include "base/message_notes.h"
+#include "base/number_text.h"
+#include "model/structure.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ StructureDiagnosis DiagnoseStructureFile(const std::string& path, bool character
 std::string WarningLine(const std::string& file, const korvane::StructureWarning& warning) {
   std::string line = "korvane: warning: " + file + ": ";
   if (warning.line > 0) {
-    char number[32];
-    const std::to_chars_result result = std::to_chars(number, number + sizeof number, warning.line);
-    line += "line " + std::string(number, result.ptr) + ": ";
+    line += "line " + korvane::IntegerText(warning.line) + ": ";
   }
   return line + warning.text + "\n";
 }

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "analysis/analysis_setup.h"
+#include "base/message_box.h"
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "cli/command_parse.h"
@@ -25,7 +27,6 @@
 #include "goals/goals_reader.h"
 #include "model/structure.h"
 #include "model/structure_writer.h"
-#include "base/message_box.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/sample_table.h"
@@ -237,10 +238,8 @@ class SampleProgress {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished_; })) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      char text[32];
-      const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1).ptr;
-      std::cerr << "\r\x1b[Ksamples: " << done_.load() << " / " << total_ << ", "
-                << std::string_view(text, static_cast<std::size_t>(end - text)) << " s" << std::flush;
+      std::cerr << "\r\x1b[Ksamples: " << done_.load() << " / " << total_ << ", " << FixedNumberText(seconds, 1) << " s"
+                << std::flush;
     }
   }
 
@@ -253,11 +252,7 @@ class SampleProgress {
   bool finished_ = false;
 };
 
-std::string Seconds(double seconds) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 2).ptr;
-  return std::string(text, end);
-}
+std::string Seconds(double seconds) { return FixedNumberText(seconds, 2); }
 
 // What every way of running needs: the inputs read and checked, and the plans.
 struct Setup {

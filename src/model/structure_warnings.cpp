@@ -1,7 +1,6 @@
 #include "model/structure_warnings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -24,13 +23,8 @@ constexpr double kLowestLikelyPressure = 500.0;       // mm Hg
 constexpr double kHighestLikelyPressure = 900.0;
 constexpr double kMillimetresPerInch = 25.4;
 
-// A real for a warning, with up to `digits` significant digits, locale-independent.
-std::string Number(double value, int digits = 12) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-  return std::string(buffer, result.ptr);
-}
+// A real for a warning, with up to `digits` significant digits.
+std::string Number(double value, int digits = 12) { return SignificantNumberText(value, digits); }
 
 // A frequency (Hz) in GHz, or words for one too large for a double.
 std::string GigahertzText(double hertz) {
