@@ -39,22 +39,22 @@ void PrintRow(std::ostream& out, const korvane::StepResponse& step, const korvan
   if (change == nullptr) {
     out << Padded("-", 11) << Padded("-", 11) << Padded("-", 10) << Padded("-", 11) << Padded("-", 11);
   } else {
-    out << Padded(korvane::FixedNumberText(change->s11Db, 5), 11)
-        << Padded(korvane::FixedNumberText(change->s21Db, 5), 11)
-        << Padded(korvane::FixedNumberText(change->passBandS21Db, 5), 10)
-        << Padded(change->edges ? korvane::FixedNumberText(change->lowerEdgeMHz, 4) : "-", 11)
-        << Padded(change->edges ? korvane::FixedNumberText(change->upperEdgeMHz, 4) : "-", 11);
+    out << Padded(korvane::ReportNumberText(change->s11Db, 5), 11)
+        << Padded(korvane::ReportNumberText(change->s21Db, 5), 11)
+        << Padded(korvane::ReportNumberText(change->passBandS21Db, 5), 10)
+        << Padded(change->edges ? korvane::ReportNumberText(change->lowerEdgeMHz, 4) : "-", 11)
+        << Padded(change->edges ? korvane::ReportNumberText(change->upperEdgeMHz, 4) : "-", 11);
   }
-  const std::string band = step.band.found ? korvane::FixedNumberText(step.band.lowerGHz, 5) + " - " +
-                                                 korvane::FixedNumberText(step.band.upperGHz, 5)
+  const std::string band = step.band.found ? korvane::ReportNumberText(step.band.lowerGHz, 5) + " - " +
+                                                 korvane::ReportNumberText(step.band.upperGHz, 5)
                                            : std::string("none");
-  out << Padded(band, 22) << Padded(korvane::FixedNumberText(step.seconds, 2), 8) << "\n" << std::flush;
+  out << Padded(band, 22) << Padded(korvane::ReportNumberText(step.seconds, 2), 8) << "\n" << std::flush;
 }
 
 void PrintRecommendation(std::ostream& out, const korvane::ConvergenceStudy& study,
                          const korvane::ConvergenceTolerance& tolerance) {
   const std::string limits =
-      korvane::FixedNumberText(tolerance.db, 4) + " dB and " + korvane::FixedNumberText(tolerance.mhz, 4) + " MHz";
+      korvane::QuotedNumberText(tolerance.db, 4) + " dB and " + korvane::QuotedNumberText(tolerance.mhz, 4) + " MHz";
   if (study.recommended < 0) {
     const korvane::StepResponse& top = study.steps.back();
     out << "No step of the ladder stays within " << limits << ". The largest counts, --extended --counts "

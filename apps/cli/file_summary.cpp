@@ -25,17 +25,18 @@ void FileSummary::Add(const korvane::PointResult& point) {
 
 std::string FileSummary::Line(const std::string& file, double seconds, const std::vector<std::string>& outputs) const {
   std::string line = file + ": " + std::to_string(frequencyGHz_.size()) +
-                     (frequencyGHz_.size() == 1 ? " point in " : " points in ") + korvane::FixedNumberText(seconds, 2) +
-                     " s ->";
+                     (frequencyGHz_.size() == 1 ? " point in " : " points in ") +
+                     korvane::ReportNumberText(seconds, 2) + " s ->";
   for (std::size_t i = 0; i < outputs.size(); ++i) line += (i == 0 ? " " : ", ") + outputs[i];
   const korvane::PassBand band = korvane::FindPassBand(frequencyGHz_, transmissionDb_, reflectionDb_);
   if (band.found) {
     // As the plot's summary gives it: the return loss of the ripple band (over the whole -3 dB run
     // it would always be about 3 dB, reached at the edges).
-    line += "; pass band " + korvane::FixedNumberText(band.lowerGHz, 4) +
-            (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " + korvane::FixedNumberText(band.upperGHz, 4) +
-            " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + ", return loss " +
-            korvane::FixedNumberText(band.rippleReturnLossDb, 2) + " dB between its reflection minima";
+    line += "; pass band " + korvane::ReportNumberText(band.lowerGHz, 4) +
+            (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
+            korvane::ReportNumberText(band.upperGHz, 4) + " GHz" +
+            (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + ", return loss " +
+            korvane::ReportNumberText(band.rippleReturnLossDb, 2) + " dB between its reflection minima";
   }
   return line + "\n";
 }

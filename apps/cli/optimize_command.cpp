@@ -86,7 +86,7 @@ std::array<std::string, 3> TitleLines(const std::string& path) {
 }
 
 std::string Fixed(double value, int decimals) {
-  return std::isfinite(value) ? FixedNumberText(value, decimals) : "none";
+  return std::isfinite(value) ? ReportNumberText(value, decimals) : "none";
 }
 
 std::string Units(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? " ns" : " dB"; }
@@ -97,9 +97,9 @@ void PrintGoals(std::ostream& out, const Goals& goals, const GoalsEvaluation& be
     const Goal& goal = goals.goals[i];
     const std::string unit = Units(goal.quantity);
     out << "goal " << i + 1 << ": " << GoalQuantityName(goal.quantity) << " " << GoalBoundName(goal.bound) << " "
-        << Fixed(goal.limit, 2) << unit << " over " << Fixed(goal.fromGHz, 4) << " - " << Fixed(goal.toGHz, 4)
-        << " GHz: worst " << Fixed(before.goals[i].worst, 3) << unit << " -> " << Fixed(after.goals[i].worst, 3) << unit
-        << (after.goals[i].margin >= 0.0 ? " (met)" : " (not met)") << "\n";
+        << QuotedNumberText(goal.limit, 2) << unit << " over " << QuotedNumberText(goal.fromGHz, 4) << " - "
+        << QuotedNumberText(goal.toGHz, 4) << " GHz: worst " << Fixed(before.goals[i].worst, 3) << unit << " -> "
+        << Fixed(after.goals[i].worst, 3) << unit << (after.goals[i].margin >= 0.0 ? " (met)" : " (not met)") << "\n";
   }
 }
 
@@ -191,7 +191,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm; analysed "
+            << plan.variableCount << " variables within +-" << QuotedNumberText(plan.rangeMm, 3) << " mm; analysed "
             << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "

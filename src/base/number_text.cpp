@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,6 +17,9 @@ constexpr std::size_t kLongestShortText = 32;
 constexpr std::size_t LongestPrecisionText(int digits) {
   return 8 + static_cast<std::size_t>(digits >= 0 ? digits : 6);
 }
+
+// The magnitude from which a report gives a value in its shortest text.
+constexpr double kShortestFromMagnitude = 1e16;
 
 [[noreturn]] void ThrowCut() { throw std::length_error("a number text did not fit the room reserved for it"); }
 
@@ -71,6 +75,18 @@ std::string FixedNumberText(double value, int decimals) {
   std::string text;
   AppendFixedNumberText(text, value, decimals);
   return text;
+}
+
+std::string ReportNumberText(double value, int decimals) {
+  return std::fabs(value) >= kShortestFromMagnitude ? ShortestNumberText(value) : FixedNumberText(value, decimals);
+}
+
+std::string QuotedNumberText(double value, int decimals) {
+  std::string text = ReportNumberText(value, decimals);
+  double readBack = 0.0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), readBack);
+  const bool same = read.ec == std::errc() && read.ptr == text.data() + text.size() && readBack == value;
+  return same || !std::isfinite(value) ? text : ShortestNumberText(value);
 }
 
 std::string SignificantNumberText(double value, int digits) {

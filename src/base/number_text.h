@@ -28,6 +28,15 @@ std::string ShortestNumberText(double value);
 // 1e17 or so is written with all its digits, exactly, so it reads back to the same double.
 std::string FixedNumberText(double value, int decimals);
 
+// value for a report: in fixed-point notation with decimals digits after the point, except a value
+// of 1e16 or more in magnitude, whose fixed-point digits would be noise of its last bits: that one in
+// its shortest text ("1e+80"). Either reads back to value where it has no more digits than shown.
+std::string ReportNumberText(double value, int decimals);
+
+// A number the user gave, quoted back: as ReportNumberText when that reads back to exactly value
+// ("-23.00" for -23), else its shortest text ("1e-09", "0.0125"), so that it always reads back.
+std::string QuotedNumberText(double value, int decimals);
+
 // value with at most digits significant digits, in fixed-point or exponent form, whichever is
 // shorter ("0.1", "1e+62"), as printf's %g writes it.
 std::string SignificantNumberText(double value, int digits);

@@ -292,11 +292,11 @@ std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::s
   if (!band.found) {
     text = "No pass band in the sweep (|S21| stays below -3 dB)";
   } else {
-    text = "Pass band " + FixedNumberText(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") +
-           " to " + FixedNumberText(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
-           "; return loss " + FixedNumberText(band.rippleReturnLossDb, 2) +
-           " dB between its reflection minima; insertion loss " + FixedNumberText(band.centreInsertionLossDb, 2) +
-           " dB at its centre, " + FixedNumberText(band.centreGHz, 4) + " GHz";
+    text = "Pass band " + ReportNumberText(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") +
+           " to " + ReportNumberText(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
+           "; return loss " + ReportNumberText(band.rippleReturnLossDb, 2) +
+           " dB between its reflection minima; insertion loss " + ReportNumberText(band.centreInsertionLossDb, 2) +
+           " dB at its centre, " + ReportNumberText(band.centreGHz, 4) + " GHz";
   }
   if (floorCount > 0) {
     text +=

@@ -54,8 +54,8 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
   if (s.cascadeCount < s.discontinuityCount) {
     caption += " of 0 to " + std::to_string(s.discontinuityCount);
   }
-  caption += "; height " + FixedNumberText(s.guideHeight * 1000.0, 3) + " mm";
-  if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + FixedNumberText(s.thermalFactor, 6);
+  caption += "; height " + ReportNumberText(s.guideHeight * 1000.0, 3) + " mm";
+  if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + ReportNumberText(s.thermalFactor, 6);
   if (s.portOrder == 2) {
     caption +=
         "; reversed (port order 2): discontinuity d is the file's " + std::to_string(s.discontinuityCount - 1) + " - d";

@@ -12,7 +12,7 @@ namespace {
 
 // value with decimals digits after the point; a value that rounds to zero has no minus sign.
 std::string Fixed(double value, int decimals) {
-  std::string text = FixedNumberText(value, decimals);
+  std::string text = ReportNumberText(value, decimals);
   if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
 }
