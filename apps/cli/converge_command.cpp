@@ -113,9 +113,11 @@ int RunConvergeCommand(int argc, char** argv) {
   app.add_option("files", files, "Structure files to study, one after another")->required();
   app.add_option("--tolerance-db", tolerance.db, "Largest change of |S11| and |S21| (dB) that counts as converged")
       ->capture_default_str()
+      ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_option("--tolerance-mhz", tolerance.mhz, "Largest change of a -3 dB band edge (MHz) that counts as converged")
       ->capture_default_str()
+      ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);

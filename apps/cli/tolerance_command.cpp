@@ -124,18 +124,23 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   app.add_option("--goals", request.goalsPath, "Goals file (TOML): [[goal]] tables, optionally [vary]")
       ->required()
       ->type_name("GOALS.toml");
-  app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required()->type_name("N");
+  CLI::Option* samples =
+      app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required()->type_name("N");
   app.add_option("--seed", request.seedText, "Seed of the errors: an integer from 0 to 2^64 - 1")
       ->required()
       ->type_name("S");
   double sigmaWidth = 0.0, sigmaLength = 0.0, sigmaOffset = 0.0;
-  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)")->type_name("MM");
-  CLI::Option* length =
-      app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)")->type_name("MM");
+  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)")
+                           ->type_name("MM")
+                           ->check(FiniteNumber());
+  CLI::Option* length = app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)")
+                            ->type_name("MM")
+                            ->check(FiniteNumber());
   CLI::Option* offset = app.add_option("--sigma-offset", sigmaOffset,
                                        "Sigma of the position errors (mm); every analysis then numbers its modes 1, "
                                        "2, 3, ...")
-                            ->type_name("MM");
+                            ->type_name("MM")
+                            ->check(FiniteNumber());
   app.add_flag("--uniform", request.settings.uniform,
                "Uniform errors within +- the given values, instead of normal ones truncated at 3 sigma");
   app.add_option("--table", request.tablePath, "Write a row per sample to this CSV file (with --shard: its rows)")
@@ -171,7 +176,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   }
   request.settings.seed = seed;
   if (request.samples < 1 || request.samples > kMaxSamples) {
-    return Usage("--samples " + std::to_string(request.samples) + ": must be from 1 to " + std::to_string(kMaxSamples));
+    return Usage("--samples " + GivenText(*samples) + ": must be from 1 to " + std::to_string(kMaxSamples));
   }
   if (!request.settings.sigmaWidthMm && !request.settings.sigmaLengthMm && !request.settings.sigmaOffsetMm) {
     return Usage("no error to draw: give --sigma-width, --sigma-length or --sigma-offset");
@@ -179,7 +184,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   const bool onlyGiven = only->count() > 0;
   if (onlyGiven != !request.onlyOutput.empty()) return Usage("--only K and -o OUT.iv go together");
   if (onlyGiven && (request.only < 1 || request.only > request.samples)) {
-    return Usage("--only " + std::to_string(request.only) + ": must be a sample of the run, from 1 to " +
+    return Usage("--only " + GivenText(*only) + ": must be a sample of the run, from 1 to " +
                  std::to_string(request.samples));
   }
   if (onlyGiven && (!request.tablePath.empty() || !request.shardText.empty() || !request.collect.empty())) {

@@ -161,7 +161,9 @@ void MaterialWarnings(const StructureDescription& s, std::vector<StructureWarnin
     }
     warnings.push_back({WarningKind::kTemperature, s.lines.temperature, text});
   }
-  if (s.pressure < kLowestLikelyPressure || s.pressure > kHighestLikelyPressure) {
+  // A pressure of 0 with a humidity of 0 is the file's way of asking for a permittivity of exactly 1.
+  const bool vacuum = s.pressure == 0.0 && s.relativeHumidity == 0.0;
+  if (!vacuum && (s.pressure < kLowestLikelyPressure || s.pressure > kHighestLikelyPressure)) {
     struct Unit {
       const char* name;
       double mmHgPerUnit;
