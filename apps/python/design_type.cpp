@@ -198,8 +198,8 @@ void RegisterDesign(py::module_& module) {
       .def_readonly("extended", &DesignResult::extended)
       .def_property_readonly("frequency_points", [](const DesignResult& r) { return r.outcome.frequencyPoints; })
       .def("__repr__", [](const DesignResult& r) {
-        return "<korvane.DesignResult: worst in-band return loss " + std::to_string(r.outcome.final.worstReturnLossDb) +
-               " dB>";
+        return "<korvane.DesignResult: worst in-band return loss " +
+               korvane::FixedNumberText(r.outcome.final.worstReturnLossDb, 6) + " dB>";
       });
   module.def("design", &Design, py::arg("guide"), py::arg("order"), py::arg("passband"), py::arg("return_loss"),
              py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("extended") = false,
