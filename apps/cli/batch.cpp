@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "analysis/progress_observer.h"
+#include "base/message_box.h"
+#include "base/message_sink.h"
+#include "base/number_text.h"
+#include "base/version.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
 #include "cli/file_summary.h"
@@ -21,9 +25,6 @@
 #include "cli/input_name_warning.h"
 #include "runs/structure_check.h"
 #include "cli/warning_sink.h"
-#include "base/message_box.h"
-#include "base/message_sink.h"
-#include "base/version.h"
 
 namespace {
 
@@ -42,10 +43,8 @@ class TerminalProgress final : public korvane::ProgressObserver {
     if (shown_ && now - lastDrawn_ < std::chrono::milliseconds(50)) return;
     lastDrawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    char seconds[32];
-    const auto end = std::to_chars(seconds, seconds + sizeof seconds, elapsed, std::chars_format::fixed, 1).ptr;
     std::cerr << "\r\x1b[K" << file_ << ": point " << point << " / " << intervalCount << ", "
-              << std::string_view(seconds, static_cast<std::size_t>(end - seconds)) << " s" << std::flush;
+              << korvane::FixedNumberText(elapsed, 1) << " s" << std::flush;
     shown_ = true;
   }
 

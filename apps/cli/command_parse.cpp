@@ -1,6 +1,21 @@
 #include "cli/command_parse.h"
 
+#include <cmath>
 #include <iostream>
+
+CLI::Validator FiniteNumber() {
+  const auto check = [](std::string& text) -> std::string {
+    double value = 0.0;
+    if (CLI::detail::lexical_cast(text, value) && !std::isfinite(value)) return text + " is not a finite number";
+    return {};
+  };
+  return CLI::Validator(check, "", "finite number");
+}
+
+std::string GivenText(const CLI::Option& option) {
+  const std::vector<std::string>& given = option.results();
+  return given.empty() ? std::string() : given.back();
+}
 
 int ParseCommandArguments(CLI::App& app, int argc, char** argv, std::string_view prefix, std::string_view command) {
   try {

@@ -1,12 +1,13 @@
 #include "cli/converge_command.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/message_box.h"
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "cli/command_parse.h"
@@ -14,16 +15,8 @@
 #include "cli/warning_sink.h"
 #include "converge/convergence_study.h"
 #include "model/structure.h"
-#include "base/message_box.h"
 
 namespace {
-
-// A value for the table: fixed-point with the given decimals, locale-independent.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : std::string(width - text.size(), ' ') + text;
@@ -47,19 +40,22 @@ void PrintRow(std::ostream& out, const korvane::StepResponse& step, const korvan
   if (change == nullptr) {
     out << Padded("-", 11) << Padded("-", 11) << Padded("-", 10) << Padded("-", 11) << Padded("-", 11);
   } else {
-    out << Padded(Fixed(change->s11Db, 5), 11) << Padded(Fixed(change->s21Db, 5), 11)
-        << Padded(Fixed(change->passBandS21Db, 5), 10)
-        << Padded(change->edges ? Fixed(change->lowerEdgeMHz, 4) : "-", 11)
-        << Padded(change->edges ? Fixed(change->upperEdgeMHz, 4) : "-", 11);
+    out << Padded(korvane::ReportNumberText(change->s11Db, 5), 11)
+        << Padded(korvane::ReportNumberText(change->s21Db, 5), 11)
+        << Padded(korvane::ReportNumberText(change->passBandS21Db, 5), 10)
+        << Padded(change->edges ? korvane::ReportNumberText(change->lowerEdgeMHz, 4) : "-", 11)
+        << Padded(change->edges ? korvane::ReportNumberText(change->upperEdgeMHz, 4) : "-", 11);
   }
-  const std::string band =
-      step.band.found ? Fixed(step.band.lowerGHz, 5) + " - " + Fixed(step.band.upperGHz, 5) : std::string("none");
-  out << Padded(band, 22) << Padded(Fixed(step.seconds, 2), 8) << "\n" << std::flush;
+  const std::string band = step.band.found ? korvane::ReportNumberText(step.band.lowerGHz, 5) + " - " +
+                                                 korvane::ReportNumberText(step.band.upperGHz, 5)
+                                           : std::string("none");
+  out << Padded(band, 22) << Padded(korvane::ReportNumberText(step.seconds, 2), 8) << "\n" << std::flush;
 }
 
 void PrintRecommendation(std::ostream& out, const korvane::ConvergenceStudy& study,
                          const korvane::ConvergenceTolerance& tolerance) {
-  const std::string limits = Fixed(tolerance.db, 4) + " dB and " + Fixed(tolerance.mhz, 4) + " MHz";
+  const std::string limits =
+      korvane::QuotedNumberText(tolerance.db, 4) + " dB and " + korvane::QuotedNumberText(tolerance.mhz, 4) + " MHz";
   if (study.recommended < 0) {
     const korvane::StepResponse& top = study.steps.back();
     out << "No step of the ladder stays within " << limits << ". The largest counts, --extended --counts "
@@ -118,9 +114,11 @@ int RunConvergeCommand(int argc, char** argv) {
   app.add_option("files", files, "Structure files to study, one after another")->required();
   app.add_option("--tolerance-db", tolerance.db, "Largest change of |S11| and |S21| (dB) that counts as converged")
       ->capture_default_str()
+      ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_option("--tolerance-mhz", tolerance.mhz, "Largest change of a -3 dB band edge (MHz) that counts as converged")
       ->capture_default_str()
+      ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   AnalysisOptions analysis;
   AddAnalysisOptions(app, analysis);

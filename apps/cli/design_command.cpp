@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
@@ -68,17 +69,22 @@ bool MakeRequirements(const DesignRequest& request, FilterRequirements& requirem
   }
   requirements.lowerEdgeHz = f1 * 1e9;
   requirements.upperEdgeHz = f2 * 1e9;
-  const double cutoffGhz = 299.792458 / (2.0 * guide->widthMm);
-  if (f1 <= cutoffGhz * 1.05 || f2 >= cutoffGhz * 2.0) {
+  const DesignBand band = DesignBandOf(*guide);
+  if (f1 <= band.lowerGHz || f2 >= band.upperGHz) {
     error = "--passband: " + request.passband + " GHz is not within the single-mode band of this guide (" +
-            std::to_string(cutoffGhz * 1.05).substr(0, 6) + " to " + std::to_string(cutoffGhz * 2.0).substr(0, 6) +
-            " GHz: above its cut-off by 5 %, below the cut-off of its second mode)";
+            DesignBandText(band) + ": above its cut-off by 5 %, below the cut-off of its second mode)";
     return false;
   }
   requirements.returnLossDb = request.returnLoss;
   requirements.irisThicknessMm = request.irisThickness;
   if (!(request.irisThickness < guide->widthMm)) {
-    error = "--iris-thickness: " + std::to_string(request.irisThickness) + " mm is not below the guide width";
+    error =
+        "--iris-thickness: " + korvane::QuotedNumberText(request.irisThickness, 6) + " mm is not below the guide width";
+    return false;
+  }
+  if (request.irisThickness < kSmallestWrittenLengthMm) {
+    error = "--iris-thickness: " + korvane::QuotedNumberText(request.irisThickness, 6) +
+            " mm is below 0.000001 mm, the smallest length the structure file is written with";
     return false;
   }
   return true;
@@ -133,9 +139,11 @@ int RunDesignCommand(int argc, char** argv) {
   app.add_option("--passband", request.passband, "Equiripple band F1:F2 in GHz, e.g. 9.8:10.2")->required();
   app.add_option("--return-loss", request.returnLoss, "Return loss at the ripple maxima (dB), 6 to 60")
       ->required()
+      ->check(FiniteNumber())
       ->check(CLI::Range(6.0, 60.0));
   app.add_option("--iris-thickness", request.irisThickness, "Thickness of every iris (mm), above 0")
       ->required()
+      ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")

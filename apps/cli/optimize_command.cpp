@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include <variant>
 
 #include "analysis/analysis_setup.h"
+#include "base/message_box.h"
+#include "base/number_text.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
@@ -23,7 +24,6 @@
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "model/structure_writer.h"
-#include "base/message_box.h"
 
 namespace {
 
@@ -97,10 +97,7 @@ std::array<std::string, 3> TitleLines(const std::string& path) {
 }
 
 std::string Fixed(double value, int decimals) {
-  if (!std::isfinite(value)) return "none";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
+  return std::isfinite(value) ? ReportNumberText(value, decimals) : "none";
 }
 
 std::string Units(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? " ns" : " dB"; }
@@ -111,9 +108,9 @@ void PrintGoals(std::ostream& out, const Goals& goals, const GoalsEvaluation& be
     const Goal& goal = goals.goals[i];
     const std::string unit = Units(goal.quantity);
     out << "goal " << i + 1 << ": " << GoalQuantityName(goal.quantity) << " " << GoalBoundName(goal.bound) << " "
-        << Fixed(goal.limit, 2) << unit << " over " << Fixed(goal.fromGHz, 4) << " - " << Fixed(goal.toGHz, 4)
-        << " GHz: worst " << Fixed(before.goals[i].worst, 3) << unit << " -> " << Fixed(after.goals[i].worst, 3) << unit
-        << (after.goals[i].margin >= 0.0 ? " (met)" : " (not met)") << "\n";
+        << QuotedNumberText(goal.limit, 2) << unit << " over " << QuotedNumberText(goal.fromGHz, 4) << " - "
+        << QuotedNumberText(goal.toGHz, 4) << " GHz: worst " << Fixed(before.goals[i].worst, 3) << unit << " -> "
+        << Fixed(after.goals[i].worst, 3) << unit << (after.goals[i].margin >= 0.0 ? " (met)" : " (not met)") << "\n";
   }
 }
 
@@ -205,7 +202,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << Fixed(plan.rangeMm, 3) << " mm; analysed "
+            << plan.variableCount << " variables within +-" << QuotedNumberText(plan.rangeMm, 3) << " mm; analysed "
             << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "

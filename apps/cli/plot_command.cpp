@@ -9,6 +9,7 @@
 #include "cli/command_parse.h"
 #include "cli/plot_options.h"
 #include "cli/same_path.h"
+#include "formats/results_plausibility.h"
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
@@ -56,6 +57,9 @@ int RunPlotCommand(int argc, char** argv) {
     for (const std::string& problem : problems) std::cerr << kPrefix << problem << "\n";
     if (!problems.empty()) status = kExitAnalysisFailed;
     if (!loaded) continue;
+    for (const std::string& warning : korvane::ResultsTableWarnings(sources.results)) {
+      std::cerr << kPrefix << "warning: " << path << ": " << warning << "\n";
+    }
     korvane::EnsurePlotApplication();
     const std::string output = ResultsPlotPath(options, path);
     std::string problem;

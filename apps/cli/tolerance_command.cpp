@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "analysis/analysis_setup.h"
+#include "base/message_box.h"
+#include "base/number_text.h"
+#include "base/sha256.h"
 #include "cli/analysis_options.h"
 #include "cli/batch.h"
 #include "cli/command_parse.h"
@@ -26,8 +29,6 @@
 #include "goals/goals_reader.h"
 #include "model/structure.h"
 #include "model/structure_writer.h"
-#include "base/message_box.h"
-#include "base/sha256.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/sample_table.h"
@@ -118,18 +119,23 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   app.add_option("--goals", request.goalsPath, "Goals file (TOML): [[goal]] tables, optionally [vary]")
       ->required()
       ->type_name("GOALS.toml");
-  app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required()->type_name("N");
+  CLI::Option* samples =
+      app.add_option("--samples", request.samples, "Number of samples N (1 to 1e12)")->required()->type_name("N");
   app.add_option("--seed", request.seedText, "Seed of the errors: an integer from 0 to 2^64 - 1")
       ->required()
       ->type_name("S");
   double sigmaWidth = 0.0, sigmaLength = 0.0, sigmaOffset = 0.0;
-  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)")->type_name("MM");
-  CLI::Option* length =
-      app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)")->type_name("MM");
+  CLI::Option* width = app.add_option("--sigma-width", sigmaWidth, "Sigma of the width errors (mm)")
+                           ->type_name("MM")
+                           ->check(FiniteNumber());
+  CLI::Option* length = app.add_option("--sigma-length", sigmaLength, "Sigma of the length errors (mm)")
+                            ->type_name("MM")
+                            ->check(FiniteNumber());
   CLI::Option* offset = app.add_option("--sigma-offset", sigmaOffset,
                                        "Sigma of the position errors (mm); every analysis then numbers its modes 1, "
                                        "2, 3, ...")
-                            ->type_name("MM");
+                            ->type_name("MM")
+                            ->check(FiniteNumber());
   app.add_flag("--uniform", request.settings.uniform,
                "Uniform errors within +- the given values, instead of normal ones truncated at 3 sigma");
   app.add_option("--table", request.tablePath, "Write a row per sample to this CSV file (with --shard: its rows)")
@@ -169,7 +175,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   }
   request.settings.seed = seed;
   if (request.samples < 1 || request.samples > kMaxSamples) {
-    return Usage("--samples " + std::to_string(request.samples) + ": must be from 1 to " + std::to_string(kMaxSamples));
+    return Usage("--samples " + GivenText(*samples) + ": must be from 1 to " + std::to_string(kMaxSamples));
   }
   if (!request.settings.sigmaWidthMm && !request.settings.sigmaLengthMm && !request.settings.sigmaOffsetMm) {
     return Usage("no error to draw: give --sigma-width, --sigma-length or --sigma-offset");
@@ -177,7 +183,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   const bool onlyGiven = only->count() > 0;
   if (onlyGiven != !request.onlyOutput.empty()) return Usage("--only K and -o OUT.iv go together");
   if (onlyGiven && (request.only < 1 || request.only > request.samples)) {
-    return Usage("--only " + std::to_string(request.only) + ": must be a sample of the run, from 1 to " +
+    return Usage("--only " + GivenText(*only) + ": must be a sample of the run, from 1 to " +
                  std::to_string(request.samples));
   }
   if (onlyGiven && (!request.tablePath.empty() || !request.shardText.empty() || !request.collect.empty())) {
@@ -239,10 +245,8 @@ class SampleProgress {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished_; })) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      char text[32];
-      const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1).ptr;
-      std::cerr << "\r\x1b[Ksamples: " << done_.load() << " / " << total_ << ", "
-                << std::string_view(text, static_cast<std::size_t>(end - text)) << " s" << std::flush;
+      std::cerr << "\r\x1b[Ksamples: " << done_.load() << " / " << total_ << ", " << FixedNumberText(seconds, 1) << " s"
+                << std::flush;
     }
   }
 
@@ -255,11 +259,7 @@ class SampleProgress {
   bool finished_ = false;
 };
 
-std::string Seconds(double seconds) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 2).ptr;
-  return std::string(text, end);
-}
+std::string Seconds(double seconds) { return FixedNumberText(seconds, 2); }
 
 // What every way of running needs: the inputs read and checked, and the plans.
 struct Setup {

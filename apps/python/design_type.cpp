@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "base/number_text.h"
 #include "design/design_counts.h"
 #include "design/design_file.h"
 #include "design/design_report.h"
@@ -65,16 +66,18 @@ FilterRequirements Requirements(const std::string& guideText, int order, std::pa
   if (!(std::isfinite(f1) && std::isfinite(f2) && f1 > 0.0 && f1 < f2)) {
     throw py::value_error("passband: give F1 and F2 in GHz with 0 < F1 < F2");
   }
-  const double cutoffGhz = 299.792458 / (2.0 * guide->widthMm);
-  if (f1 <= cutoffGhz * 1.05 || f2 >= cutoffGhz * 2.0) {
-    throw py::value_error("passband is not within the single-mode band of this guide (" +
-                          std::to_string(cutoffGhz * 1.05).substr(0, 6) + " to " +
-                          std::to_string(cutoffGhz * 2.0).substr(0, 6) +
-                          " GHz: above its cut-off by 5 %, below the cut-off of its second mode)");
+  const DesignBand band = DesignBandOf(*guide);
+  if (f1 <= band.lowerGHz || f2 >= band.upperGHz) {
+    throw py::value_error("passband is not within the single-mode band of this guide (" + DesignBandText(band) +
+                          ": above its cut-off by 5 %, below the cut-off of its second mode)");
   }
   if (!(returnLoss >= 6.0 && returnLoss <= 60.0)) throw py::value_error("return_loss must be from 6 to 60 dB");
   if (!(irisThickness > 0.0 && irisThickness < guide->widthMm)) {
     throw py::value_error("iris_thickness must be above 0 and below the guide width");
+  }
+  if (irisThickness < kSmallestWrittenLengthMm) {
+    throw py::value_error("iris_thickness " + korvane::ShortestNumberText(irisThickness) +
+                          " mm is below 0.000001 mm, the smallest length the structure file is written with");
   }
   FilterRequirements requirements;
   requirements.guide = *guide;
@@ -195,8 +198,8 @@ void RegisterDesign(py::module_& module) {
       .def_readonly("extended", &DesignResult::extended)
       .def_property_readonly("frequency_points", [](const DesignResult& r) { return r.outcome.frequencyPoints; })
       .def("__repr__", [](const DesignResult& r) {
-        return "<korvane.DesignResult: worst in-band return loss " + std::to_string(r.outcome.final.worstReturnLossDb) +
-               " dB>";
+        return "<korvane.DesignResult: worst in-band return loss " +
+               korvane::FixedNumberText(r.outcome.final.worstReturnLossDb, 6) + " dB>";
       });
   module.def("design", &Design, py::arg("guide"), py::arg("order"), py::arg("passband"), py::arg("return_loss"),
              py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("extended") = false,

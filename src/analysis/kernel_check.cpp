@@ -1,7 +1,5 @@
 #include "analysis/kernel_check.h"
 
-#include <charconv>
-
 #include "solver/junction_kernel.h"
 #include "base/number_text.h"
 
@@ -9,13 +7,8 @@ namespace korvane {
 
 namespace {
 
-// A width for a message: up to 6 significant digits, locale-independent.
-std::string MillimetreText(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return std::string(buffer, result.ptr) + " mm";
-}
+// A width for a message: up to 6 significant digits.
+std::string MillimetreText(double value) { return SignificantNumberText(value, 6) + " mm"; }
 
 std::string JunctionText(const KernelShortfall& s) {
   return "discontinuity " + IntegerText(s.discontinuity) + " (sections " + IntegerText(s.discontinuity) + " and " +

@@ -1,7 +1,6 @@
 #include "base/fixed_field.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace korvane {
 
@@ -20,12 +19,16 @@ void AppendRightAligned(std::string& line, std::string_view text, int width) {
   line.append(text);
 }
 
+void AppendLeftAligned(std::string& line, std::string_view text, int width) {
+  line.append(text);
+  line.append(Padding(text.size(), width), ' ');
+}
+
 char* PutFixedField(char* out, double value, int decimals, int width) {
   char digits[kLongestFixedField];
-  const std::to_chars_result result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-  out = std::fill_n(out, Padding(static_cast<std::size_t>(result.ptr - digits), width), ' ');
-  return std::copy(digits, result.ptr, out);
+  char* const end = PutFixedNumberText(digits, value, decimals < kMaxFieldDecimals ? decimals : kMaxFieldDecimals);
+  out = std::fill_n(out, Padding(static_cast<std::size_t>(end - digits), width), ' ');
+  return std::copy(digits, end, out);
 }
 
 }  // namespace korvane

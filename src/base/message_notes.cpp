@@ -1,6 +1,5 @@
 #include "base/message_notes.h"
 
-#include <charconv>
 #include <type_traits>
 
 #include "base/number_text.h"
@@ -9,13 +8,8 @@ namespace korvane {
 
 namespace {
 
-// A length in mm, as the structure file gives it (up to 12 significant digits).
-std::string Millimetres(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-  return std::string(buffer, result.ptr) + " mm";
-}
+// A length in mm, as the structure file gives it.
+std::string Millimetres(double value) { return MessageNumberText(value) + " mm"; }
 
 // " (line N)", or nothing for an unknown line.
 std::string OnLine(long long line) { return line > 0 ? " (line " + IntegerText(line) + ")" : ""; }

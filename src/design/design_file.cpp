@@ -1,21 +1,16 @@
 #include "design/design_file.h"
 
 #include <charconv>
-#include <cstdio>
+
+#include "base/fixed_field.h"
+#include "base/number_text.h"
 
 namespace korvane::design {
 
 namespace {
 
-// value with the given decimals and a decimal point, whatever the locale.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
 // A dimension (mm) as the file holds it.
-std::string Millimetres(double value) { return Fixed(value, 6); }
+std::string Millimetres(double value) { return FixedNumberText(value, 6); }
 
 double Rounded(double value) {
   const std::string text = Millimetres(value);
@@ -24,14 +19,16 @@ double Rounded(double value) {
   return rounded;
 }
 
-std::string Gigahertz(double hertz) { return Fixed(hertz * 1e-9, 9); }
+std::string Gigahertz(double hertz) { return FixedNumberText(hertz * 1e-9, 9); }
 
 // One section line: index, width and length, in columns like the bundled examples.
 std::string SectionLine(int index, double width, double length) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%-8d %-12s %s\n", index, Millimetres(width).c_str(),
-                Millimetres(length).c_str());
-  return buffer;
+  std::string line;
+  AppendLeftAligned(line, IntegerText(index), 8);
+  line += ' ';
+  AppendLeftAligned(line, Millimetres(width), 12);
+  line += ' ';
+  return line + Millimetres(length) + "\n";
 }
 
 }  // namespace

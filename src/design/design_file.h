@@ -7,6 +7,10 @@
 
 namespace korvane::design {
 
+// The smallest length (mm) the structure file of a design is written with: its sixth decimal. A
+// designed length below it would be written as 0.000000.
+inline constexpr double kSmallestWrittenLengthMm = 0.000001;
+
 // What the structure file of a design holds besides its geometry.
 struct DesignFileSettings {
   std::string title[3];  // the three title lines (each within 98 characters)

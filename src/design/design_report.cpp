@@ -1,7 +1,8 @@
 #include "design/design_report.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "base/number_text.h"
 
 namespace korvane::design {
 
@@ -9,18 +10,11 @@ namespace {
 
 using namespace korvane::design;
 
-// value with the given decimals, a decimal point whatever the locale.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
-
-std::string Ghz(double hertz, int decimals = 4) { return Fixed(hertz * 1e-9, decimals); }
+std::string Ghz(double hertz, int decimals = 4) { return FixedNumberText(hertz * 1e-9, decimals); }
 
 // A shortest form of a number for titles: 9.8, 10.2, 2, 22.86.
 std::string Short(double value) {
-  std::string text = Fixed(value, 6);
+  std::string text = FixedNumberText(value, 6);
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
@@ -92,26 +86,27 @@ void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements
   out << titles[0] << "\n" << titles[1] << "\n";
 
   out << "prototype g0 .. g" << n + 1 << ":";
-  for (double g : synthesis.prototype) out << " " << Fixed(g, 4);
+  for (double g : synthesis.prototype) out << " " << FixedNumberText(g, 4);
   out << "\n";
-  out << "guide-wavelength band: lambda_g0 " << Fixed(synthesis.band.centreGuideWavelength * 1e3, 3) << " mm at "
-      << Ghz(synthesis.band.centreFrequency) << " GHz, fractional bandwidth "
-      << Fixed(synthesis.band.fractionalBandwidth, 5) << "\n\n";
+  out << "guide-wavelength band: lambda_g0 " << FixedNumberText(synthesis.band.centreGuideWavelength * 1e3, 3)
+      << " mm at " << Ghz(synthesis.band.centreFrequency) << " GHz, fractional bandwidth "
+      << FixedNumberText(synthesis.band.fractionalBandwidth, 5) << "\n\n";
 
   const FilterGeometry& before = synthesis.geometry;
   const FilterGeometry& after = outcome.geometry;
   const char* finalTitle = outcome.optimised ? "optimised" : "(not optimised)";
   out << "coupling  K/Z0      iris width (mm): synthesis  " << finalTitle << "\n";
   for (int j = 0; j <= n; ++j) {
-    out << Padded(std::to_string(j) + "-" + std::to_string(j + 1), 10) << Padded(Fixed(synthesis.inverters[j], 5), 27)
-        << Padded(Fixed(before.irisWidthMm[j], 4), 12) << Fixed(after.irisWidthMm[j], 4) << "\n";
+    out << Padded(std::to_string(j) + "-" + std::to_string(j + 1), 10)
+        << Padded(FixedNumberText(synthesis.inverters[j], 5), 27)
+        << Padded(FixedNumberText(before.irisWidthMm[j], 4), 12) << FixedNumberText(after.irisWidthMm[j], 4) << "\n";
   }
   out << "cavity    cavity length (mm):             synthesis  " << finalTitle << "\n";
   for (int j = 0; j < n; ++j) {
-    out << Padded(std::to_string(j + 1), 37) << Padded(Fixed(before.cavityLengthMm[j], 4), 12)
-        << Fixed(after.cavityLengthMm[j], 4) << "\n";
+    out << Padded(std::to_string(j + 1), 37) << Padded(FixedNumberText(before.cavityLengthMm[j], 4), 12)
+        << FixedNumberText(after.cavityLengthMm[j], 4) << "\n";
   }
-  out << "input and output guides " << Fixed(before.feedLengthMm, 4) << " mm (one guide wavelength)\n\n";
+  out << "input and output guides " << FixedNumberText(before.feedLengthMm, 4) << " mm (one guide wavelength)\n\n";
 
   const std::string level = Short(requirements.returnLossDb) + " dB";
   const std::string band = Short(requirements.lowerEdgeHz * 1e-9) + " - " + Short(requirements.upperEdgeHz * 1e-9);
@@ -119,16 +114,17 @@ void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements
   out << Padded("band edges at " + level + " return loss", 40) << Padded(BandText(outcome.synthesised), 24)
       << BandText(outcome.final) << "\n";
   out << Padded("worst return loss in " + band + " GHz", 40)
-      << Padded(Fixed(outcome.synthesised.worstReturnLossDb, 2) + " dB", 24)
-      << Fixed(outcome.final.worstReturnLossDb, 2) << " dB\n\n";
+      << Padded(FixedNumberText(outcome.synthesised.worstReturnLossDb, 2) + " dB", 24)
+      << FixedNumberText(outcome.final.worstReturnLossDb, 2) << " dB\n\n";
 
   if (outcome.optimised) {
     out << "optimisation: " << context.algorithm << ", " << outcome.optimisation.evaluations
-        << " analyses of the whole filter, cost " << Fixed(outcome.optimisation.startCost, 4) << " -> "
-        << Fixed(outcome.optimisation.cost, 6) << " dB^2, " << OutcomeText(outcome.optimisation.outcome) << "\n";
+        << " analyses of the whole filter, cost " << FixedNumberText(outcome.optimisation.startCost, 4) << " -> "
+        << FixedNumberText(outcome.optimisation.cost, 6) << " dB^2, " << OutcomeText(outcome.optimisation.outcome)
+        << "\n";
   }
   out << "analysed " << outcome.frequencyPoints << " frequency points at counts " << DesignCountsText(context.counts)
-      << " in " << Fixed(context.seconds, 2) << " s\n";
+      << " in " << FixedNumberText(context.seconds, 2) << " s\n";
   if (outcome.interrupted) out << "interrupted: the best dimensions so far were written\n";
   out << "wrote " << context.outputPath << "; analyse it as designed with: " << context.analyseCommand << "\n";
 }

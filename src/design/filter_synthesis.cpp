@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <boost/math/tools/toms748_solve.hpp>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "base/number_text.h"
 #include "design/chebyshev_prototype.h"
 #include "solver/constants.h"
 
@@ -24,12 +24,8 @@ constexpr std::uintmax_t kMaxIterations = 60;
 constexpr int kMaxPasses = 6;
 constexpr double kSlopeTolerance = 1e-4;
 
-// A value for a message: five significant digits, a decimal point whatever the locale.
-std::string Text(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 5);
-  return std::string(buffer, result.ptr);
-}
+// A value for a message: five significant digits.
+std::string Text(double value) { return korvane::SignificantNumberText(value, 5); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "base/number_text.h"
+
 namespace korvane::design {
 
 namespace {
@@ -64,6 +66,19 @@ std::optional<GuideSize> ParseGuide(std::string_view text, std::string& error) {
   error.append("' is neither WIDTHxHEIGHT in mm (e.g. 22.86x10.16) nor a standard guide ");
   error.append(StandardGuides().front().name).append(" ... ").append(StandardGuides().back().name);
   return std::nullopt;
+}
+
+}  // namespace korvane::design
+
+namespace korvane::design {
+
+DesignBand DesignBandOf(const GuideSize& guide) {
+  const double cutoffGhz = 299.792458 / (2.0 * guide.widthMm);
+  return {cutoffGhz * 1.05, cutoffGhz * 2.0};
+}
+
+std::string DesignBandText(const DesignBand& band) {
+  return SignificantNumberText(band.lowerGHz, 5) + " to " + SignificantNumberText(band.upperGHz, 5) + " GHz";
 }
 
 }  // namespace korvane::design

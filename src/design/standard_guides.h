@@ -29,4 +29,15 @@ std::optional<GuideSize> FindStandardGuide(std::string_view name);
 // and sets error to what is wrong when text is neither.
 std::optional<GuideSize> ParseGuide(std::string_view text, std::string& error);
 
+// The band (GHz) a design's pass band lies within: above the guide's cut-off by 5 %, below the
+// cut-off of its second mode.
+struct DesignBand {
+  double lowerGHz = 0.0;
+  double upperGHz = 0.0;
+};
+DesignBand DesignBandOf(const GuideSize& guide);
+
+// The band as a message quotes it: "6.8849 to 13.114 GHz".
+std::string DesignBandText(const DesignBand& band);
+
 }  // namespace korvane::design

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "analysis/two_port.h"
-#include "post/signed_group_delay.h"
-#include "formats/number_text.h"
+#include "base/number_text.h"
 #include "formats/output_file.h"
+#include "formats/results_file.h"
+#include "post/signed_group_delay.h"
 
 namespace korvane {
 
@@ -27,7 +28,7 @@ double Decibels(Complex z) {
 // A field: the shortest text of value, or nothing when it is not finite.
 void AppendField(std::string& row, double value) {
   row += ',';
-  if (std::isfinite(value)) AppendShortest(row, value);
+  if (std::isfinite(value)) AppendShortestNumberText(row, value);
 }
 
 // Phase and signed delay of each point of one run of consecutive propagating points.
@@ -85,7 +86,7 @@ std::string FormatCsvTable(std::span<const PointResult> points) {
   text += "\r\n";
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointResult& p = points[i];
-    AppendFrequencyGHz(text, p.frequency);
+    AppendResultsFrequency(text, p.frequency);
     if (!HasPropagatingTwoPort(p)) {
       text.append(kFieldsAfterFrequency, ',');
     } else {

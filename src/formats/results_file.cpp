@@ -1,13 +1,13 @@
 #include "formats/results_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <string_view>
 
-#include "base/message_sink.h"
 #include "base/fixed_field.h"
+#include "base/message_sink.h"
+#include "base/number_text.h"
 
 namespace korvane {
 
@@ -75,10 +75,8 @@ double ResultsDecibels(Complex value) {
 }
 
 std::string FormatResultsHeader(int intervalCount) {
-  char count[16];
-  const std::to_chars_result result = std::to_chars(count, count + sizeof count, intervalCount);
   std::string header = "Number of frequency points :\n";
-  header.append(count, result.ptr);
+  AppendIntegerText(header, intervalCount);
   header += "\n\n";
   AppendTitle(header, "Freq. (GHz)");
   AppendTitle(header, "|S11| (dB)");
@@ -86,6 +84,10 @@ std::string FormatResultsHeader(int intervalCount) {
   AppendTitle(header, "Ph(S12)");
   header += "\n\n";
   return header;
+}
+
+void AppendResultsFrequency(std::string& text, double frequency) {
+  AppendFixedNumberText(text, frequency * 1e-9, kDecimals);
 }
 
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission) {

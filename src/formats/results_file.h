@@ -35,6 +35,10 @@ std::string FormatResultsHeader(int intervalCount);
 // Formats the four fields of one data line, line break included (the bytes WriteResultsLine writes).
 std::string FormatResultsLine(double frequency, Complex reflection, Complex transmission);
 
+// Appends a frequency (Hz) in GHz as a results line writes it, without its padding (the
+// frequency text of the 2-port files too).
+void AppendResultsFrequency(std::string& text, double frequency);
+
 // A value's magnitude in dB as the results file writes it: 20 log10 |value|, an exact zero taken as
 // the smallest normal double so that no infinity arises.
 double ResultsDecibels(Complex value);

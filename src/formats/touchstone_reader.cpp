@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/number_text.h"
 #include "formats/text_lines.h"
 
 namespace korvane {
@@ -177,7 +178,7 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
     if (pending.size() < kValuesPerPoint) continue;  // continued on the next line
     const double frequency = pending[0] * options.unit;
     if (!(frequency >= 0.0) || !std::isfinite(frequency)) {
-      return fail(pendingLine, "the frequency " + std::to_string(pending[0]) + " is not a frequency");
+      return fail(pendingLine, "the frequency " + MessageNumberText(pending[0]) + " is not a frequency");
     }
     if (!data.points.empty() && !(frequency > data.points.back().frequencyHz)) {
       return fail(pendingLine, "the frequencies do not ascend here");

@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "analysis/two_port.h"
+#include "base/number_text.h"
 #include "formats/comment_text.h"
-#include "formats/number_text.h"
 #include "formats/output_file.h"
+#include "formats/results_file.h"
 
 namespace korvane {
 
@@ -32,15 +33,16 @@ void AppendComment(std::string& text, std::string_view line) {
   text += '\n';
 }
 
-std::string Count(long long value) { return std::to_string(value); }
+// Digits after the point of every value in exponent form ("8.181307075198e-01").
+constexpr int kExponentDecimals = 12;
 
 std::string ReferencePlanes(const TouchstoneSource& source) {
-  const std::string nc = Count(source.cascadeCount);
+  const std::string nc = IntegerText(source.cascadeCount);
   std::string line = "Reference planes: outer end of section 0 (port 1) and of section " + nc + " (port 2)";
   if (source.portOrder == 2) {
     const int n = source.discontinuityCount;
-    line += " of the chain as analysed; port order 2: the structure file's sections " + Count(n) + " and " +
-            Count(n - source.cascadeCount);
+    line += " of the chain as analysed; port order 2: the structure file's sections " + IntegerText(n) + " and " +
+            IntegerText(n - source.cascadeCount);
   }
   return line;
 }
@@ -60,16 +62,16 @@ void AppendHeader(std::string& text, const TouchstoneSource& source, const Touch
   AppendComment(text, CountsLineText(source.counts));
   AppendComment(text, "Normalisation: each port to its TE10 wave impedance, given per point below in ohms");
   AppendComment(text, "Time dependence exp(+j w t); a plain guide of length L has S21 = exp(-j beta L)");
-  const std::string of = " of " + Count(static_cast<long long>(pointCount)) + " sweep points";
+  const std::string of = " of " + IntegerText(static_cast<long long>(pointCount)) + " sweep points";
   if (counts.cutOffLeftOut > 0) {
-    AppendComment(
-        text, "Left out: " + Count(counts.cutOffLeftOut) + of + ", where the fundamental mode is cut off at a port");
+    AppendComment(text, "Left out: " + IntegerText(counts.cutOffLeftOut) + of +
+                            ", where the fundamental mode is cut off at a port");
   }
   if (counts.notFiniteLeftOut > 0) {
-    AppendComment(text, "Left out: " + Count(counts.notFiniteLeftOut) + of + ", whose values are not finite");
+    AppendComment(text, "Left out: " + IntegerText(counts.notFiniteLeftOut) + of + ", whose values are not finite");
   }
   if (counts.repeatsMerged > 0) {
-    AppendComment(text, "Written once: " + Count(counts.repeatsMerged) + of + " repeat the frequency of another");
+    AppendComment(text, "Written once: " + IntegerText(counts.repeatsMerged) + of + " repeat the frequency of another");
   }
   text += "! Data is not renormalized\n";
   text += "! S-parameter uses the traveling definition\n";
@@ -78,9 +80,9 @@ void AppendHeader(std::string& text, const TouchstoneSource& source, const Touch
 
 void AppendPair(std::string& line, Complex z) {
   line += ' ';
-  AppendExponent(line, z.re);
+  AppendExponentNumberText(line, z.re, kExponentDecimals);
   line += ' ';
-  AppendExponent(line, z.im);
+  AppendExponentNumberText(line, z.im, kExponentDecimals);
 }
 
 // The data line and the two normalisation lines of one point after its frequency text.
@@ -126,7 +128,7 @@ TouchstonePoints SelectTouchstonePoints(std::span<const PointResult> points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointResult& p = points[i];
     if (!p.fullTwoPort) {
-      throw std::invalid_argument("point " + Count(static_cast<long long>(i)) +
+      throw std::invalid_argument("point " + IntegerText(static_cast<long long>(i)) +
                                   " has no S12 and S22: analyse it for the full 2-port");
     }
     if (!HasPropagatingTwoPort(p)) {
@@ -143,7 +145,7 @@ TouchstonePoints SelectTouchstonePoints(std::span<const PointResult> points) {
   std::string previous;
   for (const std::size_t i : order) {
     std::string frequency;
-    AppendFrequencyGHz(frequency, points[i].frequency);
+    AppendResultsFrequency(frequency, points[i].frequency);
     if (!selected.order.empty() && frequency == previous) {
       ++selected.repeatsMerged;
       continue;
@@ -163,7 +165,7 @@ TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const 
   std::string body;
   for (const std::size_t i : selected.order) {
     std::string frequency;
-    AppendFrequencyGHz(frequency, points[i].frequency);
+    AppendResultsFrequency(frequency, points[i].frequency);
     AppendPoint(body, frequency, points[i]);
     ++result.pointsWritten;
   }

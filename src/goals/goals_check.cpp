@@ -1,21 +1,13 @@
 #include "goals/goals_check.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "base/number_text.h"
 #include "goals/goal_plan.h"
 
 namespace korvane {
 
 namespace {
-
-// A real for a message: up to 12 significant digits, locale-independent.
-std::string RealText(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-  return std::string(buffer, result.ptr);
-}
 
 std::string GoalName(std::size_t index) { return "goal " + std::to_string(index + 1); }
 
@@ -30,19 +22,19 @@ void ValidateGoal(const Goal& goal, std::size_t index, const std::string& file, 
   const bool toFinite = std::isfinite(goal.toGHz);
   if (!fromFinite || !(goal.fromGHz > 0.0)) {
     add(Line(lines.from, lines.table),
-        "from_ghz = " + RealText(goal.fromGHz) + " of " + owner + " (must be a positive finite frequency)");
+        "from_ghz = " + MessageNumberText(goal.fromGHz) + " of " + owner + " (must be a positive finite frequency)");
   }
   if (!toFinite || !(goal.toGHz > 0.0)) {
     add(Line(lines.to, lines.table),
-        "to_ghz = " + RealText(goal.toGHz) + " of " + owner + " (must be a positive finite frequency)");
+        "to_ghz = " + MessageNumberText(goal.toGHz) + " of " + owner + " (must be a positive finite frequency)");
   }
   if (fromFinite && toFinite && goal.fromGHz > goal.toGHz) {
-    add(Line(lines.from, lines.table),
-        "from_ghz = " + RealText(goal.fromGHz) + " of " + owner + " is above its to_ghz = " + RealText(goal.toGHz));
+    add(Line(lines.from, lines.table), "from_ghz = " + MessageNumberText(goal.fromGHz) + " of " + owner +
+                                           " is above its to_ghz = " + MessageNumberText(goal.toGHz));
   }
   if (!std::isfinite(goal.limit)) {
-    add(Line(lines.bound, lines.table), std::string(GoalBoundName(goal.bound)) + " = " + RealText(goal.limit) + " of " +
-                                            owner + " (must be a finite number)");
+    add(Line(lines.bound, lines.table), std::string(GoalBoundName(goal.bound)) + " = " + MessageNumberText(goal.limit) +
+                                            " of " + owner + " (must be a finite number)");
   }
   if (goal.points) {
     const int points = *goal.points;
@@ -103,8 +95,9 @@ std::vector<GoalsProblem> ValidateGoals(const Goals& goals, const std::string& f
     ValidateSections(vary.lengths, "lengths", Line(vary.lines.lengths, table), file, problems);
     ValidateSections(vary.offsets, "offsets", Line(vary.lines.offsets, table), file, problems);
     if (vary.rangeMm && (!std::isfinite(*vary.rangeMm) || !(*vary.rangeMm > 0.0))) {
-      problems.push_back({file, Line(vary.lines.range, table),
-                          "range_mm = " + RealText(*vary.rangeMm) + " of [vary] (must be a positive finite length)"});
+      problems.push_back(
+          {file, Line(vary.lines.range, table),
+           "range_mm = " + MessageNumberText(*vary.rangeMm) + " of [vary] (must be a positive finite length)"});
     }
   }
   return problems;
@@ -117,7 +110,8 @@ std::vector<GoalsProblem> CheckGoalsAgainstStructure(const Goals& goals, const S
   const double stop = structure.intervalCount == 0 ? structure.startFrequency : structure.stopFrequency;
   const double low = start < stop ? start : stop;
   const double high = start < stop ? stop : start;
-  const std::string sweep = "the structure's sweep (" + RealText(low * 1e-9) + " to " + RealText(high * 1e-9) + " GHz)";
+  const std::string sweep =
+      "the structure's sweep (" + MessageNumberText(low * 1e-9) + " to " + MessageNumberText(high * 1e-9) + " GHz)";
   for (std::size_t i = 0; i < goals.goals.size(); ++i) {
     const Goal& goal = goals.goals[i];
     const std::string owner = GoalName(i);
@@ -125,11 +119,11 @@ std::vector<GoalsProblem> CheckGoalsAgainstStructure(const Goals& goals, const S
     const double to = goal.toGHz * 1e9;
     if (!FrequencyWithin(from, low, high)) {
       problems.push_back({file, Line(goal.lines.from, goal.lines.table),
-                          "from_ghz = " + RealText(goal.fromGHz) + " of " + owner + " lies outside " + sweep});
+                          "from_ghz = " + MessageNumberText(goal.fromGHz) + " of " + owner + " lies outside " + sweep});
     }
     if (!FrequencyWithin(to, low, high)) {
       problems.push_back({file, Line(goal.lines.to, goal.lines.table),
-                          "to_ghz = " + RealText(goal.toGHz) + " of " + owner + " lies outside " + sweep});
+                          "to_ghz = " + MessageNumberText(goal.toGHz) + " of " + owner + " lies outside " + sweep});
     }
     if (!goal.points && FrequencyWithin(from, low, high) && FrequencyWithin(to, low, high)) {
       const SweepPointRange range = SweepPointsWithin(structure, from, to);

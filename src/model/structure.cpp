@@ -1,6 +1,5 @@
 #include "model/structure.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -17,14 +16,6 @@ namespace {
 // last section line, 98 from the label after the section lines on.
 constexpr int kHeadSkipLimit = 99;
 constexpr int kTailSkipLimit = 98;
-
-// A real for a message: up to 12 significant digits, locale-independent.
-std::string RealText(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-  return std::string(buffer, result.ptr);
-}
 
 // A field in the words of the message: words, followed by index when index >= 0.
 struct FieldName {
@@ -279,44 +270,44 @@ constexpr double kMinimumPermittivity = 0.5;
 constexpr double kMaximumPermittivity = 2.0;
 
 std::string RangeText(double low, double high, const char* unit) {
-  return " (must be from " + RealText(low) + unit + " to " + RealText(high) + unit + ")";
+  return " (must be from " + MessageNumberText(low) + unit + " to " + MessageNumberText(high) + unit + ")";
 }
 
 bool CheckWorkingRanges(const StructureDescription& s, MessageSink& sink) {
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     const double width = s.sectionWidth[i] * 1000.0;
     if (width < kMinimumWidthMm || width > kMaximumDimensionMm) {
-      return ReportInconsistency(sink, "width of section " + IntegerText(i) + " = " + RealText(width) + " mm" +
+      return ReportInconsistency(sink, "width of section " + IntegerText(i) + " = " + MessageNumberText(width) + " mm" +
                                            RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
     }
   }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     const double length = s.sectionLength[i] * 1000.0;
     if (length != 0.0 && (length < kMinimumLengthMm || length > kMaximumDimensionMm)) {
-      return ReportInconsistency(sink, "length of section " + IntegerText(i) + " = " + RealText(length) +
-                                           " mm (must be 0 or from " + RealText(kMinimumLengthMm) + " mm to " +
-                                           RealText(kMaximumDimensionMm) + " mm)");
+      return ReportInconsistency(sink, "length of section " + IntegerText(i) + " = " + MessageNumberText(length) +
+                                           " mm (must be 0 or from " + MessageNumberText(kMinimumLengthMm) + " mm to " +
+                                           MessageNumberText(kMaximumDimensionMm) + " mm)");
     }
   }
   const double frequencies[2] = {s.startFrequency * 1e-9, s.stopFrequency * 1e-9};
   const char* frequencyNames[2] = {"start frequency", "stop frequency"};
   for (int k = 0; k < 2; ++k) {
     if (frequencies[k] < kMinimumFrequencyGHz || frequencies[k] > kMaximumFrequencyGHz) {
-      return ReportInconsistency(sink, std::string(frequencyNames[k]) + " = " + RealText(frequencies[k]) + " GHz" +
-                                           RangeText(kMinimumFrequencyGHz, kMaximumFrequencyGHz, " GHz"));
+      return ReportInconsistency(sink, std::string(frequencyNames[k]) + " = " + MessageNumberText(frequencies[k]) +
+                                           " GHz" + RangeText(kMinimumFrequencyGHz, kMaximumFrequencyGHz, " GHz"));
     }
   }
   // The wall loss enters only with a positive height and conductivity.
   if (s.guideHeight > 0.0 && s.conductivity > 0.0) {
     const double height = s.guideHeight * 1000.0;
     if (height < kMinimumWidthMm || height > kMaximumDimensionMm) {
-      return ReportInconsistency(sink, "guide height = " + RealText(height) + " mm with lossy walls" +
+      return ReportInconsistency(sink, "guide height = " + MessageNumberText(height) + " mm with lossy walls" +
                                            RangeText(kMinimumWidthMm, kMaximumDimensionMm, " mm"));
     }
     if (s.conductivity < kMinimumConductivity) {
-      return ReportInconsistency(sink, "conductivity = " + RealText(s.conductivity) +
+      return ReportInconsistency(sink, "conductivity = " + MessageNumberText(s.conductivity) +
                                            " (must be 0 or less for lossless walls, or at least " +
-                                           RealText(kMinimumConductivity) + ")");
+                                           MessageNumberText(kMinimumConductivity) + ")");
     }
   }
   return true;
@@ -405,23 +396,24 @@ bool CheckStructureConsistency(const StructureDescription& s, MessageSink& sink)
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionWidth[i] > 0.0)) {
       return ReportInconsistency(sink, "width of section " + IntegerText(i) + " = " +
-                                           RealText(s.sectionWidth[i] * 1000.0) + " mm (must be positive)");
+                                           MessageNumberText(s.sectionWidth[i] * 1000.0) + " mm (must be positive)");
     }
   }
   for (int i = 0; i <= s.discontinuityCount; ++i) {
     if (!(s.sectionLength[i] >= 0.0)) {
       return ReportInconsistency(sink, "length of section " + IntegerText(i) + " = " +
-                                           RealText(s.sectionLength[i] * 1000.0) + " mm (must not be negative)");
+                                           MessageNumberText(s.sectionLength[i] * 1000.0) +
+                                           " mm (must not be negative)");
     }
   }
   // A frequency read as a huge number of gigahertz overflows to infinity in hertz: refused too.
   if (!(s.startFrequency > 0.0) || !std::isfinite(s.startFrequency)) {
     return ReportInconsistency(
-        sink, "start frequency = " + RealText(s.startFrequency * 1e-9) + " GHz (must be positive and finite)");
+        sink, "start frequency = " + MessageNumberText(s.startFrequency * 1e-9) + " GHz (must be positive and finite)");
   }
   if (!(s.stopFrequency > 0.0) || !std::isfinite(s.stopFrequency)) {
     return ReportInconsistency(
-        sink, "stop frequency = " + RealText(s.stopFrequency * 1e-9) + " GHz (must be positive and finite)");
+        sink, "stop frequency = " + MessageNumberText(s.stopFrequency * 1e-9) + " GHz (must be positive and finite)");
   }
   return CheckWorkingRanges(s, sink);
 }
@@ -438,8 +430,9 @@ std::optional<PreparedStructure> PrepareStructure(StructureDescription s, Messag
   const double factor = (s.temperature - 25.0) * (s.expansionCoefficient * 1e-6) + 1.0;
   s.thermalFactor = factor;
   if (!(factor >= kMinimumThermalFactor && factor <= kMaximumThermalFactor)) {
-    ReportInconsistency(sink, "temperature = " + RealText(s.temperature) + " and thermal expansion coefficient = " +
-                                  RealText(s.expansionCoefficient) + " give a thermal factor of " + RealText(factor) +
+    ReportInconsistency(sink, "temperature = " + MessageNumberText(s.temperature) +
+                                  " and thermal expansion coefficient = " + MessageNumberText(s.expansionCoefficient) +
+                                  " give a thermal factor of " + MessageNumberText(factor) +
                                   RangeText(kMinimumThermalFactor, kMaximumThermalFactor, ""));
     return std::nullopt;
   }
@@ -475,9 +468,10 @@ std::optional<PreparedStructure> PrepareStructure(StructureDescription s, Messag
   const double permittivity = 1.0 / std::pow(1.0 - delta, 2);
   s.fillingPermittivity = permittivity;
   if (!(permittivity >= kMinimumPermittivity && permittivity <= kMaximumPermittivity)) {
-    ReportInconsistency(sink, "temperature = " + RealText(s.temperature) + ", air pressure = " + RealText(s.pressure) +
-                                  " and relative humidity = " + RealText(s.relativeHumidity) +
-                                  " give a permittivity of the air of " + RealText(permittivity) +
+    ReportInconsistency(sink, "temperature = " + MessageNumberText(s.temperature) +
+                                  ", air pressure = " + MessageNumberText(s.pressure) +
+                                  " and relative humidity = " + MessageNumberText(s.relativeHumidity) +
+                                  " give a permittivity of the air of " + MessageNumberText(permittivity) +
                                   RangeText(kMinimumPermittivity, kMaximumPermittivity, ""));
     return std::nullopt;
   }

@@ -1,7 +1,6 @@
 #include "model/structure_warnings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -26,13 +25,8 @@ constexpr double kLowestLikelyPressure = 500.0;       // mm Hg
 constexpr double kHighestLikelyPressure = 900.0;
 constexpr double kMillimetresPerInch = 25.4;
 
-// A real for a warning, with up to `digits` significant digits, locale-independent.
-std::string Number(double value, int digits = 12) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-  return std::string(buffer, result.ptr);
-}
+// A real for a warning, with up to `digits` significant digits.
+std::string Number(double value, int digits = 12) { return SignificantNumberText(value, digits); }
 
 // A frequency (Hz) in GHz, or words for one too large for a double.
 std::string GigahertzText(double hertz) {
@@ -169,7 +163,9 @@ void MaterialWarnings(const StructureDescription& s, std::vector<StructureWarnin
     }
     warnings.push_back({WarningKind::kTemperature, s.lines.temperature, text});
   }
-  if (s.pressure < kLowestLikelyPressure || s.pressure > kHighestLikelyPressure) {
+  // A pressure of 0 with a humidity of 0 is the file's way of asking for a permittivity of exactly 1.
+  const bool vacuum = s.pressure == 0.0 && s.relativeHumidity == 0.0;
+  if (!vacuum && (s.pressure < kLowestLikelyPressure || s.pressure > kHighestLikelyPressure)) {
     struct Unit {
       const char* name;
       double mmHgPerUnit;

@@ -1,10 +1,11 @@
 #include "plot/page_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+
+#include "base/number_text.h"
 
 namespace korvane {
 
@@ -12,12 +13,6 @@ namespace {
 
 // Largest magnitude an axis reaches: values beyond it (only in a damaged file) are clipped by the axis.
 constexpr double kAxisLimit = 1e12;
-
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -297,10 +292,11 @@ std::string PassBandSummary(const PassBand& band, std::size_t floorCount, std::s
   if (!band.found) {
     text = "No pass band in the sweep (|S21| stays below -3 dB)";
   } else {
-    text = "Pass band " + Fixed(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") + " to " +
-           Fixed(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + "; return loss " +
-           Fixed(band.rippleReturnLossDb, 2) + " dB between its reflection minima; insertion loss " +
-           Fixed(band.centreInsertionLossDb, 2) + " dB at its centre, " + Fixed(band.centreGHz, 4) + " GHz";
+    text = "Pass band " + ReportNumberText(band.lowerGHz, 4) + (band.lowerAtSweepEnd ? " (edge of the sweep)" : "") +
+           " to " + ReportNumberText(band.upperGHz, 4) + " GHz" + (band.upperAtSweepEnd ? " (edge of the sweep)" : "") +
+           "; return loss " + ReportNumberText(band.rippleReturnLossDb, 2) +
+           " dB between its reflection minima; insertion loss " + ReportNumberText(band.centreInsertionLossDb, 2) +
+           " dB at its centre, " + ReportNumberText(band.centreGHz, 4) + " GHz";
   }
   if (floorCount > 0) {
     text +=

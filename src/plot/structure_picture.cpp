@@ -1,23 +1,17 @@
 #include "plot/structure_picture.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
 #include "analysis/analysis_setup.h"
-#include "model/structure.h"
 #include "base/message_sink.h"
+#include "base/number_text.h"
 #include "formats/text_lines.h"
+#include "model/structure.h"
 
 namespace korvane {
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
-}
 
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -69,8 +63,8 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
   if (s.cascadeCount < s.discontinuityCount) {
     caption += " of 0 to " + std::to_string(s.discontinuityCount);
   }
-  caption += "; height " + Fixed(s.guideHeight * 1000.0, 3) + " mm";
-  if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + Fixed(s.thermalFactor, 6);
+  caption += "; height " + ReportNumberText(s.guideHeight * 1000.0, 3) + " mm";
+  if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + ReportNumberText(s.thermalFactor, 6);
   if (s.portOrder == 2) {
     caption +=
         "; reversed (port order 2): discontinuity d is the file's " + std::to_string(s.discontinuityCount - 1) + " - d";

@@ -1,7 +1,6 @@
 #include "post/group_delay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -9,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/number_syntax.h"
-#include "base/message_sink.h"
-#include "solver/constants.h"
 #include "base/fixed_field.h"
 #include "base/line_scan.h"
+#include "base/message_sink.h"
+#include "base/number_syntax.h"
+#include "base/number_text.h"
+#include "solver/constants.h"
 
 namespace korvane {
 
@@ -54,12 +54,6 @@ void AppendNumberField(std::string& out, double value) {
   char field[kLongestFixedField];
   const char* const end = PutFixedField(field, value, kDecimals, kFieldWidth);
   out.append(field, static_cast<std::size_t>(end - field));
-}
-
-void AppendInteger(std::string& out, int value) {
-  char buffer[16];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
 }
 
 // Creates (or truncates) the group-delay file; reports a file that cannot be created.
@@ -116,7 +110,7 @@ std::optional<std::string> FormatGroupDelay(std::string_view text) {
   for (int line = 0; line < 4; ++line) pos = SkipLine(text, pos);
 
   std::string out = "Number of frequency points :\n";
-  AppendInteger(out, pointCount);
+  AppendIntegerText(out, pointCount);
   out += "\n\n";
   AppendField(out, "Freq. (GHz)");
   AppendField(out, "Group Delay (ns)");

@@ -1,9 +1,9 @@
 #include "tolerance/perturbation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "base/number_text.h"
 #include "model/structure_writer.h"
 #include "tolerance/error_draws.h"
 
@@ -13,13 +13,6 @@ namespace {
 
 constexpr const char* kKindWords[3] = {"width", "length", "offset"};
 constexpr const char* kSigmaOptions[3] = {"--sigma-width", "--sigma-length", "--sigma-offset"};
-
-std::string RealText(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-  return std::string(buffer, result.ptr);
-}
 
 const std::optional<double>& Sigma(const ErrorSettings& settings, int kind) {
   return kind == 0 ? settings.sigmaWidthMm : (kind == 1 ? settings.sigmaLengthMm : settings.sigmaOffsetMm);
@@ -87,7 +80,7 @@ std::vector<std::string> CheckPerturbationRanges(const StructureDescription& nom
   for (int kind = 0; kind < 3; ++kind) {
     const std::optional<double>& sigma = Sigma(plan.settings, kind);
     if (sigma && (!std::isfinite(*sigma) || *sigma < 0.0)) {
-      problems.push_back(std::string(kSigmaOptions[kind]) + " " + RealText(*sigma) +
+      problems.push_back(std::string(kSigmaOptions[kind]) + " " + MessageNumberText(*sigma) +
                          ": the value must be a finite length (mm) not below 0");
     }
   }
@@ -95,13 +88,13 @@ std::vector<std::string> CheckPerturbationRanges(const StructureDescription& nom
   for (const Dimension& dimension : plan.dimensions) {
     const int kind = static_cast<int>(dimension.kind);
     const double largest = reach * dimension.scaleMm;
-    const std::string option = std::string(kSigmaOptions[kind]) + " " + RealText(dimension.scaleMm);
+    const std::string option = std::string(kSigmaOptions[kind]) + " " + MessageNumberText(dimension.scaleMm);
     if (dimension.kind == DimensionKind::kWidth) {
       const double width = Millimetres(nominal.sectionWidth[dimension.section]);
       if (width - largest < 0.01) {
         problems.push_back(option + ": the width of section " + std::to_string(dimension.section) + " (" +
-                           RealText(width) + " mm) could fall to " + RealText(width - largest) + " mm" + reachWords +
-                           " (at least 0.01 mm is needed)");
+                           MessageNumberText(width) + " mm) could fall to " + MessageNumberText(width - largest) +
+                           " mm" + reachWords + " (at least 0.01 mm is needed)");
       }
     } else if (dimension.kind == DimensionKind::kLength && largest > 0.0) {
       const double length = Millimetres(nominal.sectionLength[dimension.section]);
@@ -111,8 +104,8 @@ std::vector<std::string> CheckPerturbationRanges(const StructureDescription& nom
                            "[vary])");
       } else if (length - largest < 1e-5) {
         problems.push_back(option + ": the length of section " + std::to_string(dimension.section) + " (" +
-                           RealText(length) + " mm) could fall to " + RealText(length - largest) + " mm" + reachWords +
-                           " (at least 1e-05 mm is needed)");
+                           MessageNumberText(length) + " mm) could fall to " + MessageNumberText(length - largest) +
+                           " mm" + reachWords + " (at least 1e-05 mm is needed)");
       }
     }
   }

@@ -1,9 +1,9 @@
 #include "tolerance/tolerance_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "base/number_text.h"
 #include "tolerance/statistics.h"
 
 namespace korvane {
@@ -12,19 +12,9 @@ namespace {
 
 // value with decimals digits after the point; a value that rounds to zero has no minus sign.
 std::string Fixed(double value, int decimals) {
-  char buffer[400];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
+  std::string text = ReportNumberText(value, decimals);
   if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
-}
-
-std::string General(double value) {
-  char buffer[64];
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-  return std::string(buffer, result.ptr);
 }
 
 // text right-aligned in width characters.
@@ -45,7 +35,7 @@ std::string SigmaText(const ErrorSettings& settings) {
   for (int k = 0; k < 3; ++k) {
     if (!*sigmas[k]) continue;
     if (!text.empty()) text += ", ";
-    text += General(**sigmas[k]) + " mm on " + kinds[k];
+    text += MessageNumberText(**sigmas[k]) + " mm on " + kinds[k];
   }
   return text;
 }
@@ -67,7 +57,7 @@ std::string DimensionsText(const PerturbationPlan& plan) {
 }
 
 std::string BoundText(const Goal& goal) {
-  return std::string(goal.bound == GoalBound::kAtMost ? "<= " : ">= ") + General(goal.limit);
+  return std::string(goal.bound == GoalBound::kAtMost ? "<= " : ">= ") + MessageNumberText(goal.limit);
 }
 
 // Decimals of a quantity's values in the report.
@@ -137,9 +127,10 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
   for (std::size_t g = 0; g < goals.goals.size(); ++g) {
     const Goal& goal = goals.goals[g];
     const int decimals = Decimals(goal.quantity);
-    std::string row =
-        Right(std::to_string(g + 1), widths[0]) + "  " + Left(std::string(GoalQuantityName(goal.quantity)), widths[1]) +
-        Left(General(goal.fromGHz) + " to " + General(goal.toGHz), widths[2]) + Left(BoundText(goal), widths[3]);
+    std::string row = Right(std::to_string(g + 1), widths[0]) + "  " +
+                      Left(std::string(GoalQuantityName(goal.quantity)), widths[1]) +
+                      Left(MessageNumberText(goal.fromGHz) + " to " + MessageNumberText(goal.toGHz), widths[2]) +
+                      Left(BoundText(goal), widths[3]);
     row += Right(input.nominalWorst ? Fixed((*input.nominalWorst)[g], decimals) : "-", widths[4]);
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(analysed));

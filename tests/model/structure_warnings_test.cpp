@@ -149,6 +149,8 @@ TEST(StructureWarnings, EachRuleWarnsOnItsLineAndOnlyPastItsThreshold) {
       {"a pressure just below 500", {{44, "499.9"}}, 44, "outside 500 to 900 mm Hg"},
       {"a pressure of 500 is not", {{44, "500"}}, 0, ""},
       {"a pressure of 900 is not", {{44, "900"}}, 0, ""},
+      {"a pressure of 0 with a humidity of 0 (a permittivity of 1) is not", {{44, "0"}, {46, "0"}}, 0, ""},
+      {"a pressure of 0 with a humidity of 50", {{44, "0"}, {46, "50"}}, 44, "outside 500 to 900 mm Hg"},
       {"no sweep point", {{34, "-1"}}, 34, "the sweep has no point"},
       {"a sweep starting below the cutoff", {{30, "5"}}, 18, "52 of the 201 sweep points lie below it"},
       {"a sweep wholly below the cutoff", {{30, "3"}, {32, "6"}}, 18, "all 201 sweep points lie below it"},
@@ -174,7 +176,7 @@ TEST(StructureWarnings, EachRuleWarnsOnItsLineAndOnlyPastItsThreshold) {
 
 TEST(StructureWarnings, AReadThatStopsWarnsOnlyOfTheTextGluedToWhatItRead) {
   // The glued text makes the next value unreadable; the pressure would be warned of if it were read.
-  const std::string text = WithLines(Example(), {{19, "1 13.335O 2"}, {44, "0"}});
+  const std::string text = WithLines(Example(), {{19, "1 13.335O 2"}, {44, "1"}});
   CollectingMessageSink sink;
   bool whole = true;
   const StructureDescription structure = Read(text, sink, &whole);

@@ -30,6 +30,8 @@ def test_the_three_pole_design_is_the_command_lines(tmp_path):
     (("WR-90", 14, (9.8, 10.2), 20, 2, {"counts": "44/599/17"}), "orders up to 13"),
     (("WR-90", 3, "9.8-10.2", 20, 2), "F1:F2"),
     (("WR-90", 3, (5.0, 6.0), 20, 2), "single-mode band"),
+    (("WR-90", 3, (9.8, 10.2), float("nan"), 2), "return_loss"),
+    (("WR-90", 3, (9.8, 10.2), 20, 1e-9), "1e-09 mm is below 0.000001 mm"),
 ])
 def test_bad_requirements_are_value_errors(arguments, message):
     options = arguments[5] if len(arguments) > 5 else {}
