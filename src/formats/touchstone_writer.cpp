@@ -51,10 +51,8 @@ void AppendHeader(std::string& text, const TouchstoneSource& source, const Touch
                   std::size_t pointCount) {
   std::string first = "KORVANE 2-port: fundamental mode, " + source.origin;
   if (source.fittedFromExact > 0) {
-    char tolerance[32];
-    std::snprintf(tolerance, sizeof tolerance, "%g", source.fitTolerance);
-    first += "; points from a rational model fitted to " + Count(source.fittedFromExact) +
-             " exact points, within " + tolerance + " of max(|S|, 1e-3)";
+    first += "; points from a rational model fitted to " + IntegerText(source.fittedFromExact) +
+             " exact points, within " + SignificantNumberText(source.fitTolerance, 6) + " of max(|S|, 1e-3)";
   }
   AppendComment(text, first);
   for (const std::string& title : source.titleLines) AppendComment(text, title);

@@ -1,9 +1,9 @@
 #include "tolerance/sample_outcomes.h"
 
-#include <charconv>
 #include <string>
 
 #include "base/machine_memory.h"
+#include "base/number_text.h"
 
 namespace korvane {
 
@@ -80,11 +80,7 @@ std::uint64_t SampleMemoryBytes(long long samples, std::size_t goalCount) {
 
 namespace {
 
-std::string Gigabytes(std::uint64_t bytes) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(bytes) / 1e9, std::chars_format::fixed, 1).ptr;
-  return std::string(text, end) + " GB";
-}
+std::string Gigabytes(std::uint64_t bytes) { return FixedNumberText(static_cast<double>(bytes) / 1e9, 1) + " GB"; }
 
 }  // namespace
 
