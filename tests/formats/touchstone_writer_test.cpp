@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "formats/csv_table.h"
 #include "formats/output_file.h"
 #include "formats/touchstone_reader.h"
 #include "two_port_sweep.h"
@@ -265,6 +266,76 @@ TEST(TouchstoneFile, ReadsBackThroughTheTouchstoneReader) {
       EXPECT_LT(apart(read.s22, p.s22), 1e-12);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The streaming writers, fed one point at a time, write what the whole response's writers write.
+std::string Streamed(const std::string& path, const TwoPortResponse& response, bool touchstone) {
+  CollectingMessageSink sink;
+  if (touchstone) {
+    TouchstoneWriter writer(path, response.source);
+    for (const PointResult& p : response.points) writer.Add(p);
+    EXPECT_TRUE(writer.Finish(sink));
+  } else {
+    CsvTableWriter writer(path);
+    for (const PointResult& p : response.points) writer.Add(p);
+    EXPECT_TRUE(writer.Finish(sink));
+  }
+  EXPECT_TRUE(sink.messages.empty());
+  return testing_support::ReadWholeFile(path);
+}
+
+// A descending sweep with repeats: one frequency twice exactly, one printed alike at three nearby
+// frequencies, the values of each repeat apart.
+TwoPortResponse FallingWithRepeats() {
+  TwoPortResponse response = SweepTwoPort(Fixture("falling.iv")).Response("structure made in memory");
+  std::vector<PointResult>& p = response.points;
+  PointResult exact = p[1];
+  exact.s11.re += 0.25;
+  PointResult below = p[3];
+  below.frequency -= 1e-4;  // prints as p[3]'s frequency
+  below.s11.re -= 0.25;
+  PointResult belowAgain = below;
+  belowAgain.s11.im += 0.125;
+  p.insert(p.begin() + 4, {below, belowAgain});
+  p.insert(p.begin() + 2, exact);
+  return response;
+}
+
+TEST(TouchstoneWriter, PointByPointWritesTheBytesOfTheWholeResponse) {
+  testing_support::TemporaryFolder folder;
+  std::vector<TwoPortResponse> responses = {FallingWithRepeats(),
+                                            SweepTwoPort(Fixture("output_cutoff.iv")).Response("cut off"),
+                                            SweepTwoPort(Fixture("repeated.iv")).Response("repeated")};
+  TwoPortResponse shuffled = responses[0];
+  std::swap(shuffled.points[0], shuffled.points[5]);
+  std::swap(shuffled.points[2], shuffled.points[9]);
+  responses.push_back(shuffled);
+  for (const TwoPortResponse& response : responses) {
+    SCOPED_TRACE(response.source.origin);
+    EXPECT_EQ(Streamed(folder.File("f.s2p"), response, true), FormatTouchstone(response).text);
+    EXPECT_EQ(Streamed(folder.File("f.csv"), response, false), FormatCsvTable(response));
+  }
+}
+
+// A descending sweep is written as its points sorted by frequency (stable) would be: of each printed
+// frequency the first point of the lowest exact frequency.
+TEST(TouchstoneWriter, ADescendingSweepKeepsThePointsOfItsStableSort) {
+  const TwoPortResponse falling = FallingWithRepeats();
+  TwoPortResponse sorted = falling;
+  std::stable_sort(sorted.points.begin(), sorted.points.end(),
+                   [](const PointResult& a, const PointResult& b) { return a.frequency < b.frequency; });
+  const TouchstoneText text = FormatTouchstone(falling);
+  EXPECT_EQ(text.text, FormatTouchstone(sorted).text);
+  EXPECT_EQ(text.counts.pointsWritten, 9);
+  EXPECT_EQ(text.counts.repeatsMerged, 3);
+  const TwoPortResponse written = TouchstoneResponse(falling);
+  ASSERT_EQ(written.points.size(), 9u);
+  EXPECT_EQ(written.points[5].s11.re, falling.points[5].s11.re);  // the lower of the three printed alike
+  EXPECT_EQ(written.points[7].s11.re, falling.points[1].s11.re);  // the first of the exact pair
 }
 
 }  // namespace
