@@ -38,7 +38,7 @@ void SessionSweep(benchmark::State& state) {
   for (auto _ : state) {
     const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(values), {}, jobs);
     const std::vector<double> sweep = SweepFrequencies(prepared->setup.prepared);
-    const ResultColumns columns = MakeColumns(AnalysePoints(prepared->setup, sweep, jobs));
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, jobs)});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }
@@ -50,7 +50,7 @@ void SessionSweepReused(benchmark::State& state) {
   const std::vector<double> sweep = SweepFrequencies(prepared->setup.prepared);
   const int jobs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const ResultColumns columns = MakeColumns(AnalysePoints(prepared->setup, sweep, jobs));
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, jobs)});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }
@@ -61,7 +61,7 @@ void SessionOnePointReused(benchmark::State& state) {
   const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(Filter3()), {}, 0);
   const std::vector<double> frequency{10e9};
   for (auto _ : state) {
-    const ResultColumns columns = MakeColumns(AnalysePoints(prepared->setup, frequency, 0));
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, frequency, 0)});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }

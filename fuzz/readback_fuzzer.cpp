@@ -92,17 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const char* name : {"f.s2p", "f.txt"}) {
-    korvane::TwoPortData twoPort;
+    korvane::TwoPortResponse twoPort;
     const korvane::ReadReport report = korvane::ParseTouchstoneText(input, name, twoPort);
     CheckReport(report, name, input);
     double previous = -1.0;
-    for (const korvane::TwoPortPoint& p : twoPort.points) {
-      CheckFinite(p.frequencyHz, "frequency", input);
-      if (!(p.frequencyHz > previous)) Fail("frequencies that do not ascend", input);
-      previous = p.frequencyHz;
-      for (const std::complex<double>& s : {p.s11, p.s21, p.s12, p.s22}) {
-        CheckFinite(s.real(), "S-parameter", input);
-        CheckFinite(s.imag(), "S-parameter", input);
+    for (const korvane::PointResult& p : twoPort.points) {
+      CheckFinite(p.frequency, "frequency", input);
+      if (!(p.frequency > previous)) Fail("frequencies that do not ascend", input);
+      previous = p.frequency;
+      for (const korvane::Complex s : {p.s11, p.s21, p.s12, p.s22}) {
+        CheckFinite(s.re, "S-parameter", input);
+        CheckFinite(s.im, "S-parameter", input);
       }
     }
   }

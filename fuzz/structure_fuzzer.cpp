@@ -176,13 +176,14 @@ void CheckTwoPortOutputs(const std::string& input, long long points, const RunOp
   const Characterisation& characterisation = *setup->characterisation;
   FrequencyWorkspace frequencyWorkspace(prepared);
   NoProgress progress;
-  std::vector<PointResult> results;
+  TwoPortResponse results;
+  results.source = DescribeSource(prepared, characterisation, "fuzz input");
   RunSweep(prepared, characterisation, frequencyWorkspace, progress, [&](long long, const PointResult& point) {
-    results.push_back(point);
+    results.points.push_back(point);
     return true;
   });
-  if (static_cast<long long>(results.size()) != points) Fail("the full 2-port missed points", input);
-  const TouchstoneText touchstone = FormatTouchstone(DescribeSource(prepared, characterisation, "fuzz input"), results);
+  if (static_cast<long long>(results.points.size()) != points) Fail("the full 2-port missed points", input);
+  const TouchstoneText touchstone = FormatTouchstone(results);
   // The numbers only: the comments before the option line quote the input's title lines.
   std::string numbers;
   std::istringstream lines(touchstone.text);
@@ -192,8 +193,8 @@ void CheckTwoPortOutputs(const std::string& input, long long points, const RunOp
     }
   }
   if (HoldsNanOrInfinity(numbers)) Fail("NaN or infinity in the Touchstone file:\n" + touchstone.text, input);
-  if (touchstone.pointsWritten + touchstone.cutOffLeftOut + touchstone.notFiniteLeftOut + touchstone.repeatsMerged !=
-      points) {
+  const TouchstoneCounts& counts = touchstone.counts;
+  if (counts.pointsWritten + counts.cutOffLeftOut + counts.notFiniteLeftOut + counts.repeatsMerged != points) {
     Fail("the Touchstone file lost points:\n" + touchstone.text, input);
   }
   const std::string table = FormatCsvTable(results);

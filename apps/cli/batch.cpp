@@ -274,13 +274,13 @@ int RunBatch(const BatchRequest& request) {
     FileSummary summary;
     // A picture of an analysis that computes the full 2-port draws |S22| too: keep the points for it.
     const bool keepTwoPort = request.plot.wanted() && request.twoPortOutputs[i].wanted();
-    std::vector<korvane::PointResult> twoPortPoints;
+    korvane::TwoPortResponse twoPortResponse;
     korvane::RunHooks hooks;
     hooks.jobs = request.jobs;
     hooks.cancel = &InterruptionGuard::Flag();
     hooks.pointWritten = [&](long long, const korvane::PointResult& result) {
       summary.Add(result);
-      if (keepTwoPort) twoPortPoints.push_back(result);
+      if (keepTwoPort) twoPortResponse.points.push_back(result);
     };
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
@@ -316,7 +316,7 @@ int RunBatch(const BatchRequest& request) {
     if (request.plot.wanted()) {
       if (complete) {
         const std::string picture = AnalysisPlotPath(request.plot, file);
-        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs, twoPortPoints);
+        const bool drawn = WriteAnalysisPlot(request.plot, file, outputs, twoPortResponse);
         if (InterruptionGuard::Flag().load()) {
           removeLaterOutputs(picture);
           status = ReportInterruption(outputs.results, report.pointsWritten, points[i], std::cerr);

@@ -7,7 +7,7 @@
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
-#include "runs/two_port_analysis.h"
+#include "formats/touchstone_writer.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
 }
 
 bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
-                       const korvane::OutputNames& outputs, std::span<const korvane::PointResult> twoPort) {
+                       const korvane::OutputNames& outputs, const korvane::TwoPortResponse& twoPort) {
   korvane::SourcePaths paths;
   paths.results = outputs.results;
   paths.groupDelay = outputs.groupDelay;
@@ -87,9 +87,9 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   const bool loaded = korvane::LoadPageSources(paths, sources, problems);
   for (const std::string& problem : problems) korvane::ShowMessageBox(problem, korvane::kPlotCaption);
   if (!loaded) return false;
-  if (!twoPort.empty() && twoPort.front().fullTwoPort) {
-    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort);
-    if (!data.points.empty()) sources.twoPort = std::move(data);
+  if (!twoPort.points.empty() && twoPort.points.front().fullTwoPort) {
+    korvane::TwoPortResponse written = korvane::TouchstoneResponse(twoPort);
+    if (!written.points.empty()) sources.twoPort = std::move(written);
   }
   korvane::EnsurePlotApplication();
   const std::string path = AnalysisPlotPath(options, structurePath);

@@ -2,12 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <iosfwd>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "runs/analysis_job.h"
-#include "analysis/frequency_point.h"
+#include "analysis/two_port_response.h"
 #include "plot/page_format.h"
 
 // The options that ask for pictures of the response: accepted after an analysis (--plot, --plot-file)
@@ -46,4 +45,4 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
 // |S22| as its Touchstone file holds it. Problems are shown as message boxes with the caption "KORVANE";
 // returns true when the page was written.
 bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
-                       const korvane::OutputNames& outputs, std::span<const korvane::PointResult> twoPort = {});
+                       const korvane::OutputNames& outputs, const korvane::TwoPortResponse& twoPort = {});

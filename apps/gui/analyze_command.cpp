@@ -90,7 +90,7 @@ void TDrawWindow::CmAnalyze() {
   const std::string structurePath = QFile::encodeName(chosen).toStdString();
   const korvane::OutputNames outputs = korvane::DeriveOutputNames(structurePath);
   bool complete = false;
-  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort;
+  std::shared_ptr<const korvane::TwoPortResponse> twoPort;
   korvane::RunOptions options;
   options.extended = extendedAccuracy_;
   options.fastSweep = fastSweep_;
@@ -126,10 +126,10 @@ void TDrawWindow::CmAnalyze() {
       hooks.jobs = korvane::kAllCores;
       // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
       // same): the results window draws |S22| and exports the 2-port of this very run.
-      std::optional<korvane::TwoPortAnalysis> analysed;
+      std::optional<korvane::TwoPortResponse> analysed;
       complete =
           korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
-      if (analysed) twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysed));
+      if (analysed) twoPort = std::make_shared<const korvane::TwoPortResponse>(std::move(*analysed));
       messagesAccepted = messages.ExtendedAccuracyAccepted();
 
       if (alive.isNull()) {

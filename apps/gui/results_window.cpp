@@ -23,6 +23,7 @@
 #include "plot/page_file.h"
 #include "plot/structure_view.h"
 #include "formats/touchstone_reader.h"
+#include "formats/touchstone_writer.h"
 #include "runs/two_port_analysis.h"
 
 namespace {
@@ -62,7 +63,7 @@ QValueAxis* XAxis(korvane::InteractiveChartView* view) {
 
 TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems,
                                korvane::SourcePaths files, korvane::RunOptions runOptions,
-                               std::shared_ptr<const korvane::TwoPortAnalysis> twoPort)
+                               std::shared_ptr<const korvane::TwoPortResponse> twoPort)
     : sources_(std::move(sources)),
       files_(std::move(files)),
       runOptions_(std::move(runOptions)),
@@ -71,8 +72,8 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   setWindowTitle(QStringLiteral("KORVANE results - ") +
                  QFileInfo(QString::fromStdString(sources_.resultsPath)).fileName());
   if (twoPort_) {
-    korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
-    if (!data.points.empty()) sources_.twoPort = std::move(data);
+    korvane::TwoPortResponse written = korvane::TouchstoneResponse(*twoPort_);
+    if (!written.points.empty()) sources_.twoPort = std::move(written);
   }
   page_ = korvane::BuildPageData(sources_, options_);
 
@@ -210,7 +211,7 @@ bool TResultsWindow::SaveImage(const QString& path) {
 }
 
 bool TResultsWindow::AddOverlay(const QString& path) {
-  korvane::TwoPortData data;
+  korvane::TwoPortResponse data;
   const korvane::ReadReport report = korvane::ReadTouchstoneFile(QFile::encodeName(path).toStdString(), data);
   if (!report.message.empty()) ShowProblem(this, QString::fromStdString(report.message));
   if (!report.usable()) return false;
@@ -223,9 +224,9 @@ bool TResultsWindow::AddOverlay(const QString& path) {
 
 void TResultsWindow::ShowTwoPort() {
   if (!twoPort_ || sources_.twoPort) return;
-  korvane::TwoPortData data = korvane::TwoPortDataOf(twoPort_->points);
-  if (data.points.empty()) return;
-  sources_.twoPort = std::move(data);
+  korvane::TwoPortResponse written = korvane::TouchstoneResponse(*twoPort_);
+  if (written.points.empty()) return;
+  sources_.twoPort = std::move(written);
   page_ = korvane::BuildPageData(sources_, options_);
   Rebuild();
 }
@@ -257,7 +258,7 @@ void TResultsWindow::ChooseOverlay() {
 
 TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow,
                                   const korvane::RunOptions& runOptions,
-                                  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort) {
+                                  std::shared_ptr<const korvane::TwoPortResponse> twoPort) {
   korvane::PageSources sources;
   std::vector<std::string> problems;
   if (!korvane::LoadPageSources(paths, sources, problems)) {

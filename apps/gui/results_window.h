@@ -17,7 +17,7 @@ class QTabWidget;
 namespace korvane {
 class InteractiveChartView;
 class StructureView;
-struct TwoPortAnalysis;
+struct TwoPortResponse;
 }  // namespace korvane
 
 // The results window of one analysis or results file: the response page (title, summary, the
@@ -36,7 +36,7 @@ class TResultsWindow : public QMainWindow {
   // without it they analyse files.structure with runOptions (and are offered only when that file exists).
   TResultsWindow(korvane::PageSources sources, const std::vector<std::string>& problems = {},
                  korvane::SourcePaths files = {}, korvane::RunOptions runOptions = {},
-                 std::shared_ptr<const korvane::TwoPortAnalysis> twoPort = nullptr);
+                 std::shared_ptr<const korvane::TwoPortResponse> twoPort = nullptr);
   ~TResultsWindow() override;
 
   // What the window shows now.
@@ -91,7 +91,7 @@ class TResultsWindow : public QMainWindow {
   korvane::RunOptions runOptions_;
   // The full 2-port, from the analysis or once an export has analysed it (shared, so that a writer keeps
   // it while a message box lets the window go).
-  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort_;
+  std::shared_ptr<const korvane::TwoPortResponse> twoPort_;
   bool exporting_ = false;  // an export is analysing or writing
   korvane::PageOptions options_;
   korvane::PageData page_;
@@ -114,7 +114,7 @@ class TResultsWindow : public QMainWindow {
 // message box (caption "KORVANE") saying why and opens nothing. Returns the window, or null.
 TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* mainWindow,
                                   const korvane::RunOptions& runOptions = {},
-                                  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort = nullptr);
+                                  std::shared_ptr<const korvane::TwoPortResponse> twoPort = nullptr);
 
 // Caption of the results window's message boxes.
 inline constexpr const char* kResultsCaption = "KORVANE";

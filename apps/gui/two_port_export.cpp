@@ -92,14 +92,14 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
   // From here on a message box may let the window go (closing the main window closes it): after each,
   // only what is held here is used.
   const QPointer<TResultsWindow> alive(this);
-  std::shared_ptr<const korvane::TwoPortAnalysis> twoPort = twoPort_;
+  std::shared_ptr<const korvane::TwoPortResponse> twoPort = twoPort_;
   if (!twoPort) {
     exporting_ = true;
     SetExportsEnabled(false);
     setCursor(BusyCursor());
     ShowCursorNow(*this);
     const std::string structure = files_.structure;
-    std::optional<korvane::TwoPortAnalysis> analysis;
+    std::optional<korvane::TwoPortResponse> analysis;
     {
       StatusBarProgress progress(statusBar());
       analysis = korvane::AnalyseTwoPort(structure, runOptions_, progress, sink);
@@ -114,7 +114,7 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
       korvane::ReportTwoPortNotWritten(file, WhatOf(touchstone), sink);
       return false;
     }
-    twoPort = std::make_shared<const korvane::TwoPortAnalysis>(std::move(*analysis));
+    twoPort = std::make_shared<const korvane::TwoPortResponse>(std::move(*analysis));
     if (!alive.isNull()) {
       twoPort_ = twoPort;
       ShowTwoPort();
@@ -125,8 +125,7 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
   const auto finished = qScopeGuard([&] {
     if (!alive.isNull()) exporting_ = false;
   });
-  return touchstone ? korvane::WriteTouchstoneFile(file, twoPort->source, twoPort->points, sink)
-                    : korvane::WriteCsvTable(file, twoPort->points, sink);
+  return touchstone ? korvane::WriteTouchstoneFile(file, *twoPort, sink) : korvane::WriteCsvTable(file, *twoPort, sink);
 }
 
 void TResultsWindow::ChooseExportFile(ExportKind kind) {

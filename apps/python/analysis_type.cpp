@@ -46,14 +46,11 @@ constexpr double kHighestFrequencyGHz = 1e5;
 // their columns as numpy arrays (made once, read only).
 struct ResultObject {
   StructureObject structure;  // as analysed, with what was prepared for it
-  std::vector<PointResult> points;
+  TwoPortResponse response;
   int intervalCount = 0;  // M of the results file's header
   ResultColumns columns;
   py::dict arrays;
   std::vector<std::string> warnings;  // the lines korvane check prints for the structure and options
-  // A fast sweep that fitted some of its points: the exact points and the tolerance (0: every point exact).
-  long long fittedFromExact = 0;
-  double fitTolerance = 0.0;
 };
 
 // A read-only numpy array of values in the given shape (a copy).
@@ -151,6 +148,8 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
     if (!prepared) prepared = PrepareAnalysis(*description, options, workers);
     const PreparedStructure& structurePrepared = prepared->setup.prepared;
     const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
+    result->response.source =
+        DescribeSource(structurePrepared, *prepared->setup.characterisation, result->structure.origin);
     if (fastSweep) {
       const AnalysisSetup& setup = prepared->setup;
       FrequencyWorkspace workspace(setup.prepared);
@@ -161,16 +160,14 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
             return true;
           },
           options.fastSweepTolerance, workspace);
-      result->points = std::move(fast.points);
-      if (fast.exactCount < static_cast<long long>(sweep.size())) {
-        result->fittedFromExact = fast.exactCount;
-        result->fitTolerance = options.fastSweepTolerance;
-      }
+      result->response.points = std::move(fast.points);
+      NoteFittedModel(result->response.source, fast.exactCount, static_cast<long long>(sweep.size()), true,
+                      options.fastSweepTolerance);
     } else {
-      result->points = AnalysePoints(prepared->setup, sweep, workers);
+      result->response.points = AnalysePoints(prepared->setup, sweep, workers);
     }
     result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
-    result->columns = MakeColumns(result->points);
+    result->columns = MakeColumns(result->response);
   }
   // Kept with the structure only if it did not change meanwhile.
   if (structure.generation == generation) structure.prepared = prepared;
@@ -183,22 +180,14 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   return py::cast(std::move(result));
 }
 
-std::string ResultsText(const ResultObject& r) { return ResultsFileText(r.intervalCount, r.points); }
-
-TouchstoneSource Source(const ResultObject& r) {
-  const AnalysisSetup& setup = r.structure.prepared->setup;
-  TouchstoneSource source = DescribeSource(setup.prepared, *setup.characterisation, r.structure.origin);
-  source.fittedFromExact = r.fittedFromExact;
-  source.fitTolerance = r.fitTolerance;
-  return source;
-}
+std::string ResultsText(const ResultObject& r) { return ResultsFileText(r.intervalCount, r.response.points); }
 
 void WriteTouchstone(const ResultObject& r, const std::filesystem::path& path) {
-  const TouchstoneText touchstone = FormatTouchstone(Source(r), r.points);
-  if (touchstone.pointsWritten == 0) {
+  const TouchstoneText touchstone = FormatTouchstone(r.response);
+  if (touchstone.counts.pointsWritten == 0) {
     // The writer's own message says why, and it writes no file.
     CollectingMessageSink sink;
-    WriteTouchstoneFile(path.string(), Source(r), r.points, sink);
+    WriteTouchstoneFile(path.string(), r.response, sink);
     const std::string why = sink.messages.empty() ? "No Touchstone file written" : sink.messages[0].text;
     throw py::value_error(why.substr(0, why.find('\n')));
   }
@@ -216,16 +205,22 @@ py::object ToNetwork(const ResultObject& r) {
                    "Result.to_network() needs scikit-rf (the Debian package python3-scikit-rf)");
     throw py::error_already_set();
   }
-  const TouchstonePoints selected = SelectTouchstonePoints(r.points);
-  const auto k = static_cast<py::ssize_t>(selected.order.size());
+  const TwoPortResponse written = TouchstoneResponse(r.response);
+  const auto k = static_cast<py::ssize_t>(written.points.size());
   py::array_t<double> f(k);
   py::array_t<std::complex<double>> s({k, py::ssize_t{2}, py::ssize_t{2}});
   py::array_t<std::complex<double>> z0({k, py::ssize_t{2}});
+  const auto standard = [](Complex z) { return std::complex<double>(z.re, z.im); };
   for (py::ssize_t i = 0; i < k; ++i) {
-    const std::size_t n = selected.order[static_cast<std::size_t>(i)];
-    f.mutable_at(i) = r.columns.frequencyHz[n];
-    for (py::ssize_t e = 0; e < 4; ++e) s.mutable_at(i, e / 2, e % 2) = r.columns.s[4 * n + e];
-    for (py::ssize_t p = 0; p < 2; ++p) z0.mutable_at(i, p) = r.columns.z0[2 * n + p];
+    const PointResult& p = written.points[static_cast<std::size_t>(i)];
+    f.mutable_at(i) = p.frequency;
+    // [[S11, S12], [S21, S22]]
+    s.mutable_at(i, 0, 0) = standard(p.s11);
+    s.mutable_at(i, 0, 1) = standard(p.s12);
+    s.mutable_at(i, 1, 0) = standard(p.s21);
+    s.mutable_at(i, 1, 1) = standard(p.s22);
+    z0.mutable_at(i, 0) = standard(p.inputPort.waveImpedance);
+    z0.mutable_at(i, 1) = standard(p.outputPort.waveImpedance);
   }
   const std::string name =
       r.structure.path ? std::filesystem::path(*r.structure.path).stem().string() : r.structure.values.title[0];
@@ -235,7 +230,7 @@ py::object ToNetwork(const ResultObject& r) {
 }
 
 std::string Repr(const ResultObject& r) {
-  const std::size_t n = r.points.size();
+  const std::size_t n = r.response.points.size();
   std::size_t propagating = 0;
   for (const bool p : r.columns.propagating) propagating += p ? 1 : 0;
   std::string text = "<korvane.Result: " + std::to_string(n) + (n == 1 ? " point" : " points");
@@ -315,7 +310,7 @@ void RegisterAnalysis(py::module_& module) {
   }
   type.def_property_readonly(
       "structure", [](const ResultObject& r) { return r.structure; }, "A copy of the structure as analysed.");
-  type.def("__len__", [](const ResultObject& r) { return r.points.size(); });
+  type.def("__len__", [](const ResultObject& r) { return r.response.points.size(); });
   type.def("__repr__", &Repr);
   type.def(
       "write_spv",
@@ -340,7 +335,7 @@ void RegisterAnalysis(py::module_& module) {
   type.def(
       "write_csv",
       [](const ResultObject& r, const std::filesystem::path& path) {
-        WriteTextFile(path.string(), FormatCsvTable(r.points), "table file");
+        WriteTextFile(path.string(), FormatCsvTable(r.response), "table file");
       },
       py::arg("path"), "Writes the 2-port table (.csv): a row per point, cut-off points with empty fields.");
   type.def("to_network", &ToNetwork,

@@ -10,7 +10,7 @@
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
-#include "formats/results_file.h"
+#include "analysis/two_port_response.h"
 #include "design/parallel_points.h"
 #include "base/message_sink.h"
 
@@ -111,19 +111,16 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
   // The points on the plan's workers, a workspace per worker; each point is a pure function of its
   // frequency, so the values are those of one worker.
   const std::size_t count = plan.points.PointCount();
-  std::vector<double> s11(count), s21(count), phase(count);
+  TwoPortResponse response;
+  response.points.resize(count);
   std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(std::min<std::size_t>(WorkerCount(plan.jobs), count));
   ForEachPoint(count, plan.jobs, [&](std::size_t i, int worker) {
     std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
     if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
-    const PointResult point =
+    response.points[i] =
         AnalysePoint(setup->prepared, *setup->characterisation, plan.points.frequencies[i], *workspace);
-    // As the results file and the goals' own analysis form them.
-    s11[i] = ResultsDecibels(point.reflection);
-    s21[i] = ResultsDecibels(point.transmission);
-    phase[i] = std::atan2(point.transmission.im, point.transmission.re);
   });
-  evaluation = EvaluateGoals(plan.goals, plan.points, MakeGoalResponse(plan.points, s11, s21, phase));
+  evaluation = EvaluateGoals(plan.goals, plan.points, GoalResponseOf(plan.points, response));
   return true;
 }
 

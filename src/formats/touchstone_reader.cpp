@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 #include "base/number_text.h"
@@ -37,7 +38,7 @@ int PortCountOfName(const std::string& path) {
   return count;
 }
 
-std::complex<double> ToComplex(double a, double b, Format format) {
+std::complex<double> StdComplex(double a, double b, Format format) {
   switch (format) {
     case Format::kRealImaginary:
       return {a, b};
@@ -47,6 +48,11 @@ std::complex<double> ToComplex(double a, double b, Format format) {
       return std::polar(std::pow(10.0, a / 20.0), b * std::numbers::pi / 180.0);
   }
   return {};
+}
+
+Complex ToComplex(double a, double b, Format format) {
+  const std::complex<double> z = StdComplex(a, b, format);
+  return {z.real(), z.imag()};
 }
 
 // The option line's settings.
@@ -95,16 +101,22 @@ bool ReadOptions(std::string_view text, Options& options, std::string& problem) 
 
 }  // namespace
 
-ReadReport ReadTouchstoneFile(const std::string& path, TwoPortData& data) {
-  data = TwoPortData{};
+ReadReport ReadTouchstoneFile(const std::string& path, TwoPortResponse& response, TouchstoneHeader* header) {
+  response = TwoPortResponse{};
+  if (header != nullptr) *header = TouchstoneHeader{};
   std::string text;
   ReadReport report;
   if (!ReadFileForReadback(path, "Touchstone file", text, report)) return report;
-  return ParseTouchstoneText(text, path, data);
+  return ParseTouchstoneText(text, path, response, header);
 }
 
-ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, TwoPortData& data) {
-  data = TwoPortData{};
+ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, TwoPortResponse& response,
+                               TouchstoneHeader* header) {
+  response = TwoPortResponse{};
+  TouchstoneHeader localHeader;
+  TouchstoneHeader& data = header != nullptr ? *header : localHeader;
+  data = TouchstoneHeader{};
+  std::vector<PointResult>& points = response.points;
   const auto fail = [&path](std::size_t line, const std::string& what) {
     return ReadReport{ReadStatus::kFailed, LineMessage(path, line, what)};
   };
@@ -136,7 +148,7 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
     }
     if (line.front() == '#') {
       if (optionsSeen) continue;  // only the first option line counts
-      if (!data.points.empty() || !pending.empty()) return fail(lineNumber, "the option line comes after data");
+      if (!points.empty() || !pending.empty()) return fail(lineNumber, "the option line comes after data");
       std::string problem;
       if (!ReadOptions(line.substr(1), options, problem)) return fail(lineNumber, problem);
       data.referenceOhms = options.ohms;
@@ -150,8 +162,8 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
       if (pending.empty()) pendingLine = lineNumber;
       pending.push_back(value);
     }
-    if (!noiseBlock && pending.size() == kNoiseValues && !data.points.empty() &&
-        !(pending[0] * options.unit > data.points.back().frequencyHz)) {
+    if (!noiseBlock && pending.size() == kNoiseValues && !points.empty() &&
+        !(pending[0] * options.unit > points.back().frequency)) {
       noiseBlock = true;  // a frequency that falls back on a 5-value line begins the noise parameters
       pending.clear();
       continue;
@@ -164,14 +176,14 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
       continue;
     }
     if (pending.size() > kValuesPerPoint) {
-      if (data.points.empty() && pending.size() % 2 == 1) {
+      if (points.empty() && pending.size() % 2 == 1) {
         return fail(pendingLine, std::to_string(pending.size()) +
                                      " values on the first data line: the data of a file with more than 2 ports");
       }
       return fail(lineNumber, "a 2-port point has 9 values (frequency and four pairs); this one has " +
                                   std::to_string(pending.size()));
     }
-    if (ports == 0 && pending.size() == 3 && data.points.empty() && i + 1 < split.lines.size()) {
+    if (ports == 0 && pending.size() == 3 && points.empty() && i + 1 < split.lines.size()) {
       // Three values alone on the first data line: the layout of a 1-port file.
       return fail(lineNumber, "3 values on the first data line: the data of a 1-port file");
     }
@@ -180,30 +192,33 @@ ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, T
     if (!(frequency >= 0.0) || !std::isfinite(frequency)) {
       return fail(pendingLine, "the frequency " + MessageNumberText(pending[0]) + " is not a frequency");
     }
-    if (!data.points.empty() && !(frequency > data.points.back().frequencyHz)) {
+    if (!points.empty() && !(frequency > points.back().frequency)) {
       return fail(pendingLine, "the frequencies do not ascend here");
     }
-    TwoPortPoint point;
-    point.frequencyHz = frequency;
+    PointResult point;
+    point.frequency = frequency;
     point.s11 = ToComplex(pending[1], pending[2], options.format);
     point.s21 = ToComplex(pending[3], pending[4], options.format);
     point.s12 = ToComplex(pending[5], pending[6], options.format);
     point.s22 = ToComplex(pending[7], pending[8], options.format);
-    for (const std::complex<double>& s : {point.s11, point.s21, point.s12, point.s22}) {
-      if (!std::isfinite(s.real()) || !std::isfinite(s.imag())) {
-        return fail(pendingLine, "a value too large to be an S-parameter");
-      }
+    for (const Complex s : {point.s11, point.s21, point.s12, point.s22}) {
+      if (!std::isfinite(s.re) || !std::isfinite(s.im)) return fail(pendingLine, "a value too large to be an S-parameter");
     }
-    data.points.push_back(point);
+    point.reflection = point.s11;
+    point.transmission = point.s21;
+    point.fullTwoPort = true;
+    point.inputPort.waveImpedance = Complex{options.ohms, 0.0};
+    point.outputPort.waveImpedance = Complex{options.ohms, 0.0};
+    points.push_back(point);
     pending.clear();
   }
   if (!pending.empty()) {
     const std::string cut = "the point that begins on line " + std::to_string(pendingLine) + " has " +
                             std::to_string(pending.size()) + " of the 9 values of a 2-port point";
-    if (data.points.empty()) return fail(0, cut + ", and no point is complete");
+    if (points.empty()) return fail(0, cut + ", and no point is complete");
     return {ReadStatus::kTruncated, LineMessage(path, 0, "truncated: " + cut)};
   }
-  if (data.points.empty()) return fail(0, optionsSeen ? "no data after the option line" : "no Touchstone data");
+  if (points.empty()) return fail(0, optionsSeen ? "no data after the option line" : "no Touchstone data");
   return {ReadStatus::kComplete, {}};
 }
 

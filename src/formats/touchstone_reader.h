@@ -1,25 +1,17 @@
 #pragma once
 
-#include <complex>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "analysis/two_port_response.h"
 #include "formats/read_report.h"
 
 namespace korvane {
 
-// The S-parameters of a 2-port at one frequency.
-struct TwoPortPoint {
-  double frequencyHz = 0.0;
-  std::complex<double> s11, s21, s12, s22;
-};
-
-// A 2-port network read from a Touchstone file, in ascending frequency.
-struct TwoPortData {
+// What a Touchstone file says besides its points.
+struct TouchstoneHeader {
   double referenceOhms = 50.0;  // the option line's reference resistance
-  std::vector<TwoPortPoint> points;
-  std::string firstComment;  // text of the first comment line before the option line, trimmed
+  std::string firstComment;     // text of the first comment line before the option line, trimmed
 };
 
 // Reads a Touchstone 1.x file of a 2-port (.s2p): the option line "# <unit> S <format> R <ohms>" with
@@ -30,10 +22,13 @@ struct TwoPortData {
 // begins where the frequency falls back). Failed, with a message naming the file and line: no such
 // file, a file of another port count, Y/Z/H/G parameters, Touchstone 2 keywords, an unknown option, a
 // value that is not a number, frequencies that do not ascend, no data; truncated: a last point cut
-// short (the points before are kept).
-ReadReport ReadTouchstoneFile(const std::string& path, TwoPortData& data);
+// short (the points before are kept). The points of response are in ascending frequency, each a full
+// 2-port whose reported reflection and transmission are S11 and S21 and whose ports have the reference
+// resistance as their impedance.
+ReadReport ReadTouchstoneFile(const std::string& path, TwoPortResponse& response, TouchstoneHeader* header = nullptr);
 
 // Reads Touchstone text; path names it in messages and its extension (.sNp) is checked.
-ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, TwoPortData& data);
+ReadReport ParseTouchstoneText(std::string_view text, const std::string& path, TwoPortResponse& response,
+                               TouchstoneHeader* header = nullptr);
 
 }  // namespace korvane

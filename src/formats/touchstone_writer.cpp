@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/two_port.h"
 #include "base/number_text.h"
@@ -17,11 +18,130 @@ namespace korvane {
 
 namespace {
 
+// Digits after the point of every value in exponent form ("8.181307075198e-01").
+constexpr int kExponentDecimals = 12;
+
+// Text is handed on in pieces of about this size.
+constexpr std::size_t kChunkSize = 1 << 16;
+
+using TextOut = std::function<void(std::string_view)>;
+using PointVisit = std::function<void(const std::string& frequency, const PointResult& point)>;
+
+// How the frequencies of a store's points run, in their order.
+enum class Direction { kAscending, kDescending, kUnordered };
+
+Direction DirectionOf(bool ascending, bool descending) {
+  if (ascending) return Direction::kAscending;
+  return descending ? Direction::kDescending : Direction::kUnordered;
+}
+
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
 bool AllFinite(const PointResult& p) {
   return Finite(p.s11) && Finite(p.s21) && Finite(p.s12) && Finite(p.s22) && Finite(p.inputPort.gamma) &&
          Finite(p.inputPort.waveImpedance) && Finite(p.outputPort.gamma) && Finite(p.outputPort.waveImpedance);
+}
+
+
+void RequireFullTwoPort(const PointResult& p, std::size_t index) {
+  if (!p.fullTwoPort) {
+    throw std::invalid_argument("point " + IntegerText(static_cast<long long>(index)) +
+                                " has no S12 and S22: analyse it for the full 2-port");
+  }
+}
+
+// Whether the point is written, else counts why not.
+bool Selected(const PointResult& p, std::size_t index, TouchstoneCounts& counts) {
+  RequireFullTwoPort(p, index);
+  if (!HasPropagatingTwoPort(p)) {
+    ++counts.cutOffLeftOut;
+    return false;
+  }
+  if (!AllFinite(p)) {
+    ++counts.notFiniteLeftOut;
+    return false;
+  }
+  return true;
+}
+
+// The selected points offered by ascending frequency, grouped by their printed frequency; one point of
+// each group is written: the first offered, or (replaceEqual, a descending sweep read backward) the last
+// offered of those with exactly the first one's frequency, which is the first of them in sweep order.
+class FrequencyGroups {
+ public:
+  FrequencyGroups(TouchstoneCounts& counts, const PointVisit& visit, bool replaceEqual)
+      : counts_(counts), visit_(visit), replaceEqual_(replaceEqual) {}
+
+  void Offer(const PointResult& p) {
+    std::string text;
+    AppendResultsFrequency(text, p.frequency);
+    if (held_ && text == keptText_) {
+      ++counts_.repeatsMerged;
+      if (p.frequency != kept_.frequency) {
+        locked_ = true;
+      } else if (replaceEqual_ && !locked_) {
+        kept_ = p;
+      }
+      return;
+    }
+    Finish();
+    kept_ = p;
+    keptText_ = std::move(text);
+    held_ = true;
+    locked_ = false;
+  }
+
+  void Finish() {
+    if (!held_) return;
+    ++counts_.pointsWritten;
+    if (visit_) visit_(keptText_, kept_);
+    held_ = false;
+  }
+
+ private:
+  TouchstoneCounts& counts_;
+  const PointVisit& visit_;
+  bool replaceEqual_;
+  bool held_ = false;
+  bool locked_ = false;
+  PointResult kept_;
+  std::string keptText_;
+};
+
+// Counts the store's points and visits those written, in the file's order. False when the store cannot
+// be read.
+bool VisitTouchstonePoints(const PointStore& store, Direction direction, TouchstoneCounts& counts,
+                           const PointVisit& visit) {
+  counts = TouchstoneCounts{};
+  const std::size_t n = store.size();
+  PointReader reader(store);
+  FrequencyGroups groups(counts, visit, direction == Direction::kDescending);
+  if (direction != Direction::kUnordered) {
+    const bool backward = direction == Direction::kDescending;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = backward ? n - 1 - k : k;
+      const PointResult* p = reader.At(i, backward);
+      if (p == nullptr) return false;
+      if (Selected(*p, i, counts)) groups.Offer(*p);
+    }
+    groups.Finish();
+    return true;
+  }
+  // Points in no order (a list of frequencies): their indices sorted by frequency, stable.
+  std::vector<std::pair<double, std::size_t>> order;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PointResult* p = reader.At(i);
+    if (p == nullptr) return false;
+    if (Selected(*p, i, counts)) order.emplace_back(p->frequency, i);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : order) {
+    const PointResult* p = reader.At(entry.second);
+    if (p == nullptr) return false;
+    groups.Offer(*p);
+  }
+  groups.Finish();
+  return true;
 }
 
 void AppendComment(std::string& text, std::string_view line) {
@@ -33,10 +153,7 @@ void AppendComment(std::string& text, std::string_view line) {
   text += '\n';
 }
 
-// Digits after the point of every value in exponent form ("8.181307075198e-01").
-constexpr int kExponentDecimals = 12;
-
-std::string ReferencePlanes(const TouchstoneSource& source) {
+std::string ReferencePlanes(const ResponseSource& source) {
   const std::string nc = IntegerText(source.cascadeCount);
   std::string line = "Reference planes: outer end of section 0 (port 1) and of section " + nc + " (port 2)";
   if (source.portOrder == 2) {
@@ -47,7 +164,7 @@ std::string ReferencePlanes(const TouchstoneSource& source) {
   return line;
 }
 
-void AppendHeader(std::string& text, const TouchstoneSource& source, const TouchstoneText& counts,
+void AppendHeader(std::string& text, const ResponseSource& source, const TouchstoneCounts& counts,
                   std::size_t pointCount) {
   std::string first = "KORVANE 2-port: fundamental mode, " + source.origin;
   if (source.fittedFromExact > 0) {
@@ -62,8 +179,8 @@ void AppendHeader(std::string& text, const TouchstoneSource& source, const Touch
   AppendComment(text, "Time dependence exp(+j w t); a plain guide of length L has S21 = exp(-j beta L)");
   const std::string of = " of " + IntegerText(static_cast<long long>(pointCount)) + " sweep points";
   if (counts.cutOffLeftOut > 0) {
-    AppendComment(text, "Left out: " + IntegerText(counts.cutOffLeftOut) + of +
-                            ", where the fundamental mode is cut off at a port");
+    AppendComment(
+        text, "Left out: " + IntegerText(counts.cutOffLeftOut) + of + ", where the fundamental mode is cut off at a port");
   }
   if (counts.notFiniteLeftOut > 0) {
     AppendComment(text, "Left out: " + IntegerText(counts.notFiniteLeftOut) + of + ", whose values are not finite");
@@ -101,90 +218,114 @@ void AppendPoint(std::string& text, const std::string& frequency, const PointRes
   text += '\n';
 }
 
+// The file's text after its counts pass, handed to out in pieces. False when the store cannot be read.
+bool ProduceTouchstone(const PointStore& store, Direction direction, const ResponseSource& source,
+                       const TouchstoneCounts& counts, const TextOut& out) {
+  std::string chunk;
+  AppendHeader(chunk, source, counts, store.size());
+  TouchstoneCounts again;
+  const bool read = VisitTouchstonePoints(store, direction, again, [&](const std::string& frequency,
+                                                                       const PointResult& p) {
+    AppendPoint(chunk, frequency, p);
+    if (chunk.size() >= kChunkSize) {
+      out(chunk);
+      chunk.clear();
+    }
+  });
+  out(chunk);
+  return read;
+}
+
+// Why a store with no point to write gives no file.
+const char* NothingToWrite(const PointStore& store, const TouchstoneCounts& counts) {
+  if (store.size() == 0) return "the sweep has no point";
+  return counts.notFiniteLeftOut == 0 ? "the fundamental mode is cut off at a port at every frequency point"
+                                      : "no frequency point has a propagating fundamental mode at both ports and "
+                                        "finite values";
+}
+
+// Reports a store that could not be read back as a failed write of the file.
+bool ReportNotStored(const std::string& path, MessageSink& sink) {
+  sink.Report({"Error writing the Touchstone file\n" + path, kTwoPortCaption});
+  return false;
+}
+
+bool WriteTouchstone(const std::string& path, const PointStore& store, Direction direction,
+                     const ResponseSource& source, MessageSink& sink) {
+  TouchstoneCounts counts;
+  if (!VisitTouchstonePoints(store, direction, counts, nullptr)) return ReportNotStored(path, sink);
+  if (counts.pointsWritten == 0) {
+    sink.Report({std::string("No Touchstone file written: ") + NothingToWrite(store, counts) + "\n" + path,
+                 kTwoPortCaption});
+    return false;
+  }
+  OutputFile file;
+  if (!file.Create(path, "Touchstone file", sink)) return false;
+  if (!ProduceTouchstone(store, direction, source, counts, [&](std::string_view text) { file.Write(text); })) {
+    CollectingMessageSink closing;
+    file.Close(closing);
+    return ReportNotStored(path, sink);
+  }
+  return file.Close(sink);
+}
+
+Direction DirectionOfPoints(const TwoPortResponse& response) {
+  bool ascending = true;
+  bool descending = true;
+  for (std::size_t i = 1; i < response.points.size(); ++i) {
+    const double before = response.points[i - 1].frequency;
+    const double after = response.points[i].frequency;
+    if (!(after >= before)) ascending = false;
+    if (!(after <= before)) descending = false;
+  }
+  return DirectionOf(ascending, descending);
+}
+
 }  // namespace
 
-std::string StructureFileOrigin(const std::string& structurePath) {
-  return "structure file " + std::filesystem::path(structurePath).filename().string();
-}
-
-TouchstoneSource DescribeSource(const PreparedStructure& prepared, const Characterisation& characterisation,
-                                std::string origin) {
-  const StructureDescription& s = prepared.structure();
-  TouchstoneSource source;
-  source.origin = std::move(origin);
-  source.titleLines.assign(s.titleLines.begin(), s.titleLines.end());
-  source.counts = CountsOf(prepared, characterisation);
-  source.discontinuityCount = s.discontinuityCount;
-  source.cascadeCount = s.cascadeCount;
-  source.portOrder = s.portOrder;
-  return source;
-}
-
-TouchstonePoints SelectTouchstonePoints(std::span<const PointResult> points) {
-  TouchstonePoints selected;
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PointResult& p = points[i];
-    if (!p.fullTwoPort) {
-      throw std::invalid_argument("point " + IntegerText(static_cast<long long>(i)) +
-                                  " has no S12 and S22: analyse it for the full 2-port");
-    }
-    if (!HasPropagatingTwoPort(p)) {
-      ++selected.cutOffLeftOut;
-    } else if (!AllFinite(p)) {
-      ++selected.notFiniteLeftOut;
-    } else {
-      order.push_back(i);
-    }
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return points[a].frequency < points[b].frequency; });
-
-  std::string previous;
-  for (const std::size_t i : order) {
-    std::string frequency;
-    AppendResultsFrequency(frequency, points[i].frequency);
-    if (!selected.order.empty() && frequency == previous) {
-      ++selected.repeatsMerged;
-      continue;
-    }
-    selected.order.push_back(i);
-    previous = std::move(frequency);
-  }
-  return selected;
-}
-
-TouchstoneText FormatTouchstone(const TouchstoneSource& source, std::span<const PointResult> points) {
-  const TouchstonePoints selected = SelectTouchstonePoints(points);
+TouchstoneText FormatTouchstone(const TwoPortResponse& response) {
+  const HeldPoints store(response.points);
+  const Direction direction = DirectionOfPoints(response);
   TouchstoneText result;
-  result.cutOffLeftOut = selected.cutOffLeftOut;
-  result.notFiniteLeftOut = selected.notFiniteLeftOut;
-  result.repeatsMerged = selected.repeatsMerged;
-  std::string body;
-  for (const std::size_t i : selected.order) {
-    std::string frequency;
-    AppendResultsFrequency(frequency, points[i].frequency);
-    AppendPoint(body, frequency, points[i]);
-    ++result.pointsWritten;
-  }
-  if (result.pointsWritten == 0) return result;
-  AppendHeader(result.text, source, result, points.size());
-  result.text += body;
+  VisitTouchstonePoints(store, direction, result.counts, nullptr);
+  if (result.counts.pointsWritten == 0) return result;
+  ProduceTouchstone(store, direction, response.source, result.counts,
+                    [&](std::string_view text) { result.text += text; });
   return result;
 }
 
-bool WriteTouchstoneFile(const std::string& path, const TouchstoneSource& source, std::span<const PointResult> points,
-                         MessageSink& sink) {
-  const TouchstoneText touchstone = FormatTouchstone(source, points);
-  if (touchstone.pointsWritten == 0) {
-    const char* why = points.empty() ? "the sweep has no point"
-                      : touchstone.notFiniteLeftOut == 0
-                          ? "the fundamental mode is cut off at a port at every frequency point"
-                          : "no frequency point has a propagating fundamental mode at both ports and finite values";
-    sink.Report({std::string("No Touchstone file written: ") + why + "\n" + path, kTwoPortCaption});
+TwoPortResponse TouchstoneResponse(const TwoPortResponse& response) {
+  TwoPortResponse written;
+  written.source = response.source;
+  TouchstoneCounts counts;
+  VisitTouchstonePoints(HeldPoints(response.points), DirectionOfPoints(response), counts,
+                        [&](const std::string&, const PointResult& p) { written.points.push_back(p); });
+  return written;
+}
+
+bool WriteTouchstoneFile(const std::string& path, const TwoPortResponse& response, MessageSink& sink) {
+  return WriteTouchstone(path, HeldPoints(response.points), DirectionOfPoints(response), response.source, sink);
+}
+
+TouchstoneWriter::TouchstoneWriter(std::string path, ResponseSource source)
+    : path_(std::move(path)), source_(std::move(source)), points_(path_) {}
+
+void TouchstoneWriter::Add(const PointResult& point) {
+  RequireFullTwoPort(point, points_.size());
+  if (points_.size() > 0) {
+    if (!(point.frequency >= lastFrequency_)) ascending_ = false;
+    if (!(point.frequency <= lastFrequency_)) descending_ = false;
+  }
+  lastFrequency_ = point.frequency;
+  points_.Append(point);
+}
+
+bool TouchstoneWriter::Finish(MessageSink& sink) {
+  if (!points_.Flush()) {
+    sink.Report({"Error writing the Touchstone file\n" + path_, kTwoPortCaption});
     return false;
   }
-  return WriteOutputFile(path, touchstone.text, "Touchstone file", sink);
+  return WriteTouchstone(path_, points_, DirectionOf(ascending_, descending_), source_, sink);
 }
 
 }  // namespace korvane

@@ -9,10 +9,7 @@
 namespace korvane {
 
 // Analyses the prepared structure at the points of the plan and returns its response as the goals
-// judge it: |S11| and |S21| in dB and the phase of S21 as the results file computes them from the
-// reported reflection and transmission (so a goal judged here and on the results file of the same
-// structure sees the same values), and the signed group delay from that phase. Writes only into
-// workspace (made for a structure with the same counts).
+// judge it (GoalResponseOf). Writes only into workspace (made for a structure with the same counts).
 GoalResponse AnalyseGoalResponse(const PreparedStructure& prepared, const Characterisation& characterisation,
                                  const GoalPlan& plan, FrequencyWorkspace& workspace);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/results_file.h"
 #include "post/signed_group_delay.h"
 
 namespace korvane {
@@ -75,6 +76,18 @@ GoalResponse MakeGoalResponse(const GoalPlan& plan, std::span<const double> s11D
     response.groupDelayNs.insert(response.groupDelayNs.end(), delay.begin(), delay.end());
   }
   return response;
+}
+
+GoalResponse GoalResponseOf(const GoalPlan& plan, const TwoPortResponse& response) {
+  const std::size_t n = response.points.size();
+  std::vector<double> s11(n), s21(n), phase(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PointResult& point = response.points[i];
+    s11[i] = ResultsDecibels(point.reflection);
+    s21[i] = ResultsDecibels(point.transmission);
+    phase[i] = std::atan2(point.transmission.im, point.transmission.re);
+  }
+  return MakeGoalResponse(plan, s11, s21, phase);
 }
 
 GoalsEvaluation EvaluateGoals(const Goals& goals, const GoalPlan& plan, const GoalResponse& response) {

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/two_port_response.h"
 #include "goals/goal_plan.h"
 #include "goals/goals.h"
 
@@ -20,6 +21,12 @@ struct GoalResponse {
 // the group delay is differentiated segment by segment (post/signed_group_delay.h).
 GoalResponse MakeGoalResponse(const GoalPlan& plan, std::span<const double> s11Db, std::span<const double> s21Db,
                               std::span<const double> s21Phase);
+
+// The response at the points of a plan as the goals judge it: |S11| and |S21| in dB and the phase of
+// S21 as the results file computes them from the reported reflection and transmission (so a goal judged
+// here and on the results file of the same structure sees the same values), and the signed group delay
+// from that phase. The response holds a point per frequency of the plan.
+GoalResponse GoalResponseOf(const GoalPlan& plan, const TwoPortResponse& response);
 
 // How one goal fares: its worst value over its points (the largest for at_most, the smallest for
 // at_least) and its margin, bound minus worst for at_most and worst minus bound for at_least (not

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <numbers>
 
@@ -16,8 +17,8 @@ constexpr double kAxisLimit = 1e12;
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-double Decibels(std::complex<double> value) {
-  const double magnitude = std::abs(value);
+double Decibels(Complex z) {
+  const double magnitude = std::abs(std::complex<double>(z.re, z.im));
   return 20.0 * std::log10(magnitude > 0.0 ? magnitude : 1e-300);
 }
 
@@ -46,10 +47,11 @@ TraceData ResultsTrace(const ResultsTable& results, std::string name, TraceStyle
 
 // A trace of a 2-port: value(point) at each point's frequency in GHz.
 template <typename Value>
-TraceData TwoPortTrace(const TwoPortData& data, std::string name, TraceStyle style, TraceColour colour, Value value) {
+TraceData TwoPortTrace(const TwoPortResponse& response, std::string name, TraceStyle style, TraceColour colour,
+                       Value value) {
   TraceData trace{std::move(name), style, colour, {}};
   bool gap = true;
-  for (const TwoPortPoint& point : data.points) Append(trace, gap, point.frequencyHz * 1e-9, value(point));
+  for (const PointResult& point : response.points) Append(trace, gap, point.frequency * 1e-9, value(point));
   return trace;
 }
 
@@ -165,15 +167,15 @@ ChartData MagnitudeChart(const PageSources& sources) {
       [](const ResponsePoint& p) { return IsFloorValue(p.s21Db); }));
   if (sources.twoPort) {
     chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kLine, TraceColour::kS22,
-                                        [](const TwoPortPoint& p) { return Decibels(p.s22); }));
+                                        [](const PointResult& p) { return Decibels(p.s22); }));
   }
   if (sources.overlay) {
     chart.traces.push_back(TwoPortTrace(*sources.overlay, "|S11| " + sources.overlayName, TraceStyle::kDashedLine,
                                         TraceColour::kOverlayS11,
-                                        [](const TwoPortPoint& p) { return Decibels(p.s11); }));
+                                        [](const PointResult& p) { return Decibels(p.s11); }));
     chart.traces.push_back(TwoPortTrace(*sources.overlay, "|S21| " + sources.overlayName, TraceStyle::kDashedLine,
                                         TraceColour::kOverlayS21,
-                                        [](const TwoPortPoint& p) { return Decibels(p.s21); }));
+                                        [](const PointResult& p) { return Decibels(p.s21); }));
   }
   SetSweepRange(chart, results);
   double low = kFloorDb;
@@ -201,7 +203,7 @@ ChartData PhaseChart(const PageSources& sources, const PageOptions& options) {
   if (sources.overlay) {
     chart.traces.push_back(TwoPortTrace(*sources.overlay, "Ph(S21) " + sources.overlayName, TraceStyle::kDashedLine,
                                         TraceColour::kOverlayPhase,
-                                        [](const TwoPortPoint& p) { return std::arg(p.s21); }));
+                                        [](const PointResult& p) { return std::arg(std::complex<double>(p.s21.re, p.s21.im)); }));
   }
   SetSweepRange(chart, sources.results);
   if (options.unwrapPhase) {
@@ -364,13 +366,13 @@ bool LoadPageSources(const SourcePaths& paths, PageSources& sources, std::vector
     if (!report.message.empty()) problems.push_back(report.message);
   }
   if (exists(paths.twoPort)) {
-    TwoPortData data;
+    TwoPortResponse data;
     const ReadReport report = ReadTouchstoneFile(paths.twoPort, data);
     if (report.usable()) sources.twoPort = std::move(data);
     if (!report.message.empty()) problems.push_back(report.message);
   }
   if (!paths.overlay.empty()) {
-    TwoPortData data;
+    TwoPortResponse data;
     const ReadReport report = ReadTouchstoneFile(paths.overlay, data);
     if (report.usable()) {
       sources.overlay = std::move(data);

@@ -8,6 +8,7 @@
 #include "post/pass_band.h"
 #include "formats/group_delay_table.h"
 #include "formats/results_table.h"
+#include "analysis/two_port_response.h"
 #include "formats/touchstone_reader.h"
 
 namespace korvane {
@@ -50,8 +51,10 @@ struct PageSources {
   std::string resultsPath;
   ResultsTable results;
   std::optional<GroupDelayTable> groupDelay;
-  std::optional<TwoPortData> twoPort;  // the complete 2-port of the same analysis: adds |S22|
-  std::optional<TwoPortData> overlay;  // a measured or simulated 2-port drawn over the response
+  // The complete 2-port of the same analysis as its Touchstone file holds it (formats/touchstone_writer.h):
+  // adds |S22|.
+  std::optional<TwoPortResponse> twoPort;
+  std::optional<TwoPortResponse> overlay;  // a measured or simulated 2-port drawn over the response
   std::string overlayName;             // its file name, for the legend
   std::optional<StructurePicture> structure;
 };

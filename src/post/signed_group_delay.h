@@ -17,4 +17,20 @@ std::vector<double> UnwrapPhase(std::span<const double> phase);
 // Unlike the group-delay file's |dphi / (2 pi df)| it keeps its sign and has a value at every point.
 std::vector<double> SignedGroupDelay(std::span<const double> frequencyGHz, std::span<const double> phase);
 
+// UnwrapPhase one value at a time, for a sequence too long to hold: Next gives what UnwrapPhase gives
+// at the same place.
+class PhaseUnwrapper {
+ public:
+  double Next(double phase);
+
+ private:
+  bool started_ = false;
+  double previous_ = 0.0;
+  double shift_ = 0.0;
+};
+
+// One difference of SignedGroupDelay: -(phiB - phiA) / (2 pi (fB - fA)) in ns from frequencies in GHz
+// and unwrapped phases, 0 without a frequency step.
+double PhaseSlope(double frequencyA, double phaseA, double frequencyB, double phaseB);
+
 }  // namespace korvane

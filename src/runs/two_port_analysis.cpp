@@ -7,88 +7,92 @@
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/fast_sweep_run.h"
-#include "model/structure.h"
+#include "analysis/sweep.h"
 #include "formats/output_file.h"
+#include "model/structure.h"
 
 namespace korvane {
 
-namespace {
-
-// The Touchstone file of a fast sweep that fitted some of its points says that they come from a model
-// fitted to exactPoints points.
-void NoteFittedModel(long long exactPoints, const RunOptions& options, TwoPortAnalysis& analysis) {
-  if (!options.fastSweep || exactPoints >= static_cast<long long>(analysis.points.size())) return;
-  analysis.source.fittedFromExact = exactPoints;
-  analysis.source.fitTolerance = options.fastSweepTolerance;
-}
-
-}  // namespace
-
 int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
-                             MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks,
-                             const RunOptions& options, AnalysisReport* report) {
-  twoPort.reset();
-  TwoPortAnalysis analysis;
+                             MessageSink& sink, const TwoPortReceiver& receiver, bool& complete,
+                             const RunHooks& hooks, const RunOptions& options, AnalysisReport* report) {
+  complete = false;
   bool prepared = false;
   long long pointCount = -1;
+  long long pointsTaken = 0;
   RunHooks recording = hooks;
   recording.fullTwoPort = true;
   recording.structurePrepared = [&](const PreparedStructure& structure, const Characterisation& characterisation) {
     prepared = true;
-    analysis.source = DescribeSource(structure, characterisation, StructureFileOrigin(structurePath));
     // M + 1 points; a negative M makes an empty sweep.
     pointCount = std::max(structure.structure().intervalCount + 1LL, 0LL);
-    analysis.points.reserve(static_cast<std::size_t>(pointCount));
+    if (receiver.begin) {
+      receiver.begin(DescribeSource(structure, characterisation, StructureFileOrigin(structurePath)), pointCount);
+    }
     if (hooks.structurePrepared) hooks.structurePrepared(structure, characterisation);
   };
   recording.pointWritten = [&](long long point, const PointResult& result) {
-    analysis.points.push_back(result);
+    ++pointsTaken;
+    if (receiver.point) receiver.point(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  AnalysisReport localReport;
-  AnalysisReport& outcome = report != nullptr ? *report : localReport;
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, &outcome, recording, options);
-  NoteFittedModel(outcome.exactPoints, options, analysis);
-  if (prepared && static_cast<long long>(analysis.points.size()) == pointCount) twoPort = std::move(analysis);
+  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
+  complete = prepared && pointsTaken == pointCount;
   return result;
 }
 
-std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+                             MessageSink& sink, std::optional<TwoPortResponse>& twoPort, const RunHooks& hooks,
+                             const RunOptions& options, AnalysisReport* report) {
+  twoPort.reset();
+  TwoPortResponse response;
+  TwoPortReceiver receiver;
+  receiver.begin = [&](const ResponseSource& source, long long pointCount) {
+    response.source = source;
+    response.points.reserve(static_cast<std::size_t>(pointCount));
+  };
+  receiver.point = [&](const PointResult& point) { response.points.push_back(point); };
+  bool complete = false;
+  AnalysisReport localReport;
+  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+  const int result =
+      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, receiver, complete, hooks, options, &outcome);
+  NoteFittedModel(response.source, outcome.exactPoints, static_cast<long long>(response.points.size()),
+                  options.fastSweep, options.fastSweepTolerance);
+  if (complete) twoPort = std::move(response);
+  return result;
+}
+
+std::optional<TwoPortResponse> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
                                               ProgressObserver& progress, MessageSink& sink, int jobs,
                                               const std::atomic<bool>* cancel) {
   StructureDescription structure;
   if (!ReadStructureFile(structurePath, structure, sink)) return std::nullopt;
   // Set up as the analysis job sets up a run asked for a 2-port output, so that every point is the same.
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true, .jobs = jobs, .cancel = cancel});
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true, .jobs = jobs});
   if (!setup) return std::nullopt;
 
-  TwoPortAnalysis analysis;
-  analysis.source = DescribeSource(setup->prepared, *setup->characterisation, StructureFileOrigin(structurePath));
+  TwoPortResponse response;
+  response.source = DescribeSource(setup->prepared, *setup->characterisation, StructureFileOrigin(structurePath));
   FrequencyWorkspace workspace(setup->prepared);
   long long exactPoints = 0;
   const SweepOutcome sweep = RunSweepAsChosen(
       options, setup->prepared, *setup->characterisation, workspace, progress,
       [&](long long, const PointResult& result) {
-        analysis.points.push_back(result);
+        response.points.push_back(result);
         return true;
       },
       cancel, jobs, &exactPoints);
   if (sweep.cancelled) return std::nullopt;
-  NoteFittedModel(exactPoints, options, analysis);
-  return analysis;
+  NoteFittedModel(response.source, exactPoints, static_cast<long long>(response.points.size()), options.fastSweep,
+                  options.fastSweepTolerance);
+  return response;
 }
 
 void ReportTwoPortNotWritten(const std::string& path, const char* what, MessageSink& sink) {
   sink.Report({std::string("No ") + what + " written: the analysis did not run to the end of its sweep\n" + path,
                kTwoPortCaption});
-}
-
-TwoPortData TwoPortDataOf(std::span<const PointResult> points) {
-  TwoPortData data;
-  const TouchstoneText touchstone = FormatTouchstone(TouchstoneSource{}, points);
-  if (!touchstone.text.empty()) ParseTouchstoneText(touchstone.text, "2-port.s2p", data);
-  return data;
 }
 
 }  // namespace korvane

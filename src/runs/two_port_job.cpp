@@ -27,11 +27,31 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   if (twoPortWritten != nullptr) *twoPortWritten = true;
   if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
 
-  std::optional<TwoPortAnalysis> analysis;
-  const int result = RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
-
+  // The outputs take the points as the sweep gives them: none holds the sweep in memory.
+  std::optional<TouchstoneWriter> touchstone;
+  std::optional<CsvTableWriter> table;
+  TwoPortReceiver receiver;
+  long long pointCount = 0;
+  receiver.begin = [&](const ResponseSource& source, long long points) {
+    pointCount = points;
+    if (!twoPort.touchstone.empty()) touchstone.emplace(twoPort.touchstone, source);
+    if (!twoPort.table.empty()) table.emplace(twoPort.table);
+  };
+  receiver.point = [&](const PointResult& point) {
+    if (touchstone) touchstone->Add(point);
+    if (table) table->Add(point);
+  };
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
-  const bool complete = analysis.has_value();
+  bool complete = false;
+  AnalysisReport localReport;
+  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+  const int result =
+      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, receiver, complete, hooks, options, &outcome);
+  if (touchstone) {
+    NoteFittedModel(touchstone->Source(), outcome.exactPoints, pointCount, options.fastSweep,
+                    options.fastSweepTolerance);
+  }
+
   // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
   // it: the caller reports the interruption.
   if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
@@ -43,7 +63,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
     if (!complete) {
       ReportTwoPortNotWritten(twoPort.touchstone, "Touchstone file", sink);
       written = false;
-    } else if (!WriteTouchstoneFile(twoPort.touchstone, analysis->source, analysis->points, sink)) {
+    } else if (!touchstone->Finish(sink)) {
       written = false;
     }
   }
@@ -51,7 +71,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
     if (!complete) {
       ReportTwoPortNotWritten(twoPort.table, "table file", sink);
       written = false;
-    } else if (!WriteCsvTable(twoPort.table, analysis->points, sink)) {
+    } else if (!table->Finish(sink)) {
       written = false;
     }
   }

@@ -1,6 +1,9 @@
 // The 2-port options of the command-line tool, run as a process.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +26,41 @@ std::string Example(const TemporaryFolder& folder, const std::string& name,
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The peak resident memory (KiB) of the command-line tool run with arguments in folder, which must
+// succeed.
+long PeakMemoryKiB(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+  const pid_t child = testing_support::StartProgram(KORVANE_CLI_PATH, arguments, folder);
+  int status = 0;
+  rusage usage{};
+  EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(folder.File("stderr.txt"));
+  return usage.ru_maxrss;
+}
+
+std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// The 2-port outputs take the points as the sweep gives them, like the results file: a long sweep's
+// Touchstone file and table add no memory that grows with the sweep (held, the 100001 points and their
+// text would take over 60 MB).
+TEST(TwoPortCommandLine, ALongSweepsTouchstoneFileAndTableTakeNoMemoryThatGrowsWithIt) {
+  TemporaryFolder folder;
+  std::string structure = ReadWholeFile(testing_support::TestDataPath("formats/plain_guide.iv"));
+  const std::string intervals = "Number of frequency intervals (M)\n20\n";
+  ASSERT_NE(structure.find(intervals), std::string::npos);
+  structure.replace(structure.find(intervals), intervals.size(), "Number of frequency intervals (M)\n100000\n");
+  const std::string f = folder.File("long.iv");
+  WriteWholeFile(f, structure);
+  const long plain = PeakMemoryKiB(folder, {"-j", "1", f});
+  const long twoPort = PeakMemoryKiB(folder, {"-j", "1", "--touchstone", "--csv", f});
+  EXPECT_LT(twoPort - plain, 8 * 1024) << plain << " KiB without the 2-port, " << twoPort << " KiB with it";
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("long.csv"))), 100002u);  // the header and a row per point
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("long.s2p"))), 11u + 3u * 100001u);
+  // The temporary store of the points is gone with the run.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;
+  EXPECT_EQ(files, 7u);  // long.iv .spv .gdv .s2p .csv, stdout.txt, stderr.txt
+}
 
 TEST(TwoPortCommandLine, TouchstoneAndTableBesideEachInputWithTheResultsFilesUnchanged) {
   TemporaryFolder folder;

@@ -63,7 +63,7 @@ std::string FrequencyText(double hz) {
 
 TEST(CsvTable, OneRecordPerSweepPointWithTheValuesOfThePoint) {
   const TwoPortSweep sweep = SweepTwoPort(TestDataPath("formats/offset_lossy.iv"));
-  const std::string text = FormatCsvTable(sweep.points);
+  const std::string text = FormatCsvTable(sweep.Response(""));
   const auto records = Records(text);
   ASSERT_EQ(records.size(), sweep.points.size() + 1);
   EXPECT_EQ(text.substr(0, text.find("\r\n")), kHeader);
@@ -91,7 +91,7 @@ TEST(CsvTable, OneRecordPerSweepPointWithTheValuesOfThePoint) {
 TEST(CsvTable, SignedGroupDelayOfAPlainGuideIsItsTransitTime) {
   const TwoPortSweep sweep = SweepTwoPort(TestDataPath("formats/plain_guide.iv"));
   const StructureDescription& s = sweep.prepared->structure();
-  const auto records = Records(FormatCsvTable(sweep.points));
+  const auto records = Records(FormatCsvTable(sweep.Response("")));
   ASSERT_EQ(records.size(), sweep.points.size() + 1);
   for (std::size_t i = 1; i + 1 < sweep.points.size(); ++i) {
     const double f = sweep.points[i].frequency;
@@ -105,7 +105,7 @@ TEST(CsvTable, SignedGroupDelayOfAPlainGuideIsItsTransitTime) {
 
 TEST(CsvTable, PointsBelowCutoffKeepTheirRowWithEmptyFields) {
   const TwoPortSweep sweep = SweepTwoPort(TestDataPath("formats/output_cutoff.iv"));
-  const auto records = Records(FormatCsvTable(sweep.points));
+  const auto records = Records(FormatCsvTable(sweep.Response("")));
   ASSERT_EQ(records.size(), 14u);
   std::vector<double> frequencies;
   std::vector<double> phases;
@@ -128,7 +128,7 @@ TEST(CsvTable, PointsBelowCutoffKeepTheirRowWithEmptyFields) {
 TEST(CsvTable, NoDelayWithoutAFrequencyStep) {
   for (const std::string name : {"repeated.iv", "single_point.iv"}) {
     const TwoPortSweep sweep = SweepTwoPort(TestDataPath("formats/" + name));
-    const auto records = Records(FormatCsvTable(sweep.points));
+    const auto records = Records(FormatCsvTable(sweep.Response("")));
     ASSERT_EQ(records.size(), sweep.points.size() + 1);
     for (std::size_t i = 1; i < records.size(); ++i) {
       EXPECT_FALSE(records[i][11].empty());
@@ -142,11 +142,11 @@ TEST(CsvTable, FilesThatCannotBeWrittenAreReported) {
   const TwoPortSweep sweep = SweepTwoPort(TestDataPath("formats/offset_lossy.iv"));
   const std::string missing = folder.File("no such folder/t.csv");
   CollectingMessageSink sink;
-  EXPECT_FALSE(WriteCsvTable(missing, sweep.points, sink));
+  EXPECT_FALSE(WriteCsvTable(missing, sweep.Response(""), sink));
   EXPECT_EQ(sink.messages, (std::vector<Message>{{"Cannot create the table file\n" + missing, "KORVANE"}}));
   const std::string path = folder.File("t.csv");
-  EXPECT_TRUE(WriteCsvTable(path, sweep.points, sink));
-  EXPECT_EQ(testing_support::ReadWholeFile(path), FormatCsvTable(sweep.points));
+  EXPECT_TRUE(WriteCsvTable(path, sweep.Response(""), sink));
+  EXPECT_EQ(testing_support::ReadWholeFile(path), FormatCsvTable(sweep.Response("")));
 }
 
 }  // namespace

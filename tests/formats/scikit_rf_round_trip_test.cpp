@@ -25,8 +25,7 @@ TEST(ScikitRf, ReadsTheFullTwoPortOfALossyOffsetStructure) {
   ASSERT_EQ(sweep.points.size(), 21u);
   const std::string path = folder.File("offset_lossy.s2p");
   CollectingMessageSink sink;
-  ASSERT_TRUE(WriteTouchstoneFile(
-      path, DescribeSource(*sweep.prepared, *sweep.characterisation, StructureFileOrigin(path)), sweep.points, sink));
+  ASSERT_TRUE(WriteTouchstoneFile(path, sweep.Response(StructureFileOrigin(path)), sink));
 
   const testing_support::ProcessResult read = testing_support::RunProgram(
       "/usr/bin/python3", {std::string(KORVANE_SOURCE_DIR) + "/tests/formats/read_with_scikit_rf.py", path}, folder);

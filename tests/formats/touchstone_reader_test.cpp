@@ -17,26 +17,29 @@
 namespace {
 
 using korvane::ReadStatus;
-using korvane::TwoPortData;
+using TwoPortData = korvane::TwoPortResponse;
+
+std::complex<double> Std(korvane::Complex z) { return {z.re, z.im}; }
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
 TEST(TouchstoneReader, ReadsKorvanesOwnLayoutIgnoringItsComments) {
   // The layout of KORVANE's own 2-port files, with their per-point comment lines.
   TwoPortData data;
+  korvane::TouchstoneHeader header;
   const korvane::ReadReport report =
-      korvane::ReadTouchstoneFile(testing_support::TestDataPath("formats/korvane_layout.s2p"), data);
+      korvane::ReadTouchstoneFile(testing_support::TestDataPath("formats/korvane_layout.s2p"), data, &header);
   ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
   ASSERT_EQ(data.points.size(), 2u);
-  EXPECT_EQ(data.referenceOhms, 50.0);
-  EXPECT_EQ(data.firstComment, "KORVANE 2-port: fundamental mode, structure file filter3.iv");
-  EXPECT_EQ(data.points[0].frequencyHz, 9e9);
-  EXPECT_EQ(data.points[0].s11, std::complex<double>(8.181307075198e-01, -1.748967461112e-01));
-  EXPECT_EQ(data.points[0].s21, std::complex<double>(-1.145167724090e-01, 5.357236918e-01));
-  EXPECT_EQ(data.points[1].frequencyHz, 9.01e9);
-  EXPECT_EQ(data.points[1].s21, std::complex<double>(0.3, -0.4));
-  EXPECT_EQ(data.points[1].s12, std::complex<double>(0.3, -0.4));
-  EXPECT_EQ(data.points[1].s22, std::complex<double>(0.5, 0.6));
+  EXPECT_EQ(header.referenceOhms, 50.0);
+  EXPECT_EQ(header.firstComment, "KORVANE 2-port: fundamental mode, structure file filter3.iv");
+  EXPECT_EQ(data.points[0].frequency, 9e9);
+  EXPECT_EQ(Std(data.points[0].s11), std::complex<double>(8.181307075198e-01, -1.748967461112e-01));
+  EXPECT_EQ(Std(data.points[0].s21), std::complex<double>(-1.145167724090e-01, 5.357236918e-01));
+  EXPECT_EQ(data.points[1].frequency, 9.01e9);
+  EXPECT_EQ(Std(data.points[1].s21), std::complex<double>(0.3, -0.4));
+  EXPECT_EQ(Std(data.points[1].s12), std::complex<double>(0.3, -0.4));
+  EXPECT_EQ(Std(data.points[1].s22), std::complex<double>(0.5, 0.6));
 }
 
 TEST(TouchstoneReader, EveryFormatAndUnitGivesTheSameNetwork) {
@@ -66,13 +69,15 @@ TEST(TouchstoneReader, EveryFormatAndUnitGivesTheSameNetwork) {
     }
     text << '\n';
     TwoPortData data;
-    const korvane::ReadReport report = korvane::ParseTouchstoneText(text.str(), "n.s2p", data);
+    korvane::TouchstoneHeader header;
+    const korvane::ReadReport report = korvane::ParseTouchstoneText(text.str(), "n.s2p", data, &header);
     ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
     ASSERT_EQ(data.points.size(), 1u);
-    EXPECT_EQ(data.referenceOhms, 75.0);
-    EXPECT_NEAR(data.points[0].frequencyHz, hz, 1e-3);
-    const std::complex<double> read[4] = {data.points[0].s11, data.points[0].s21, data.points[0].s12,
-                                          data.points[0].s22};
+    EXPECT_EQ(header.referenceOhms, 75.0);
+    EXPECT_EQ(data.points[0].inputPort.waveImpedance.re, 75.0);
+    EXPECT_NEAR(data.points[0].frequency, hz, 1e-3);
+    const std::complex<double> read[4] = {Std(data.points[0].s11), Std(data.points[0].s21), Std(data.points[0].s12),
+                                          Std(data.points[0].s22)};
     for (int k = 0; k < 4; ++k) EXPECT_LT(std::abs(read[k] - s[k]), 1e-14) << k;
   }
 }
@@ -91,10 +96,10 @@ TEST(TouchstoneReader, DefaultsContinuationLinesAndNoiseParameters) {
   const korvane::ReadReport report = korvane::ParseTouchstoneText(text, "amp.s2p", data);
   ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
   ASSERT_EQ(data.points.size(), 2u);
-  EXPECT_EQ(data.points[1].frequencyHz, 2e9);
-  EXPECT_LT(std::abs(data.points[0].s11 - std::complex<double>(0.0, 0.5)), 1e-15);
-  EXPECT_LT(std::abs(data.points[1].s11 - std::complex<double>(-0.5, 0.0)), 1e-15);
-  EXPECT_EQ(data.points[1].s22, std::complex<double>(0.5, 0.0));
+  EXPECT_EQ(data.points[1].frequency, 2e9);
+  EXPECT_LT(std::abs(Std(data.points[0].s11) - std::complex<double>(0.0, 0.5)), 1e-15);
+  EXPECT_LT(std::abs(Std(data.points[1].s11) - std::complex<double>(-0.5, 0.0)), 1e-15);
+  EXPECT_EQ(Std(data.points[1].s22), std::complex<double>(0.5, 0.0));
 }
 
 struct BadTouchstone {
@@ -190,9 +195,9 @@ TEST(TouchstoneReader, ReadsWhatScikitRfWrites) {
     ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
     ASSERT_EQ(data.points.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      const korvane::TwoPortPoint& p = data.points[k];
-      EXPECT_NEAR(p.frequencyHz, expected[k][0], 1e-3);
-      const std::complex<double> read[4] = {p.s11, p.s21, p.s12, p.s22};
+      const korvane::PointResult& p = data.points[k];
+      EXPECT_NEAR(p.frequency, expected[k][0], 1e-3);
+      const std::complex<double> read[4] = {Std(p.s11), Std(p.s21), Std(p.s12), Std(p.s22)};
       for (int n = 0; n < 4; ++n) {
         const std::complex<double> want(expected[k][1 + 2 * n], expected[k][2 + 2 * n]);
         // scikit-rf writes about 10 significant digits.

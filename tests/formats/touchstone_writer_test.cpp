@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "formats/csv_table.h"
 #include "formats/output_file.h"
 #include "formats/touchstone_reader.h"
 #include "two_port_sweep.h"
@@ -29,8 +30,7 @@ using testing_support::TwoPortSweep;
 std::string Fixture(const std::string& name) { return TestDataPath("formats/" + name); }
 
 TouchstoneText Format(const TwoPortSweep& sweep, const std::string& name) {
-  return FormatTouchstone(DescribeSource(*sweep.prepared, *sweep.characterisation, StructureFileOrigin(name)),
-                          sweep.points);
+  return FormatTouchstone(sweep.Response(StructureFileOrigin(name)));
 }
 
 // The comment and option lines, up to and including "# ...".
@@ -70,8 +70,8 @@ TEST(TouchstoneFile, MatchesTheGoldenFilesOfAnIndependentImplementation) {
 TEST(TouchstoneFile, LayoutOfTheCommentsAndOfEveryPoint) {
   const TwoPortSweep sweep = SweepTwoPort(Fixture("offset_lossy.iv"));
   const TouchstoneText touchstone = Format(sweep, "folder/offset_lossy.iv");
-  EXPECT_EQ(touchstone.pointsWritten, 21);
-  EXPECT_EQ(touchstone.cutOffLeftOut, 0);
+  EXPECT_EQ(touchstone.counts.pointsWritten, 21);
+  EXPECT_EQ(touchstone.counts.cutOffLeftOut, 0);
   const std::vector<std::string> expectedHead = {
       "! KORVANE 2-port: fundamental mode, structure file offset_lossy.iv",
       "! KORVANE test structure: two off-centre irises",
@@ -147,7 +147,7 @@ TEST(TouchstoneFile, FrequenciesStrictlyAscendWhateverTheSweepDirection) {
   ASSERT_EQ(falling.points.size(), 9u);
   ASSERT_GT(falling.points.front().frequency, falling.points.back().frequency);
   const TouchstoneText text = Format(falling, "falling.iv");
-  EXPECT_EQ(text.pointsWritten, 9);
+  EXPECT_EQ(text.counts.pointsWritten, 9);
   const std::vector<std::string> frequencies = ParseTouchstoneNumbers(text.text).frequencyTexts;
   ASSERT_EQ(frequencies.size(), 9u);
   EXPECT_EQ(frequencies.front(), "9.000000000000");
@@ -155,18 +155,20 @@ TEST(TouchstoneFile, FrequenciesStrictlyAscendWhateverTheSweepDirection) {
   for (std::size_t i = 1; i < frequencies.size(); ++i)
     EXPECT_LT(std::stod(frequencies[i - 1]), std::stod(frequencies[i]));
   // The order of the points does not matter.
-  std::vector<PointResult> reversed(falling.points.rbegin(), falling.points.rend());
-  EXPECT_EQ(
-      FormatTouchstone(DescribeSource(*falling.prepared, *falling.characterisation, StructureFileOrigin("falling.iv")),
-                       reversed)
-          .text,
-      text.text);
+  TwoPortResponse reversed = falling.Response(StructureFileOrigin("falling.iv"));
+  std::reverse(reversed.points.begin(), reversed.points.end());
+  EXPECT_EQ(FormatTouchstone(reversed).text, text.text);
+  // Nor does it in no order at all (a list of frequencies).
+  TwoPortResponse shuffled = reversed;
+  std::swap(shuffled.points[1], shuffled.points[6]);
+  std::swap(shuffled.points[0], shuffled.points[4]);
+  EXPECT_EQ(FormatTouchstone(shuffled).text, text.text);
 
   const TwoPortSweep repeated = SweepTwoPort(Fixture("repeated.iv"));
   ASSERT_EQ(repeated.points.size(), 4u);
   const TouchstoneText once = Format(repeated, "repeated.iv");
-  EXPECT_EQ(once.pointsWritten, 1);
-  EXPECT_EQ(once.repeatsMerged, 3);
+  EXPECT_EQ(once.counts.pointsWritten, 1);
+  EXPECT_EQ(once.counts.repeatsMerged, 3);
   EXPECT_EQ(ParseTouchstoneNumbers(once.text).frequencyTexts, std::vector<std::string>{"10.000000000000"});
   const std::vector<std::string> head = Head(once.text);
   EXPECT_NE(std::find(head.begin(), head.end(), "! Written once: 3 of 4 sweep points repeat the frequency of another"),
@@ -177,8 +179,8 @@ TEST(TouchstoneFile, PointsBelowCutoffAreLeftOutAndCounted) {
   const TwoPortSweep sweep = SweepTwoPort(Fixture("output_cutoff.iv"));
   ASSERT_EQ(sweep.points.size(), 13u);
   const TouchstoneText text = Format(sweep, "output_cutoff.iv");
-  EXPECT_EQ(text.pointsWritten, 7);
-  EXPECT_EQ(text.cutOffLeftOut, 6);
+  EXPECT_EQ(text.counts.pointsWritten, 7);
+  EXPECT_EQ(text.counts.cutOffLeftOut, 6);
   const std::vector<std::string> head = Head(text.text);
   EXPECT_NE(std::find(head.begin(), head.end(),
                       "! Left out: 6 of 13 sweep points, where the fundamental mode is cut off at a port"),
@@ -191,8 +193,7 @@ TEST(TouchstoneFile, NoFileWhenEveryPointIsCutOff) {
   const TwoPortSweep sweep = SweepTwoPort(Fixture("all_cutoff.iv"));
   const std::string path = folder.File("all_cutoff.s2p");
   CollectingMessageSink sink;
-  EXPECT_FALSE(WriteTouchstoneFile(
-      path, DescribeSource(*sweep.prepared, *sweep.characterisation, "structure made in memory"), sweep.points, sink));
+  EXPECT_FALSE(WriteTouchstoneFile(path, sweep.Response("structure made in memory"), sink));
   EXPECT_EQ(
       sink.messages,
       (std::vector<Message>{
@@ -204,22 +205,22 @@ TEST(TouchstoneFile, NoFileWhenEveryPointIsCutOff) {
 TEST(TouchstoneFile, FilesThatCannotBeWrittenAreReported) {
   testing_support::TemporaryFolder folder;
   const TwoPortSweep sweep = SweepTwoPort(Fixture("offset_lossy.iv"));
-  const TouchstoneSource source = DescribeSource(*sweep.prepared, *sweep.characterisation, "structure made in memory");
+  const TwoPortResponse source = sweep.Response("structure made in memory");
   const std::string missing = folder.File("no such folder/f.s2p");
   CollectingMessageSink sink;
-  EXPECT_FALSE(WriteTouchstoneFile(missing, source, sweep.points, sink));
+  EXPECT_FALSE(WriteTouchstoneFile(missing, source, sink));
   EXPECT_EQ(sink.messages, (std::vector<Message>{{"Cannot create the Touchstone file\n" + missing, "KORVANE"}}));
   if (std::filesystem::exists("/dev/full")) {
     CollectingMessageSink full;
-    EXPECT_FALSE(WriteTouchstoneFile("/dev/full", source, sweep.points, full));
+    EXPECT_FALSE(WriteTouchstoneFile("/dev/full", source, full));
     EXPECT_EQ(full.messages, (std::vector<Message>{{"Error writing the Touchstone file\n/dev/full", "KORVANE"}}));
   }
   const std::string written = folder.File("f.s2p");
   CollectingMessageSink none;
-  EXPECT_TRUE(WriteTouchstoneFile(written, source, sweep.points, none));
+  EXPECT_TRUE(WriteTouchstoneFile(written, source, none));
   EXPECT_TRUE(none.messages.empty());
-  EXPECT_EQ(testing_support::ReadWholeFile(written), FormatTouchstone(source, sweep.points).text);
-  EXPECT_EQ(Lines(FormatTouchstone(source, sweep.points).text)[0],
+  EXPECT_EQ(testing_support::ReadWholeFile(written), FormatTouchstone(source).text);
+  EXPECT_EQ(Lines(FormatTouchstone(source).text)[0],
             "! KORVANE 2-port: fundamental mode, structure made in memory");
 }
 
@@ -241,12 +242,13 @@ TEST(TouchstoneFile, ReadsBackThroughTheTouchstoneReader) {
   for (const std::string name : {"offset_lossy.iv", "output_cutoff.iv", "falling.iv", "titles.iv"}) {
     const TwoPortSweep sweep = SweepTwoPort(Fixture(name));
     const TouchstoneText text = Format(sweep, name);
-    TwoPortData data;
-    const ReadReport report = ParseTouchstoneText(text.text, "f.s2p", data);
+    TwoPortResponse data;
+    TouchstoneHeader header;
+    const ReadReport report = ParseTouchstoneText(text.text, "f.s2p", data, &header);
     ASSERT_EQ(report.status, ReadStatus::kComplete) << report.message;
-    EXPECT_EQ(data.referenceOhms, 50.0);
-    EXPECT_EQ(data.firstComment, "KORVANE 2-port: fundamental mode, structure file " + name);
-    ASSERT_EQ(static_cast<long long>(data.points.size()), text.pointsWritten) << name;
+    EXPECT_EQ(header.referenceOhms, 50.0);
+    EXPECT_EQ(header.firstComment, "KORVANE 2-port: fundamental mode, structure file " + name);
+    ASSERT_EQ(static_cast<long long>(data.points.size()), text.counts.pointsWritten) << name;
     std::vector<PointResult> written;
     for (const PointResult& p : sweep.points) {
       if (p.inputPort.waveImpedance.re > 0.0 && p.outputPort.waveImpedance.re > 0.0) written.push_back(p);
@@ -255,13 +257,85 @@ TEST(TouchstoneFile, ReadsBackThroughTheTouchstoneReader) {
               [](const PointResult& a, const PointResult& b) { return a.frequency < b.frequency; });
     for (std::size_t i = 0; i < written.size(); ++i) {
       const PointResult& p = written[i];
-      EXPECT_NEAR(data.points[i].frequencyHz, p.frequency, 1e-12 * p.frequency);
-      EXPECT_LT(std::abs(data.points[i].s11 - std::complex<double>(p.s11.re, p.s11.im)), 1e-12);
-      EXPECT_LT(std::abs(data.points[i].s21 - std::complex<double>(p.s21.re, p.s21.im)), 1e-12);
-      EXPECT_LT(std::abs(data.points[i].s12 - std::complex<double>(p.s12.re, p.s12.im)), 1e-12);
-      EXPECT_LT(std::abs(data.points[i].s22 - std::complex<double>(p.s22.re, p.s22.im)), 1e-12);
+      const PointResult& read = data.points[i];
+      EXPECT_NEAR(read.frequency, p.frequency, 1e-12 * p.frequency);
+      const auto apart = [](Complex a, Complex b) { return std::abs(std::complex<double>(a.re - b.re, a.im - b.im)); };
+      EXPECT_LT(apart(read.s11, p.s11), 1e-12);
+      EXPECT_LT(apart(read.s21, p.s21), 1e-12);
+      EXPECT_LT(apart(read.s12, p.s12), 1e-12);
+      EXPECT_LT(apart(read.s22, p.s22), 1e-12);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The streaming writers, fed one point at a time, write what the whole response's writers write.
+std::string Streamed(const std::string& path, const TwoPortResponse& response, bool touchstone) {
+  CollectingMessageSink sink;
+  if (touchstone) {
+    TouchstoneWriter writer(path, response.source);
+    for (const PointResult& p : response.points) writer.Add(p);
+    EXPECT_TRUE(writer.Finish(sink));
+  } else {
+    CsvTableWriter writer(path);
+    for (const PointResult& p : response.points) writer.Add(p);
+    EXPECT_TRUE(writer.Finish(sink));
+  }
+  EXPECT_TRUE(sink.messages.empty());
+  return testing_support::ReadWholeFile(path);
+}
+
+// A descending sweep with repeats: one frequency twice exactly, one printed alike at three nearby
+// frequencies, the values of each repeat apart.
+TwoPortResponse FallingWithRepeats() {
+  TwoPortResponse response = SweepTwoPort(Fixture("falling.iv")).Response("structure made in memory");
+  std::vector<PointResult>& p = response.points;
+  PointResult exact = p[1];
+  exact.s11.re += 0.25;
+  PointResult below = p[3];
+  below.frequency -= 1e-4;  // prints as p[3]'s frequency
+  below.s11.re -= 0.25;
+  PointResult belowAgain = below;
+  belowAgain.s11.im += 0.125;
+  p.insert(p.begin() + 4, {below, belowAgain});
+  p.insert(p.begin() + 2, exact);
+  return response;
+}
+
+TEST(TouchstoneWriter, PointByPointWritesTheBytesOfTheWholeResponse) {
+  testing_support::TemporaryFolder folder;
+  std::vector<TwoPortResponse> responses = {FallingWithRepeats(),
+                                            SweepTwoPort(Fixture("output_cutoff.iv")).Response("cut off"),
+                                            SweepTwoPort(Fixture("repeated.iv")).Response("repeated")};
+  TwoPortResponse shuffled = responses[0];
+  std::swap(shuffled.points[0], shuffled.points[5]);
+  std::swap(shuffled.points[2], shuffled.points[9]);
+  responses.push_back(shuffled);
+  for (const TwoPortResponse& response : responses) {
+    SCOPED_TRACE(response.source.origin);
+    EXPECT_EQ(Streamed(folder.File("f.s2p"), response, true), FormatTouchstone(response).text);
+    EXPECT_EQ(Streamed(folder.File("f.csv"), response, false), FormatCsvTable(response));
+  }
+}
+
+// A descending sweep is written as its points sorted by frequency (stable) would be: of each printed
+// frequency the first point of the lowest exact frequency.
+TEST(TouchstoneWriter, ADescendingSweepKeepsThePointsOfItsStableSort) {
+  const TwoPortResponse falling = FallingWithRepeats();
+  TwoPortResponse sorted = falling;
+  std::stable_sort(sorted.points.begin(), sorted.points.end(),
+                   [](const PointResult& a, const PointResult& b) { return a.frequency < b.frequency; });
+  const TouchstoneText text = FormatTouchstone(falling);
+  EXPECT_EQ(text.text, FormatTouchstone(sorted).text);
+  EXPECT_EQ(text.counts.pointsWritten, 9);
+  EXPECT_EQ(text.counts.repeatsMerged, 3);
+  const TwoPortResponse written = TouchstoneResponse(falling);
+  ASSERT_EQ(written.points.size(), 9u);
+  EXPECT_EQ(written.points[5].s11.re, falling.points[5].s11.re);  // the lower of the three printed alike
+  EXPECT_EQ(written.points[7].s11.re, falling.points[1].s11.re);  // the first of the exact pair
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TwoPortOutputs Beside(const std::string& input) { return {DeriveTouchstoneName(i
 
 TEST(TwoPortJob, WritesTheOutputsOfTheLibraryAndLeavesTheResultsFilesAsTheyAre) {
   TemporaryFolder folder;
-  for (const std::string fixture : {"formats/offset_lossy.iv", "formats/partial_reversed.iv"}) {
+  for (const std::string fixture : {"formats/offset_lossy.iv", "formats/partial_reversed.iv", "formats/falling.iv",
+                                    "formats/repeated.iv", "formats/output_cutoff.iv"}) {
     const std::string input = Copy(folder, fixture);
     const OutputNames outputs = DeriveOutputNames(input);
     EXPECT_EQ(DeriveTouchstoneName(input), input.substr(0, input.size() - 3) + ".s2p");
@@ -56,10 +57,8 @@ TEST(TwoPortJob, WritesTheOutputsOfTheLibraryAndLeavesTheResultsFilesAsTheyAre) 
     // The same bytes as the writers give over the library's own sweep.
     const testing_support::TwoPortSweep sweep = testing_support::SweepTwoPort(input);
     EXPECT_EQ(ReadWholeFile(DeriveTouchstoneName(input)),
-              FormatTouchstone(DescribeSource(*sweep.prepared, *sweep.characterisation, StructureFileOrigin(input)),
-                               sweep.points)
-                  .text);
-    EXPECT_EQ(ReadWholeFile(DeriveTableName(input)), FormatCsvTable(sweep.points));
+              FormatTouchstone(sweep.Response(StructureFileOrigin(input))).text);
+    EXPECT_EQ(ReadWholeFile(DeriveTableName(input)), FormatCsvTable(sweep.Response("")));
   }
 }
 

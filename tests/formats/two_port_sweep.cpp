@@ -12,6 +12,10 @@
 
 namespace testing_support {
 
+korvane::TwoPortResponse TwoPortSweep::Response(const std::string& origin) const {
+  return {korvane::DescribeSource(*prepared, *characterisation, origin), points};
+}
+
 TwoPortSweep SweepTwoPort(const std::string& path) {
   TwoPortSweep sweep;
   korvane::CollectingMessageSink sink;

@@ -8,6 +8,7 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
+#include "analysis/two_port_response.h"
 #include "model/structure.h"
 
 namespace testing_support {
@@ -18,6 +19,8 @@ struct TwoPortSweep {
   std::optional<korvane::PreparedStructure> prepared;
   std::shared_ptr<const korvane::Characterisation> characterisation;
   std::vector<korvane::PointResult> points;
+  // The sweep as the response of a structure from origin (korvane::StructureFileOrigin of a file).
+  korvane::TwoPortResponse Response(const std::string& origin) const;
 };
 
 // Analyses the structure file at path (a test fails on any message).

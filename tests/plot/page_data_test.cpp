@@ -184,9 +184,16 @@ TEST(PageData, UnwrappedPhaseIsContinuousAndDiffersByWholeTurns) {
 
 TEST(PageData, TwoPortAddsS22AndAnOverlayIsDrawnDashed) {
   korvane::PageSources sources = Filter3Sources();
-  korvane::TwoPortData twoPort;
-  twoPort.points.push_back({9e9, {0.1, 0}, {0.9, 0}, {0.9, 0}, {0.5, 0}});
-  twoPort.points.push_back({11e9, {0.1, 0}, {0.9, 0}, {0.9, 0}, {0.5, 0}});
+  korvane::TwoPortResponse twoPort;
+  for (const double frequency : {9e9, 11e9}) {
+    korvane::PointResult point;
+    point.frequency = frequency;
+    point.s11 = {0.1, 0};
+    point.s21 = {0.9, 0};
+    point.s12 = {0.9, 0};
+    point.s22 = {0.5, 0};
+    twoPort.points.push_back(point);
+  }
   sources.twoPort = twoPort;
   sources.overlay = twoPort;
   sources.overlayName = "measured.s2p";

@@ -19,13 +19,14 @@ std::complex<double> Engineering(const PortMode& port) { return {-port.gamma.im,
 
 }  // namespace
 
-ResultColumns MakeColumns(std::span<const PointResult> points) {
+ResultColumns MakeColumns(const TwoPortResponse& response) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const std::complex<double> missing(kNaN, kNaN);
   ResultColumns c;
-  TableColumns table = TwoPortTableColumns(points);
-  c.groupDelayNs = std::move(table.groupDelayNs);
-  for (const PointResult& p : points) {
+  c.groupDelayNs.reserve(response.points.size());
+  VisitTableRows(HeldPoints(response.points),
+                 [&](const PointResult&, double, double delay) { c.groupDelayNs.push_back(delay); });
+  for (const PointResult& p : response.points) {
     c.frequencyHz.push_back(p.frequency);
     const bool propagating = HasPropagatingTwoPort(p);
     c.propagating.push_back(propagating);

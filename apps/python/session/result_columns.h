@@ -1,10 +1,9 @@
 #pragma once
 
 #include <complex>
-#include <span>
 #include <vector>
 
-#include "analysis/frequency_point.h"
+#include "analysis/two_port_response.h"
 
 namespace korvane::python {
 
@@ -30,7 +29,7 @@ struct ResultColumns {
   std::vector<bool> propagating;
 };
 
-// The columns of points analysed for the full 2-port.
-ResultColumns MakeColumns(std::span<const PointResult> points);
+// The columns of a response analysed for the full 2-port.
+ResultColumns MakeColumns(const TwoPortResponse& response);
 
 }  // namespace korvane::python
