@@ -1,0 +1,40 @@
+#include "extract/structure_response.h"
+
+#include <memory>
+
+#include "analysis/analysis_setup.h"
+#include "analysis/frequency_workspace.h"
+#include "analysis/two_port.h"
+#include "design/parallel_points.h"
+
+namespace korvane::extract {
+
+std::optional<TwoPortData> AnalyseStructureTwoPort(const StructureDescription& structure,
+                                                   const std::vector<double>& frequencies, const RunOptions& options,
+                                                   int jobs, std::string& error) {
+  CollectingMessageSink sink;
+  CharacterisationOptions characterisation;
+  characterisation.fullTwoPort = true;
+  characterisation.jobs = jobs;
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, options, sink, characterisation);
+  if (!setup) {
+    error = FirstMessageLine(sink);
+    return std::nullopt;
+  }
+  std::vector<PointResult> points(frequencies.size());
+  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(static_cast<std::size_t>(WorkerCount(jobs)));
+  design::ForEachPoint(frequencies.size(), jobs, [&](std::size_t i, int worker) {
+    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
+    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
+    points[i] = AnalysePoint(setup->prepared, *setup->characterisation, frequencies[i], *workspace);
+  });
+  TwoPortData data;
+  for (const PointResult& point : points) {
+    if (!HasPropagatingTwoPort(point)) continue;
+    data.points.push_back({point.frequency, {point.s11.re, point.s11.im}, {point.s21.re, point.s21.im},
+                           {point.s12.re, point.s12.im}, {point.s22.re, point.s22.im}});
+  }
+  return data;
+}
+
+}  // namespace korvane::extract
