@@ -12,7 +12,7 @@ namespace {
 using Complex = std::complex<double>;
 constexpr Complex kJ{0.0, 1.0};
 constexpr int kReweightings = 3;
-constexpr std::size_t kSearchPoints = 240;  // points the delay search fits on
+constexpr std::size_t kSearchPoints = 120;  // points the delay search fits on
 
 // One response fitted as numerator / E: its samples and its numerator's degree.
 struct FittedResponse {
