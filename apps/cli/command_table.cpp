@@ -3,6 +3,7 @@
 #include "cli/check_command.h"
 #include "cli/converge_command.h"
 #include "cli/design_command.h"
+#include "cli/extract_command.h"
 #include "cli/optimize_command.h"
 #include "cli/plot_command.h"
 #include "cli/tolerance_command.h"
@@ -16,6 +17,7 @@ const std::vector<Command>& Commands() {
       {"converge", "Analyse at a ladder of counts and recommend the counts to use", RunConvergeCommand},
       {"design", "Design a Chebyshev band-pass filter of inductive irises and write its structure file",
        RunDesignCommand},
+      {"extract", "Extract the coupling matrix of a filter from its S-parameters and the tuning to a target", RunExtractCommand},
       {"optimize", "Refine the dimensions of a structure file until the goals of a goals file are met",
        RunOptimizeCommand},
       {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",

@@ -29,4 +29,18 @@ void NoteFittedModel(ResponseSource& source, long long exactPoints, long long po
   source.fitTolerance = tolerance;
 }
 
+PointResult MeasuredPoint(double frequency, std::complex<double> s11, std::complex<double> s21,
+                          std::complex<double> s12, std::complex<double> s22) {
+  PointResult point;
+  point.frequency = frequency;
+  point.s11 = Complex{s11.real(), s11.imag()};
+  point.s21 = Complex{s21.real(), s21.imag()};
+  point.s12 = Complex{s12.real(), s12.imag()};
+  point.s22 = Complex{s22.real(), s22.imag()};
+  point.reflection = point.s11;
+  point.transmission = point.s21;
+  point.fullTwoPort = true;
+  return point;
+}
+
 }  // namespace korvane

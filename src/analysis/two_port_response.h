@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct TwoPortResponse {
   ResponseSource source;
   std::vector<PointResult> points;  // in the order analysed (a sweep's point order)
 };
+
+// A point of a measured (or otherwise given) 2-port: the four S-parameters, also as the reported
+// reflection and transmission, and no port data.
+PointResult MeasuredPoint(double frequency, std::complex<double> s11, std::complex<double> s21,
+                          std::complex<double> s12, std::complex<double> s22);
 
 // "structure file NAME", NAME being the last component of path.
 std::string StructureFileOrigin(const std::string& structurePath);
