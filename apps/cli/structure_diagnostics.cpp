@@ -1,5 +1,7 @@
 #include "cli/structure_diagnostics.h"
 
+#include "model/structure_source.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -55,7 +57,7 @@ std::string WarningLine(const std::string& file, const korvane::StructureWarning
 }
 
 std::string NameWarningLine(const std::string& file, const std::string& results, const std::string& groupDelay) {
-  if (EndsWith(file, ".iv")) return "";
+  if (EndsWith(file, ".iv") || korvane::IsDescriptionPath(file)) return "";
   return "korvane: warning: " + file +
          ": the name does not end in .iv, and the outputs are named by replacing its last three characters: " +
          results + " and " + groupDelay + "\n";
