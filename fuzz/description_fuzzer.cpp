@@ -48,8 +48,10 @@ void FuzzStructureFile(std::string_view text) {
   const std::size_t readerMessages = sink.messages.size();
   const std::optional<std::string> description = korvane::DescribeStructureText(text, "f.iv", sink);
   if (!description) {
-    // Refused only as the reader refuses it, or as text that is not UTF-8.
-    if (readable && sink.messages.back().text.find("is not UTF-8 text") == std::string::npos) {
+    // Refused only as the reader refuses it, as text that is not UTF-8, or for no section at all.
+    const std::string& why = sink.messages.back().text;
+    if (readable && why.find("is not UTF-8 text") == std::string::npos &&
+        why.find("holds at least one section") == std::string::npos) {
       Fail("a structure file that reads but is not described", sink.messages.back().text);
     }
     return;

@@ -202,6 +202,12 @@ std::optional<std::string> DescribeStructureText(std::string_view text, const st
     sink.Report({file + ": is not UTF-8 text, which a description (TOML) cannot hold", kDescriptionCaption});
     return std::nullopt;
   }
+  if (s.discontinuityCount < 0) {
+    sink.Report({file + ": gives " + std::to_string(s.discontinuityCount) +
+                     " discontinuities, and a description holds at least one section",
+                 kDescriptionCaption});
+    return std::nullopt;
+  }
   Describer describer(text, s, spans);
   const std::string layout = describer.Layout();
   const int n = s.discontinuityCount;
