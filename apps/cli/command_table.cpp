@@ -2,6 +2,7 @@
 
 #include "cli/check_command.h"
 #include "cli/converge_command.h"
+#include "cli/convert_command.h"
 #include "cli/design_command.h"
 #include "cli/extract_command.h"
 #include "cli/optimize_command.h"
@@ -22,6 +23,7 @@ const std::vector<Command>& Commands() {
        RunOptimizeCommand},
       {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
        RunToleranceCommand},
+      {"convert", "Convert a structure file to a structure description (*.kvs.toml) or back", RunConvertCommand},
   };
   return commands;
 }

@@ -1,5 +1,7 @@
 #include "cli/input_name_warning.h"
 
+#include "model/structure_source.h"
+
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -9,7 +11,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 std::string NameWarningLine(const std::string& file, const std::string& results, const std::string& groupDelay) {
-  if (EndsWith(file, ".iv")) return "";
+  if (EndsWith(file, ".iv") || korvane::IsDescriptionPath(file)) return "";
   return "korvane: warning: " + file +
          ": the name does not end in .iv, and the outputs are named by replacing its last three characters: " +
          results + " and " + groupDelay + "\n";

@@ -1,5 +1,7 @@
 #include "cli/plot_options.h"
 
+#include "model/structure_source.h"
+
 #include <ostream>
 #include <utility>
 
@@ -67,7 +69,7 @@ bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool require
 
 std::string AnalysisPlotPath(const PlotOptions& options, const std::string& path) {
   if (!options.file.empty()) return options.file;
-  return path.substr(0, path.size() - 3) + ".svg";
+  return korvane::OutputStem(path) + ".svg";
 }
 
 std::string ResultsPlotPath(const PlotOptions& options, const std::string& path) {

@@ -30,7 +30,7 @@
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
 // program's one client window), and the guard against a second run.
 struct TAnalyzeState {
-  QString nameFilter = QStringLiteral("Files iv (*.iv)");
+  QString nameFilter = QStringLiteral("Structure files (*.iv *.kvs.toml)");
   QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;  // the file must exist
   // Qt's own dialog, identical on every platform and drivable by tests.
   QFileDialog::Options options = QFileDialog::DontUseNativeDialog;

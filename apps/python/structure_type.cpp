@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/description_reader.h"
+#include "model/description_writer.h"
 #include "model/structure.h"
 #include "python/session/analysis_refused.h"
 #include "python/session/result_files.h"
@@ -277,6 +279,29 @@ void RegisterStructure(py::module_& module) {
       "The structure of a structure file's text, read with the file reader's checks and messages\n"
       "(korvane.StructureError).");
 
+  type.def_static(
+      "from_toml",
+      [](const std::string& text) {
+        CollectingMessageSink sink;
+        const std::optional<CompiledDescription> compiled =
+            CompileDescription(text, "structure description given in Python", sink);
+        if (!compiled) ThrowRefused(RefusedAt::kStructure, sink);
+        return FromText(compiled->structureText, "structure description given in Python");
+      },
+      py::arg("text"),
+      "The structure of a structure description's TOML text (units, parameters, expressions;\n"
+      "docs/description.md), compiled to the text of its structure file and read as from_text reads it.");
+  type.def(
+      "to_toml",
+      [](const StructureObject& s) {
+        CollectingMessageSink sink;
+        std::optional<std::string> text =
+            DescribeStructureText(StructureText(s.values), "structure given in Python", sink);
+        if (!text) ThrowRefused(RefusedAt::kStructure, sink);
+        return *text;
+      },
+      "The TOML text of a structure description of this structure; Structure.from_toml reads it back to\n"
+      "the same values.");
   type.def_property(
       "title", [](const StructureObject& s) { return TitleTuple(s.values); },
       [](StructureObject& s, const py::object& title) {
@@ -365,8 +390,9 @@ void RegisterStructure(py::module_& module) {
   module.def(
       "read_structure", [](const std::filesystem::path& path) { return ReadFile(path); }, py::arg("path"),
       "Reads the structure file at path (str or path-like) with the file reader's checks and\n"
-      "messages (korvane.StructureError; a file that cannot be opened too). Its plausibility warnings,\n"
-      "those korvane check prints, are issued as korvane.StructureWarning.");
+      "messages (korvane.StructureError; a file that cannot be opened too); a path ending in .kvs.toml\n"
+      "is a structure description, compiled to the structure file it stands for. Its plausibility\n"
+      "warnings, those korvane check prints, are issued as korvane.StructureWarning.");
 }
 
 }  // namespace korvane::python

@@ -14,8 +14,20 @@ namespace korvane {
 
 namespace {
 
+// The options a structure runs with: the caller's, or the extended analysis a structure description
+// asks for when the caller did not choose it.
+RunOptions EffectiveOptions(const StructureDescription& structure, const RunOptions& options) {
+  if (options.extended || !structure.requested.extended) return options;
+  RunOptions effective = options;
+  effective.extended = true;
+  const RequestedAccuracy& r = structure.requested;
+  if (r.basis > 0) effective.counts = AnalysisCounts{r.basis, r.kernel, r.modes};
+  return effective;
+}
+
 // The checks of a run, applying the extended analysis's counts to structure when it runs.
-bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& options, MessageSink& sink) {
+bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& given, MessageSink& sink) {
+  const RunOptions options = EffectiveOptions(structure, given);
   structure.roughness = options.roughnessUm * 1e-6;
   if (!options.extended) return CheckStructureLimits(structure, sink);
   return ApplyExtendedCounts(structure, options.counts, sink) && CheckExtendedLimits(structure, sink);
@@ -32,7 +44,7 @@ std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const
   if (!CheckAndApplyCounts(structure, options, sink)) return std::nullopt;
   std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return std::nullopt;
-  if (!options.extended) WarnOfKernelShortfalls(*prepared, sink);
+  if (!prepared->structure().extended) WarnOfKernelShortfalls(*prepared, sink);
   std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation);
   if (!characterised) return std::nullopt;
   return AnalysisSetup{std::move(*prepared), std::move(characterised)};

@@ -5,34 +5,13 @@
 
 #include "goals/goals_check.h"
 #include "model/structure_text.h"
+#include "model/toml_type_name.h"
 
 namespace korvane {
 
 namespace {
 
-// The kind of a TOML value as a message names it.
-std::string_view TypeName(const toml::node& node) {
-  switch (node.type()) {
-    case toml::node_type::table:
-      return "a table";
-    case toml::node_type::array:
-      return "an array";
-    case toml::node_type::string:
-      return "a string";
-    case toml::node_type::integer:
-      return "an integer";
-    case toml::node_type::floating_point:
-      return "a floating-point number";
-    case toml::node_type::boolean:
-      return "a boolean";
-    case toml::node_type::date:
-    case toml::node_type::time:
-    case toml::node_type::date_time:
-      return "a date or time";
-    default:
-      return "nothing";
-  }
-}
+std::string_view TypeName(const toml::node& node) { return TomlTypeName(node); }
 
 long long LineOf(const toml::node& node) { return static_cast<long long>(node.source().begin.line); }
 long long LineOf(const toml::key& key) { return static_cast<long long>(key.source().begin.line); }

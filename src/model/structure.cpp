@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "model/capacities.h"
+#include "model/description_reader.h"
+#include "model/structure_source.h"
 #include "model/structure_text.h"
 #include "base/number_text.h"
 
@@ -40,6 +42,7 @@ struct StructureReader {
   StructureDescription& structure;
   int skipLimit = kHeadSkipLimit;
   long long lastLine = 0;
+  std::vector<NumberSpan>* numbers = nullptr;  // where each number stood, when asked
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -48,6 +51,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 void NoteNumber(StructureReader& reader, std::size_t begin, FieldName field) {
   const TextCursor& cursor = reader.cursor;
   reader.lastLine = cursor.line;
+  if (reader.numbers != nullptr) reader.numbers->push_back({begin, cursor.pos});
   std::size_t end = cursor.pos;
   if (end >= cursor.text.size() || IsSpace(cursor.text[end])) return;
   constexpr std::size_t kLongestGluedText = 24;
@@ -326,12 +330,25 @@ bool ReadStructureFile(const std::string& path, StructureDescription& structure,
                  kAnalysisCaption});
     return false;
   }
-  return ReadStructureText(text, structure, sink);
+  if (!IsDescriptionPath(path)) return ReadStructureText(text, structure, sink);
+  std::optional<CompiledDescription> compiled = CompileDescription(text, path, sink);
+  if (!compiled || !ReadStructureText(compiled->structureText, structure, sink)) return false;
+  structure.requested = compiled->accuracy;
+  return true;
 }
 
 bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink) {
   structure = StructureDescription{};
   StructureReader reader{TextCursor{text}, sink, structure};
+  return ReadStructure(reader, structure);
+}
+
+bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink,
+                       std::vector<NumberSpan>& numbers) {
+  structure = StructureDescription{};
+  numbers.clear();
+  StructureReader reader{TextCursor{text}, sink, structure};
+  reader.numbers = &numbers;
   return ReadStructure(reader, structure);
 }
 

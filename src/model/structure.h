@@ -43,6 +43,22 @@ struct GluedText {
   std::string text;    // the characters after it up to the next white space (at most 24)
 };
 
+// The accuracy a structure description (model/description_reader.h) asks for beyond what the text of
+// its structure file holds: the extended analysis, with its counts when given (0 when not). The
+// analysis runs it so unless its caller chose the extended analysis itself.
+struct RequestedAccuracy {
+  bool extended = false;
+  int basis = 0;
+  int kernel = 0;
+  int modes = 0;
+};
+
+// Where one number stood in the text of a structure file: text[begin, end).
+struct NumberSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 // One VELD structure as its structure file (*.iv) describes it, in SI units once read
 // (metres, hertz), with the values PrepareStructure derives from it. The geometry is held in
 // vectors as long as the file's counts make them: N + 1 sections and N offsets.
@@ -80,18 +96,25 @@ struct StructureDescription {
   // The three title lines as read, without their line breaks.
   std::array<std::string, 3> titleLines;
 
+  RequestedAccuracy requested;        // what a structure description asked for (none for a structure file)
+
   ValueLines lines;                   // where each value was read
   std::vector<GluedText> gluedTexts;  // numbers with text glued to them, in the file's order
 };
 
 // Reads the structure file at path into structure. Returns false after reporting a message to
 // sink (file that cannot be opened, invalid offset code, a value that cannot be read, an over-long
-// line).
+// line). A path naming a structure description (model/structure_source.h) is compiled to the text
+// of its structure file, which is read so, with the accuracy the description asks for.
 bool ReadStructureFile(const std::string& path, StructureDescription& structure, MessageSink& sink);
 
 // Reads a structure file held in memory (its whole text) into structure, with the checks and
 // messages of ReadStructureFile (all but the one for a file that cannot be opened).
 bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink);
+
+// The same, noting in numbers where every number read stood, in the order of reading.
+bool ReadStructureText(std::string_view text, StructureDescription& structure, MessageSink& sink,
+                       std::vector<NumberSpan>& numbers);
 
 // Tests the counts against the capacities of the file format (model/capacities.h), the consistency
 // of the data as read, and that dimensions and frequencies lie within the analysis's working

@@ -1,5 +1,7 @@
 #include "plot/page_data.h"
 
+#include "model/structure_source.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -335,7 +337,14 @@ SourcePaths SiblingPaths(const std::string& resultsPath) {
   paths.groupDelay = base + "gdv";
   paths.twoPort = base + "s2p";
   if (resultsPath.size() > 4 && resultsPath.compare(resultsPath.size() - 4, 4, ".spv") == 0) {
-    paths.structure = resultsPath.substr(0, resultsPath.size() - 4) + ".iv";
+    const std::string stem = resultsPath.substr(0, resultsPath.size() - 4);
+    paths.structure = stem + ".iv";
+    // A structure description named so when no structure file is.
+    std::error_code error;
+    const std::string description = stem + std::string(kDescriptionSuffix);
+    if (!std::filesystem::exists(paths.structure, error) && std::filesystem::exists(description, error)) {
+      paths.structure = description;
+    }
   }
   return paths;
 }

@@ -98,7 +98,8 @@ struct SourcePaths {
 };
 
 // The files beside a results file: NAME.gdv and NAME.s2p (the last three characters replaced, as the
-// results file was named) and NAME.iv (for a results file whose name ends in ".spv").
+// results file was named) and NAME.iv (for a results file whose name ends in ".spv"; NAME.kvs.toml
+// when only that structure description exists).
 SourcePaths SiblingPaths(const std::string& resultsPath);
 
 // Reads the sources. Returns false with problems[0] when the results file cannot be used (a truncated

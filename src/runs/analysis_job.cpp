@@ -1,12 +1,13 @@
 #include "runs/analysis_job.h"
 
+#include "model/structure_source.h"
 #include "runs/analysis_run.h"
 #include "post/group_delay.h"
 
 namespace korvane {
 
 OutputNames DeriveOutputNames(const std::string& structurePath) {
-  const std::string base = structurePath.size() > 3 ? structurePath.substr(0, structurePath.size() - 3) : "";
+  const std::string base = OutputStem(structurePath);
   return {base + ".spv", base + ".gdv"};
 }
 

@@ -10,12 +10,12 @@ namespace korvane {
 
 // The two output files of one analysis, named after the structure file.
 struct OutputNames {
-  std::string results;     // path without its last three characters, plus ".spv"
-  std::string groupDelay;  // path without its last three characters, plus ".gdv"
+  std::string results;     // the output stem of the path (model/structure_source.h), plus ".spv"
+  std::string groupDelay;  // the output stem of the path, plus ".gdv"
 };
 
-// Names the output files by dropping the last three characters of the structure file's path
-// ("f1.iv" gives "f1.spv" and "f1.gdv"). The path must be longer than three characters.
+// Names the output files after the output stem of the structure file's path: "f1.iv" and
+// "f1.kvs.toml" give "f1.spv" and "f1.gdv". The path must be longer than three characters.
 OutputNames DeriveOutputNames(const std::string& structurePath);
 
 // The whole job of one structure file, as both front ends run it: the analysis into the results

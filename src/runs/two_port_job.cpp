@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "formats/csv_table.h"
+#include "model/structure_source.h"
 #include "formats/touchstone_writer.h"
 #include "runs/two_port_analysis.h"
 
@@ -11,8 +12,7 @@ namespace korvane {
 namespace {
 
 std::string Beside(const std::string& structurePath, const char* extension) {
-  const std::string base = structurePath.size() > 3 ? structurePath.substr(0, structurePath.size() - 3) : "";
-  return base + extension;
+  return OutputStem(structurePath) + extension;
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ void AnalyzeCommandTest::CancelChangesNothing() {
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Files iv (*.iv)")});
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Structure files (*.iv *.kvs.toml)")});
     QCOMPARE(dialog->parentWidget(), Client());
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(name != nullptr);

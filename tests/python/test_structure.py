@@ -2,6 +2,7 @@
 
 import copy
 import pickle
+import re
 
 import pytest
 
@@ -77,3 +78,24 @@ def test_repr_shows_the_counts_and_the_sweep(filter3):
 def test_values_that_make_no_chain_are_refused(arguments, message):
     with pytest.raises(ValueError, match=message):
         korvane.Structure(start_ghz=9, stop_ghz=11, intervals=8, **arguments)
+
+
+@pytest.mark.parametrize("path", STRUCTURES, ids=lambda p: p.name)
+def test_toml_reads_back_to_the_same_values(path):
+    structure = korvane.read_structure(path)
+    again = korvane.Structure.from_toml(structure.to_toml())
+    assert values(again) == values(structure)
+    assert again.to_text() == structure.to_text()
+
+
+def test_a_description_is_read_as_the_structure_file_it_stands_for():
+    described = korvane.read_structure(EXAMPLES / "filter3.kvs.toml")
+    assert values(described) == values(korvane.read_structure(EXAMPLES / "filter3.iv"))
+
+
+def test_a_unit_error_in_a_description_names_both_units():
+    text = re.sub(r'start = "[^"]*"', 'start = "9 GHz + 1 mm"',
+                  korvane.read_structure(EXAMPLES / "filter3.iv").to_toml(), count=1)
+    with pytest.raises(korvane.StructureError, match=r"line \d+: key sweep.start: cannot add 'mm' \(a length\) "
+                                                     r"to 'GHz' \(a frequency\)"):
+        korvane.Structure.from_toml(text)
