@@ -3,6 +3,8 @@
 // (`korvane COMMAND [OPTIONS] ARGS...`).
 #include <iostream>
 
+#include "base/file_size_signal.h"
+#include "base/standard_streams.h"
 #include "cli/batch.h"
 #include "cli/command_table.h"
 
@@ -13,8 +15,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(true);
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc > 1) {
     if (const Command* command = FindCommand(argv[1])) return command->run(argc - 1, argv + 1);
   }
@@ -22,4 +25,18 @@ int main(int argc, char** argv) {
   const int status = ParseBatchRequest(argc, argv, request, std::cout, std::cerr);
   if (status >= 0) return status;
   return RunBatch(request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  korvane::IgnoreFileSizeSignal();
+  std::ios::sync_with_stdio(true);
+  const int status = Run(argc, argv);
+  // A report or a message that did not reach its file in full is an error: exit 1 (a failure's own
+  // status kept), with a message where standard error still takes one.
+  const std::string failure = korvane::StandardStreamFailure();
+  if (failure.empty()) return status;
+  std::cerr << "korvane: error writing " << failure << "\n" << std::flush;
+  return status == 0 ? 1 : status;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 
 #include "base/number_syntax.h"
+#include "base/replacement_file.h"
 #include "model/structure_text.h"
 #include "base/number_text.h"
 
@@ -164,16 +164,14 @@ std::string SampleTableRow(const Goals& goals, const SampleRecord& record) {
 
 bool WriteSampleTable(const std::string& path, const PerturbationPlan& plan, const Goals& goals,
                       const std::vector<SampleRecord>& records, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    error = "cannot create the table " + path;
+  ReplacementFile out;
+  if (!out.Open(path)) {
+    error = (out.readOnly() ? "cannot replace the read-only table " : "cannot create the table ") + path;
     return false;
   }
-  const std::string header = SampleTableHeader(plan, goals);
-  out << header << '\n';
-  for (const SampleRecord& record : records) out << SampleTableRow(goals, record) << '\n';
-  out.close();
-  if (out.fail()) {
+  out.Write(SampleTableHeader(plan, goals) + '\n');
+  for (const SampleRecord& record : records) out.Write(SampleTableRow(goals, record) + '\n');
+  if (!out.Commit()) {
     error = "cannot write the table " + path;
     return false;
   }
