@@ -50,7 +50,8 @@ TEST(FullDisk, AFileCutByTheDiskLeavesTheOlderPairForEveryJobCount) {
     for (const long long limit : {4000LL, 10000LL, 12345LL}) {
       SCOPED_TRACE(std::to_string(limit) + (older ? " over an older pair" : " without an older pair"));
       ASSERT_LT(limit, static_cast<long long>(whole.size()));
-      const ProcessLimits limits{limit};
+      ProcessLimits limits;
+      limits.fileSizeBytes = limit;
       std::string firstErr;
       for (int jobs : {1, 2, korvane::AvailableCores()}) {
         SCOPED_TRACE(jobs);
