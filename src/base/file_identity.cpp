@@ -12,17 +12,10 @@ namespace korvane {
 
 namespace {
 
-// The folder of path ("." for a bare name) and its last component.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // Where a file that does not exist at path would be made: its folder resolved (links and ".." as the
 // system takes them), or made absolute and normalised when the folder does not exist either, and its name.
 std::string PlaceOf(const std::string& path) {
-  const auto [folder, name] = SplitPath(FollowLinks(path));
+  const auto [folder, name] = SplitFolderAndName(FollowLinks(path));
   char resolved[PATH_MAX];
   if (realpath(folder.c_str(), resolved) != nullptr) return std::string(resolved) + "/" + name;
   std::error_code error;
@@ -31,6 +24,12 @@ std::string PlaceOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::pair<std::string, std::string> SplitFolderAndName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
 
 std::string FollowLinks(const std::string& path) {
   std::string current = path;
@@ -41,7 +40,7 @@ std::string FollowLinks(const std::string& path) {
     const ssize_t length = readlink(current.c_str(), text, sizeof text - 1);
     if (length <= 0) return current;
     const std::string link(text, static_cast<std::size_t>(length));
-    current = link.front() == '/' ? link : SplitPath(current).first + "/" + link;
+    current = link.front() == '/' ? link : SplitFolderAndName(current).first + "/" + link;
   }
   return current;
 }

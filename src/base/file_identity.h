@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -16,5 +17,8 @@ bool IsDanglingLink(const std::string& path);
 // The file a chain of symbolic links at path ends in (path itself when it is no link), followed as far
 // as it goes: for a link to nothing, where the file would be made.
 std::string FollowLinks(const std::string& path);
+
+// The folder of path ("." for a bare name, "/" for a name in the root) and its last component.
+std::pair<std::string, std::string> SplitFolderAndName(const std::string& path);
 
 }  // namespace korvane

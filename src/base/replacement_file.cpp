@@ -20,13 +20,6 @@ namespace {
 // Text held before it goes to the disk in one write.
 constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
-// The folder of path ("." for a bare name) and its last component.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // A name for a temporary beside the target: hidden, after the target's name (cut to stay within the
 // longest name a folder takes), with a suffix no other writer picks.
 std::string TemporaryName(const std::string& name, unsigned attempt) {
@@ -51,15 +44,6 @@ bool WriteAll(int descriptor, std::string_view text, int& error) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-// Makes what was renamed in folder last through a crash; a folder that cannot be synced is no failure of
-// the file, which is in place.
-void SyncFolder(const std::string& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
 }
 
 }  // namespace
@@ -113,7 +97,7 @@ bool ReplacementFile::Open(const std::string& target) {
     readOnly_ = true;
     return Fail(EACCES);
   }
-  const auto [folder, name] = SplitPath(replaced_);
+  const auto [folder, name] = SplitFolderAndName(replaced_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = folder == "/" ? std::string() : folder;
     candidate += '/';
@@ -159,8 +143,9 @@ bool ReplacementFile::Finish() {
 bool ReplacementFile::Commit() {
   if (!Finish()) return false;
   if (!direct_) {
+    // The data is on the disk before the name moves: after a crash the path holds the older file or
+    // the whole new one.
     if (std::rename(temporary_.c_str(), replaced_.c_str()) != 0) return Fail(errno);
-    SyncFolder(SplitPath(replaced_).first);
   }
   temporary_.clear();
   finished_ = false;
