@@ -21,7 +21,7 @@
 #include "cli/file_summary.h"
 #include "cli/interruption.h"
 #include "cli/safe_paths.h"
-#include "cli/same_path.h"
+#include "base/file_identity.h"
 #include "cli/input_name_warning.h"
 #include "runs/structure_check.h"
 #include "cli/warning_sink.h"
@@ -84,23 +84,26 @@ bool PlanOutputs(const BatchRequest& request, std::vector<korvane::OutputNames>&
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const std::string* written[] = {&outputs[i].results, &outputs[i].groupDelay};
-    if (SamePath(outputs[i].results, outputs[i].groupDelay)) {
-      err << kUsagePrefix << "the results file and the group-delay file are the same file: " << outputs[i].results
-          << "\n";
+    if (korvane::SameFile(outputs[i].results, outputs[i].groupDelay)) {
+      err << kUsagePrefix << "the results file " << outputs[i].results << " and the group-delay file "
+          << outputs[i].groupDelay << " are the same file\n";
       return false;
     }
     for (const std::string* output : written) {
       for (const std::string& input : request.structureFiles) {
-        if (SamePath(*output, input)) {
+        if (korvane::SameFile(*output, input)) {
           err << kUsagePrefix << "the output file " << *output << " would overwrite the structure file " << input
               << "\n";
           return false;
         }
       }
       for (std::size_t j = 0; j < i; ++j) {
-        if (SamePath(*output, outputs[j].results) || SamePath(*output, outputs[j].groupDelay)) {
-          err << kUsagePrefix << "two structure files would write the same output file " << *output << "\n";
-          return false;
+        for (const std::string* earlier : {&outputs[j].results, &outputs[j].groupDelay}) {
+          if (korvane::SameFile(*output, *earlier)) {
+            err << kUsagePrefix << "two structure files would write the same output file " << *earlier << " and "
+                << *output << "\n";
+            return false;
+          }
         }
       }
     }
@@ -149,11 +152,14 @@ bool PlanPlotOutputs(const BatchRequest& request, std::ostream& err) {
     const std::string picture = AnalysisPlotPath(request.plot, request.structureFiles[i]);
     for (std::size_t j = 0; j < request.structureFiles.size(); ++j) {
       const korvane::OutputNames& names = request.outputs[j];
-      if (SamePath(picture, request.structureFiles[j]) || SamePath(picture, names.results) ||
-          SamePath(picture, names.groupDelay) ||
-          (j < i && SamePath(picture, AnalysisPlotPath(request.plot, request.structureFiles[j])))) {
-        err << kUsagePrefix << "the picture " << picture << " would overwrite an input or another output\n";
-        return false;
+      std::vector<std::string> others = {request.structureFiles[j], names.results, names.groupDelay};
+      if (j < i) others.push_back(AnalysisPlotPath(request.plot, request.structureFiles[j]));
+      for (const std::string& other : others) {
+        if (korvane::SameFile(picture, other)) {
+          err << kUsagePrefix << "the picture " << picture << " would overwrite an input or another output: " << other
+              << "\n";
+          return false;
+        }
       }
     }
   }

@@ -6,14 +6,16 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
 #include "base/number_text.h"
+#include "base/replacement_file.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
+#include "cli/safe_paths.h"
 #include "design/design_file.h"
 #include "design/design_report.h"
 #include "design/design_run.h"
@@ -23,6 +25,8 @@
 namespace {
 
 using namespace korvane::design;
+using korvane::ReplaceFileWith;
+using korvane::ReplacementOutcome;
 
 constexpr const char* kPrefix = "korvane design: ";
 constexpr int kExitSuccess = 0;
@@ -101,21 +105,6 @@ std::string AnalyseCommand(const DesignCounts& counts, const std::string& output
   return command + name;
 }
 
-// Writes text to path whole or not at all: into a file beside it, then renamed over it.
-bool WriteText(const std::string& path, const std::string& text) {
-  const std::string part = path + ".part";
-  std::ofstream file(part, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  std::error_code error;
-  if (file) std::filesystem::rename(part, path, error);
-  if (!file || error) {
-    std::filesystem::remove(part, error);
-    return false;
-  }
-  return true;
-}
-
 // The folder the output goes into must exist and be writable: checked before the design runs.
 bool OutputFolderWritable(const std::string& output) {
   std::filesystem::path folder = std::filesystem::path(output).parent_path();
@@ -186,6 +175,10 @@ int RunDesignCommand(int argc, char** argv) {
     std::cerr << kPrefix << "the output " << request.output << " exists and is not a regular file\n";
     return kExitUsage;
   }
+  if (const std::string why = WhyNotAnOutput(request.output); !why.empty()) {
+    std::cerr << kPrefix << "the output " << request.output << " " << why << "\n";
+    return kExitUsage;
+  }
   if (!OutputFolderWritable(request.output)) {
     std::cerr << kPrefix << "the output " << request.output << " cannot be written: its folder does not exist or is "
               << "not writable\n";
@@ -220,8 +213,11 @@ int RunDesignCommand(int argc, char** argv) {
   context.counts = run.counts;
   context.analyseCommand = AnalyseCommand(run.counts, request.output);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  if (!WriteText(request.output, DesignStructureText(requirements, context, outcome.geometry))) {
-    std::cerr << kPrefix << "cannot write " << request.output << "\n";
+  const ReplacementOutcome written =
+      ReplaceFileWith(request.output, DesignStructureText(requirements, context, outcome.geometry));
+  if (!written.written) {
+    std::cerr << kPrefix << "cannot write " << request.output << ": "
+              << (written.readOnly ? "the file is read-only" : std::strerror(written.error)) << "\n";
     return kExitFailed;
   }
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <new>
 
+#include "base/file_size_signal.h"
+#include "base/standard_streams.h"
 #include "cli/batch.h"
 #include "cli/command_table.h"
 
@@ -29,12 +31,19 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::IgnoreFileSizeSignal();
   std::ios::sync_with_stdio(true);
+  int status = kExitAnalysisFailed;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // A request the checks let through that the machine's memory still cannot meet.
     std::cerr << "korvane: error: out of memory: the request needs more memory than the machine can give\n";
-    return kExitAnalysisFailed;
   }
+  // A report or a message that did not reach its file in full is an error: exit 1 (a failure's own
+  // status kept), with a message where standard error still takes one.
+  const std::string failure = korvane::StandardStreamFailure();
+  if (failure.empty()) return status;
+  std::cerr << "korvane: error writing " << failure << "\n" << std::flush;
+  return status == 0 ? 1 : status;
 }

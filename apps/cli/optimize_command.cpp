@@ -16,7 +16,8 @@
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
-#include "cli/same_path.h"
+#include "base/file_identity.h"
+#include "cli/safe_paths.h"
 #include "cli/warning_sink.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
@@ -79,8 +80,13 @@ bool CheckPaths(const OptimizeRequest& request) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return UsageError("the output " + request.output + " exists and is not a regular file");
   }
-  if (SamePath(request.output, request.structurePath) || SamePath(request.output, request.goalsPath)) {
-    return UsageError("the output " + request.output + " would overwrite an input file");
+  if (const std::string why = WhyNotAnOutput(request.output); !why.empty()) {
+    return UsageError("the output " + request.output + " " + why);
+  }
+  for (const std::string& input : {request.structurePath, request.goalsPath}) {
+    if (korvane::SameFile(request.output, input)) {
+      return UsageError("the output " + request.output + " would overwrite an input file: " + input);
+    }
   }
   return true;
 }

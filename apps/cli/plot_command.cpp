@@ -8,7 +8,8 @@
 #include "cli/batch.h"
 #include "cli/command_parse.h"
 #include "cli/plot_options.h"
-#include "cli/same_path.h"
+#include "base/file_identity.h"
+#include "cli/safe_paths.h"
 #include "formats/results_plausibility.h"
 #include "plot/page_data.h"
 #include "plot/page_file.h"
@@ -41,9 +42,25 @@ int RunPlotCommand(int argc, char** argv) {
                 << "' is too short: the picture is named by replacing its last three characters\n";
       return kExitUsage;
     }
-    if (SamePath(ResultsPlotPath(options, path), path)) {
-      std::cerr << kPrefix << "the picture " << ResultsPlotPath(options, path) << " would overwrite its results file\n";
+    const std::string picture = ResultsPlotPath(options, path);
+    if (korvane::SameFile(picture, path)) {
+      std::cerr << kPrefix << "the picture " << picture << " would overwrite its results file " << path << "\n";
       return kExitUsage;
+    }
+    if (!CheckOutputPaths({picture}, kPrefix, std::cerr)) return kExitUsage;
+  }
+  // No picture may be a file another page is drawn from.
+  for (const std::string& path : results) {
+    const std::string picture = ResultsPlotPath(options, path);
+    for (const std::string& source : results) {
+      const korvane::SourcePaths paths = korvane::SiblingPaths(source);
+      for (const std::string& read : {paths.results, paths.groupDelay, paths.twoPort, paths.structure, options.overlay}) {
+        if (!read.empty() && korvane::SameFile(picture, read)) {
+          std::cerr << kPrefix << "the picture " << picture << " would overwrite an input or another output: " << read
+                    << "\n";
+          return kExitUsage;
+        }
+      }
     }
   }
 

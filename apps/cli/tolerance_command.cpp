@@ -22,7 +22,8 @@
 #include "cli/batch.h"
 #include "cli/command_parse.h"
 #include "cli/interruption.h"
-#include "cli/same_path.h"
+#include "base/file_identity.h"
+#include "cli/safe_paths.h"
 #include "cli/warning_sink.h"
 #include "goals/goal_plan.h"
 #include "goals/goals_check.h"
@@ -95,11 +96,18 @@ bool CheckOutput(const std::string& path, const char* what, const ToleranceReque
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return UsageError(std::string(what) + " " + path + " exists and is not a regular file");
   }
-  if (SamePath(path, request.structurePath) || SamePath(path, request.goalsPath)) {
-    return UsageError(std::string(what) + " " + path + " would overwrite an input file");
+  if (const std::string why = WhyNotAnOutput(path); !why.empty()) {
+    return UsageError(std::string(what) + " " + path + " " + why);
+  }
+  for (const std::string& input : {request.structurePath, request.goalsPath}) {
+    if (korvane::SameFile(path, input)) {
+      return UsageError(std::string(what) + " " + path + " would overwrite an input file: " + input);
+    }
   }
   for (const std::string& part : request.collect) {
-    if (SamePath(path, part)) return UsageError(std::string(what) + " " + path + " would overwrite a part table");
+    if (korvane::SameFile(path, part)) {
+      return UsageError(std::string(what) + " " + path + " would overwrite a part table: " + part);
+    }
   }
   return true;
 }

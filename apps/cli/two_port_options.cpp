@@ -1,8 +1,10 @@
 #include "cli/two_port_options.h"
 
 #include <ostream>
+#include <utility>
 
-#include "cli/same_path.h"
+#include "base/file_identity.h"
+#include "cli/safe_paths.h"
 
 namespace {
 
@@ -18,20 +20,23 @@ bool Collides(const std::string& path, const std::vector<std::string>& inputs,
               const std::vector<korvane::OutputNames>& outputs, const std::vector<std::string>& earlier,
               std::ostream& err) {
   for (const std::string& input : inputs) {
-    if (SamePath(path, input)) {
+    if (korvane::SameFile(path, input)) {
       err << kUsagePrefix << "the output file " << path << " would overwrite the structure file " << input << "\n";
       return true;
     }
   }
   for (const korvane::OutputNames& names : outputs) {
-    if (SamePath(path, names.results) || SamePath(path, names.groupDelay)) {
-      err << kUsagePrefix << "the output file " << path << " would overwrite a results or group-delay file\n";
-      return true;
+    for (const auto& [other, what] : {std::pair{&names.results, "results"}, std::pair{&names.groupDelay, "group-delay"}}) {
+      if (korvane::SameFile(path, *other)) {
+        err << kUsagePrefix << "the output file " << path << " would overwrite the " << what << " file " << *other
+            << "\n";
+        return true;
+      }
     }
   }
   for (const std::string& other : earlier) {
-    if (SamePath(path, other)) {
-      err << kUsagePrefix << "two outputs would write the same file " << path << "\n";
+    if (korvane::SameFile(path, other)) {
+      err << kUsagePrefix << "two outputs would write the same file " << other << " and " << path << "\n";
       return true;
     }
   }
@@ -76,6 +81,7 @@ bool PlanTwoPortOutputs(const TwoPortOptions& options, const std::vector<std::st
     }
     for (const std::string* path : {&names.touchstone, &names.table}) {
       if (path->empty()) continue;
+      if (!CheckOutputPaths({*path}, kUsagePrefix, err)) return false;
       if (Collides(*path, inputs, outputs, earlier, err)) return false;
       earlier.push_back(*path);
     }

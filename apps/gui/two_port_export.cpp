@@ -22,6 +22,7 @@
 #include "gui/desktop_message_sink.h"
 #include "gui/results_window.h"
 #include "gui/shell_resources.h"
+#include "base/file_identity.h"
 #include "base/message_sink.h"
 #include "formats/csv_table.h"
 #include "formats/output_file.h"
@@ -56,12 +57,6 @@ class StatusBarProgress final : public korvane::ProgressObserver {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// True when a and b name one existing file.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
-}
-
 const char* WhatOf(bool touchstone) { return touchstone ? "Touchstone file" : "table file"; }
 
 }  // namespace
@@ -81,7 +76,7 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
   const std::string file = QFile::encodeName(path).toStdString();
   DesktopMessageSink sink(false);
   for (const std::string& source : {files_.structure, files_.results, files_.groupDelay}) {
-    if (SameFile(file, source)) {
+    if (!source.empty() && korvane::SameFile(file, source)) {
       sink.Report({std::string("No ") + WhatOf(touchstone) +
                        " written: it would overwrite a file the results window was made from\n" + file,
                    korvane::kTwoPortCaption});

@@ -1,24 +1,24 @@
 #include "formats/output_file.h"
 
+#include <cerrno>
+
 namespace korvane {
 
 bool OutputFile::Create(const std::string& path, const char* what, MessageSink& sink) {
   path_ = path;
   what_ = what;
-  stream_.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (stream_.is_open()) return true;
-  sink.Report({std::string("Cannot create the ") + what + "\n" + path, kTwoPortCaption});
+  if (file_.Open(path)) return true;
+  sink.Report({CannotCreateText(what, path, file_.readOnly()), kTwoPortCaption});
+  errno = file_.error();  // for a caller that reports the system's reason
   return false;
 }
 
-void OutputFile::Write(std::string_view text) {
-  if (stream_) stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+void OutputFile::Write(std::string_view text) { file_.Write(text); }
 
 bool OutputFile::Close(MessageSink& sink) {
-  stream_.close();  // flushes: a write that fails only now is found here
-  if (!stream_.fail()) return true;
+  if (file_.Commit()) return true;
   sink.Report({std::string("Error writing the ") + what_ + "\n" + path_, kTwoPortCaption});
+  errno = file_.error();
   return false;
 }
 

@@ -41,9 +41,14 @@ bool CreateResultsFile(ResultsFile& file, const std::string& path, MessageSink& 
   file.writeFailed = false;
   if (file.stream.is_open()) file.stream.close();
   file.stream.clear();
+  if (!file.replacement.Open(path)) {
+    sink.Report({CannotCreateText("results file", path, file.replacement.readOnly()), kAnalysisCaption});
+    return false;
+  }
   // Binary mode: every line ends with LF on every platform.
-  file.stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  file.stream.open(file.replacement.temporaryPath(), std::ios::out | std::ios::binary | std::ios::trunc);
   if (!file.stream.is_open()) {
+    file.replacement.Discard();
     sink.Report({"Cannot create the results file\n" + path, kAnalysisCaption});
     return false;
   }
@@ -58,12 +63,22 @@ void WriteResultsLine(ResultsFile& file, double frequency, Complex reflection, C
   Write(file, std::string_view(line, FormatLine(line, frequency, reflection, transmission)));
 }
 
-bool CloseResultsFile(ResultsFile& file, MessageSink& sink) {
+bool FinishResultsFile(ResultsFile& file, MessageSink& sink) {
   if (file.stream.is_open()) {
     file.stream.close();  // flushes: a write that fails only now is found here
     if (file.stream.fail()) file.writeFailed = true;
   }
-  if (!file.writeFailed) return true;
+  if (!file.writeFailed && file.replacement.Finish()) return true;
+  file.writeFailed = true;
+  file.replacement.Discard();
+  sink.Report({"Error writing the results file\n" + file.path, kAnalysisCaption});
+  return false;
+}
+
+bool CloseResultsFile(ResultsFile& file, MessageSink& sink) {
+  if (!FinishResultsFile(file, sink)) return false;
+  if (file.replacement.Commit()) return true;
+  file.writeFailed = true;
   sink.Report({"Error writing the results file\n" + file.path, kAnalysisCaption});
   return false;
 }

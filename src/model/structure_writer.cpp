@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 
 #include "base/number_text.h"
+#include "base/replacement_file.h"
 
 namespace korvane {
 
@@ -106,19 +106,12 @@ std::string StructureFileText(const StructureDescription& s, const std::array<st
 
 bool WriteStructureFile(const std::string& path, const StructureDescription& structure,
                         const std::array<std::string, 3>& title, std::string& error) {
-  const std::string text = StructureFileText(structure, title);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    error = "cannot create the structure file " + path;
-    return false;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (out.fail()) {
-    error = "cannot write the structure file " + path;
-    return false;
-  }
-  return true;
+  const ReplacementOutcome outcome = ReplaceFileWith(path, StructureFileText(structure, title));
+  if (outcome.written) return true;
+  error = outcome.readOnly  ? "cannot replace the read-only structure file " + path
+          : outcome.created ? "cannot write the structure file " + path
+                            : "cannot create the structure file " + path;
+  return false;
 }
 
 }  // namespace korvane

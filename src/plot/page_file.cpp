@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <fstream>
 
+#include "base/replacement_file.h"
 #include "plot/page_scene.h"
 
 namespace korvane {
@@ -71,14 +71,13 @@ QByteArray RenderPage(const PageData& page, PageFormat format, PageSize size) {
 bool WritePageFile(const PageData& page, const std::string& path, PageFormat format, PageSize size,
                    std::string& problem) {
   const QByteArray bytes = RenderPage(page, format, size);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    problem = "Cannot create the plot file\n" + path;
+  ReplacementFile file;
+  if (!file.Open(path)) {
+    problem = CannotCreateText("plot file", path, file.readOnly());
     return false;
   }
-  out.write(bytes.constData(), bytes.size());
-  out.close();
-  if (!out || bytes.isEmpty()) {
+  if (bytes.isEmpty() || !file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+      !file.Commit()) {
     problem = "Error writing the plot file\n" + path;
     return false;
   }

@@ -13,6 +13,7 @@
 #include "base/message_sink.h"
 #include "base/number_syntax.h"
 #include "base/number_text.h"
+#include "base/replacement_file.h"
 #include "solver/constants.h"
 
 namespace korvane {
@@ -56,23 +57,9 @@ void AppendNumberField(std::string& out, double value) {
   out.append(field, static_cast<std::size_t>(end - field));
 }
 
-// Creates (or truncates) the group-delay file; reports a file that cannot be created.
-bool CreateGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath, MessageSink& sink) {
-  out.open(groupDelayPath, std::ios::binary | std::ios::trunc);
-  if (out.is_open()) return true;
-  sink.Report({"Cannot create the group delay file\n" + groupDelayPath, kAnalysisCaption});
-  return false;
-}
-
-// Closes the group-delay file; reports a write that failed on the way or at the close.
-void CloseGroupDelayFile(std::ofstream& out, const std::string& groupDelayPath, MessageSink& sink) {
-  out.close();
-  if (out.fail()) sink.Report({"Error writing the group delay file\n" + groupDelayPath, kAnalysisCaption});
-}
-
 }  // namespace
 
-void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath, MessageSink& sink) {
+std::string GroupDelayTextOf(const std::string& resultsPath) {
   // The results file is read whole, in binary mode, so that LF and CR LF line breaks read alike,
   // but never beyond what a results file of a real sweep holds: whatever the path names (a device
   // that never ends, a file that keeps growing), the reading stops there.
@@ -89,15 +76,28 @@ void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupD
       readable = !in.bad();
     }
   }
-  const std::optional<std::string> groupDelay = readable ? FormatGroupDelay(content) : std::nullopt;
-  if (!groupDelay) {
-    WriteEmptyGroupDelayFile(groupDelayPath, sink);
-    return;
-  }
-  std::ofstream out;
-  if (!CreateGroupDelayFile(out, groupDelayPath, sink)) return;
-  out.write(groupDelay->data(), static_cast<std::streamsize>(groupDelay->size()));
-  CloseGroupDelayFile(out, groupDelayPath, sink);
+  if (!readable) return std::string();
+  return FormatGroupDelay(content).value_or(std::string());
+}
+
+bool OpenGroupDelayFile(ReplacementFile& file, const std::string& groupDelayPath, MessageSink& sink) {
+  if (file.Open(groupDelayPath)) return true;
+  sink.Report({CannotCreateText("group delay file", groupDelayPath, file.readOnly()), kAnalysisCaption});
+  return false;
+}
+
+bool FinishGroupDelayFile(ReplacementFile& file, std::string_view text, MessageSink& sink) {
+  if (file.Write(text) && file.Finish()) return true;
+  ReportGroupDelayWriteError(file.target(), sink);
+  return false;
+}
+
+void ReportGroupDelayWriteError(const std::string& groupDelayPath, MessageSink& sink) {
+  sink.Report({"Error writing the group delay file\n" + groupDelayPath, kAnalysisCaption});
+}
+
+void ComputeGroupDelay(const std::string& resultsPath, const std::string& groupDelayPath, MessageSink& sink) {
+  WriteGroupDelayFile(groupDelayPath, GroupDelayTextOf(resultsPath), sink);
 }
 
 std::optional<std::string> FormatGroupDelay(std::string_view text) {
@@ -138,9 +138,14 @@ std::optional<std::string> FormatGroupDelay(std::string_view text) {
   return out;
 }
 
+void WriteGroupDelayFile(const std::string& groupDelayPath, std::string_view text, MessageSink& sink) {
+  ReplacementFile file;
+  if (!OpenGroupDelayFile(file, groupDelayPath, sink) || !FinishGroupDelayFile(file, text, sink)) return;
+  if (!file.Commit()) ReportGroupDelayWriteError(groupDelayPath, sink);
+}
+
 void WriteEmptyGroupDelayFile(const std::string& groupDelayPath, MessageSink& sink) {
-  std::ofstream out;
-  if (CreateGroupDelayFile(out, groupDelayPath, sink)) CloseGroupDelayFile(out, groupDelayPath, sink);
+  WriteGroupDelayFile(groupDelayPath, "", sink);
 }
 
 }  // namespace korvane

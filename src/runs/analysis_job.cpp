@@ -15,13 +15,24 @@ int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs,
                    MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
-  const int result = AnalyzeStructure(structurePath, outputs.results, progress, sink, &outcome, hooks, options);
-  if (outcome.resultsFileCreated) {
-    ComputeGroupDelay(outputs.results, outputs.groupDelay, sink);
-  } else {
-    // Never derive a group delay from an older results file left at that path.
-    WriteEmptyGroupDelayFile(outputs.groupDelay, sink);
+  outcome = AnalysisReport{};
+  // The pair is replaced together: both files are made beside their paths, and both put in place only
+  // once both are complete. A pair that cannot be made leaves the older pair as it was.
+  const bool older = OlderResultsAt(outputs.results);
+  ResultsFile results;
+  if (!CreateResultsFile(results, outputs.results, sink)) return 0;
+  ReplacementFile groupDelay;
+  if (!OpenGroupDelayFile(groupDelay, outputs.groupDelay, sink)) return 0;
+  const int result = AnalyzeStructureInto(structurePath, results, progress, sink, outcome, hooks, options);
+  if (!FinishResultsFile(results, sink)) return 0;
+  if (older && !ReplacesOlderResults(outcome, result)) return result;
+  if (!FinishGroupDelayFile(groupDelay, GroupDelayTextOf(results.replacement.temporaryPath()), sink)) return 0;
+  if (!CloseResultsFile(results, sink)) return 0;
+  if (!groupDelay.Commit()) {
+    ReportGroupDelayWriteError(outputs.groupDelay, sink);
+    return 0;
   }
+  outcome.resultsFileCreated = true;
   return result;
 }
 

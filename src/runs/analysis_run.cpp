@@ -1,5 +1,7 @@
 #include "runs/analysis_run.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,30 +17,21 @@ namespace korvane {
 
 namespace {
 
-// Closes the results file and hands back the result of the run (0 when a write failed).
-int Finish(ResultsFile& results, int result, MessageSink& sink) { return CloseResultsFile(results, sink) ? result : 0; }
-
-// The run, with the structure read by read (which reports its own failures).
-int Run(const std::function<bool(StructureDescription&)>& read, const std::string& resultsPath,
-        ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
-        const RunOptions& options) {
-  AnalysisReport localReport;
-  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+// The run into the open results file, with the structure read by read (which reports its own failures).
+int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& results, ProgressObserver& progress,
+        MessageSink& sink, AnalysisReport& outcome, const RunHooks& hooks, const RunOptions& options) {
   outcome = AnalysisReport{};
-
-  ResultsFile results;
-  if (!CreateResultsFile(results, resultsPath, sink)) return 0;
-  outcome.resultsFileCreated = true;
-
   StructureDescription structure;
-  if (!read(structure)) return Finish(results, 0, sink);
+  if (!read(structure)) return 0;
   WriteResultsHeader(results, structure.intervalCount);
   const std::optional<AnalysisSetup> setup =
       SetUpAnalysis(std::move(structure), options, sink,
                     {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs, .cancel = hooks.cancel});
   if (!setup) {
+    // Refused, or stopped while the junctions were built: no point was analysed.
     outcome.cancelled = hooks.cancel != nullptr && hooks.cancel->load();
-    return Finish(results, 0, sink);
+    outcome.stoppedBeforeSweep = true;
+    return 0;
   }
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
@@ -54,21 +47,55 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
       },
       hooks.cancel, hooks.jobs, &outcome.exactPoints);
   outcome.cancelled = sweep.cancelled;
-  return Finish(results, sweep.cancelled ? 0 : 1, sink);
+  return sweep.cancelled ? 0 : 1;
+}
+
+// Creates the results file at resultsPath, runs into it and puts it in place as ReplacesOlderResults says.
+int RunToFile(const std::function<bool(StructureDescription&)>& read, const std::string& resultsPath,
+              ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
+              const RunOptions& options) {
+  AnalysisReport localReport;
+  AnalysisReport& outcome = report != nullptr ? *report : localReport;
+  outcome = AnalysisReport{};
+  const bool older = OlderResultsAt(resultsPath);
+  ResultsFile results;
+  if (!CreateResultsFile(results, resultsPath, sink)) return 0;
+  const int result = Run(read, results, progress, sink, outcome, hooks, options);
+  if (!FinishResultsFile(results, sink)) return 0;
+  if (older && !ReplacesOlderResults(outcome, result)) return result;
+  if (!CloseResultsFile(results, sink)) return 0;
+  outcome.resultsFileCreated = true;
+  return result;
 }
 
 }  // namespace
 
+int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, ProgressObserver& progress,
+                         MessageSink& sink, AnalysisReport& report, const RunHooks& hooks, const RunOptions& options) {
+  return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
+             results, progress, sink, report, hooks, options);
+}
+
+bool ReplacesOlderResults(const AnalysisReport& report, int result) {
+  if (report.stoppedBeforeSweep) return false;
+  return result == 1 || report.cancelled || report.pointsWritten > 0;
+}
+
+bool OlderResultsAt(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
                      MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
-  return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
-             resultsPath, progress, sink, report, hooks, options);
+  return RunToFile([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
+                   resultsPath, progress, sink, report, hooks, options);
 }
 
 int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
                          MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
-  return Run([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
-             resultsPath, progress, sink, report, hooks, options);
+  return RunToFile([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
+                   resultsPath, progress, sink, report, hooks, options);
 }
 
 }  // namespace korvane

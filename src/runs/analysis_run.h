@@ -10,14 +10,16 @@
 #include "analysis/run_options.h"
 #include "analysis/workers.h"
 #include "base/message_sink.h"
+#include "formats/results_file.h"
 
 namespace korvane {
 
 // How far a run got.
 struct AnalysisReport {
-  bool resultsFileCreated = false;  // the results file was created (false: an older file may be there)
+  bool resultsFileCreated = false;  // the results file was written in place (false: an older file is kept)
   long long pointsWritten = 0;      // data lines written to the results file
-  bool cancelled = false;           // the cancellation flag stopped the sweep
+  bool cancelled = false;           // the cancellation flag stopped the run
+  bool stoppedBeforeSweep = false;  // refused or stopped before the sweep: an older file is kept
   long long exactPoints = 0;        // points analysed exactly (fewer than those written in a fast sweep)
 };
 
@@ -40,6 +42,8 @@ struct RunHooks {
 // sweeps, following the sweep with progress. Every message goes to sink, in that order. Returns 1
 // when the sweep ran to its end, 0 when an error (reported to sink) or the cancellation stopped it.
 // options chooses the default path or the extended analysis (analysis/run_options.h).
+// The new file replaces the one at resultsPath only when complete, and only as ReplacesOlderResults
+// says; a file that cannot be written leaves the older one as it was.
 int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
                      MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                      const RunOptions& options = {});
@@ -49,5 +53,21 @@ int AnalyzeStructure(const std::string& structurePath, const std::string& result
 int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
                          MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                          const RunOptions& options = {});
+
+// The run of AnalyzeStructure into results, created by the caller and left open: the caller finishes
+// it, and decides whether it replaces an older file (ReplacesOlderResults). report is reset first.
+int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, ProgressObserver& progress,
+                         MessageSink& sink, AnalysisReport& report, const RunHooks& hooks = {},
+                         const RunOptions& options = {});
+
+// True when the results of a run that ended with result replace an older results file: a run that
+// swept, to its end or until its cancellation, does; a run refused or stopped before its first point
+// (an error in the structure, a count over its limit, Ctrl-C while the junctions are built) does not,
+// so that it destroys no good results. Where no
+// file was there, every run leaves its file (an empty one, or the header only).
+bool ReplacesOlderResults(const AnalysisReport& report, int result);
+
+// True when a regular file (or a link to one) is at path: results a run would replace.
+bool OlderResultsAt(const std::string& path);
 
 }  // namespace korvane

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "base/number_syntax.h"
 #include "base/number_text.h"
+#include "base/replacement_file.h"
 
 namespace korvane {
 
@@ -151,18 +151,17 @@ std::string SampleTableRow(const Goals& goals, const SampleRecord& record) {
 
 bool WriteSampleTable(const std::string& path, const std::string& fingerprintLine, const PerturbationPlan& plan,
                       const Goals& goals, const SampleOutcomes& outcomes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    error = "cannot create the table " + path;
+  ReplacementFile out;
+  if (!out.Open(path)) {
+    error = (out.readOnly() ? "cannot replace the read-only table " : "cannot create the table ") + path;
     return false;
   }
-  out << fingerprintLine << '\n' << SampleTableHeader(plan, goals) << '\n';
+  out.Write(fingerprintLine + '\n' + SampleTableHeader(plan, goals) + '\n');
   const SampleRange range = outcomes.range();
-  for (long long k = range.first; k <= range.last && out; ++k) {
-    if (outcomes.Done(k)) out << SampleTableRow(goals, outcomes.Rebuild(plan, k)) << '\n';
+  for (long long k = range.first; k <= range.last; ++k) {
+    if (outcomes.Done(k)) out.Write(SampleTableRow(goals, outcomes.Rebuild(plan, k)) + '\n');
   }
-  out.close();
-  if (out.fail()) {
+  if (!out.Commit()) {
     error = "cannot write the table " + path;
     return false;
   }

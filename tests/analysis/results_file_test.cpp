@@ -64,17 +64,18 @@ TEST(ResultsFile, DataLinesByteForByte) {
   }
 }
 
-TEST(ResultsFile, WritesHeaderAndLinesAndTruncates) {
+TEST(ResultsFile, WritesHeaderAndLinesAndReplacesTheOlderFileOnceClosed) {
   testing_support::TemporaryFolder folder;
   const std::string path = folder.File("filter.spv");
   testing_support::WriteWholeFile(path, "an older results file\n");
   MessageRecorder recorder;
   ResultsFile file;
   ASSERT_TRUE(CreateResultsFile(file, path, recorder));
-  EXPECT_EQ(testing_support::ReadWholeFile(path), "");
   WriteResultsHeader(file, 2);
   WriteResultsLine(file, 9e9, {0.1, 0.0}, {0.0, -1.0});
   WriteResultsLine(file, 10e9, {0.1, 0.0}, {0.0, -1.0});
+  EXPECT_TRUE(FinishResultsFile(file, recorder));
+  EXPECT_EQ(testing_support::ReadWholeFile(path), "an older results file\n");  // until it is closed
   EXPECT_TRUE(CloseResultsFile(file, recorder));
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(testing_support::ReadWholeFile(path), ResultsFileHeader(2) +

@@ -125,6 +125,15 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   // The file is a structure file the extended analysis takes as it is.
   const ProcessResult analysed = RunKorvane(folder, {"--extended", output});
   EXPECT_EQ(analysed.status, 0) << analysed.err;
+  // The default path refuses its counts before the first point, and keeps the good results byte for byte.
+  const std::string results = folder.File("filter.spv");
+  const std::string goodResults = ReadWholeFile(results);
+  const std::string goodGroupDelay = ReadWholeFile(folder.File("filter.gdv"));
+  const ProcessResult refused = RunKorvane(folder, {output});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("is over its limit"), std::string::npos) << refused.err;
+  EXPECT_TRUE(ReadWholeFile(results) == goodResults) << "the good results file changed";
+  EXPECT_TRUE(ReadWholeFile(folder.File("filter.gdv")) == goodGroupDelay) << "the good group-delay file changed";
 
   // The same design with the process bound to one core, and with one job: the same bytes.
   for (const std::vector<std::string>& prefix :

@@ -89,13 +89,17 @@ TEST(ExtendedCommandLine, KernelCheckWarnsInTheDefaultPathAndRefusesInTheExtende
   EXPECT_EQ(LineCount(warned.err), 2);
   EXPECT_EQ(LineCount(ReadWholeFile(folder.File("jog.spv"))), 5 + 3);
 
+  const std::string older = ReadWholeFile(folder.File("jog.spv"));
   const ProcessResult refused = RunKorvane(folder, {"--extended", "--counts", "44/44/17", input});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err.rfind("VELD Analysis: Too few kernel elements for the extended analysis:\ndiscontinuity 0", 0),
             0u)
       << refused.err;
   EXPECT_NE(refused.err.find("Use at least 79."), std::string::npos);
-  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("jog.spv"))), 5);  // the header alone
+  EXPECT_TRUE(ReadWholeFile(folder.File("jog.spv")) == older);  // a refused run keeps the older results
+  std::filesystem::remove(folder.File("jog.spv"));
+  RunKorvane(folder, {"--extended", "--counts", "44/44/17", input});
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("jog.spv"))), 5);  // without one, the header alone
 
   const ProcessResult extended = RunKorvane(folder, {"--extended", input});
   EXPECT_EQ(extended.status, 0) << extended.err;

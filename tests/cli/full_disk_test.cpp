@@ -1,7 +1,11 @@
-// A results file that fills the disk part-way through the sweep (a file-size limit on the
-// korvane process): the run stops at the same line, with the same message, whatever the job count.
+// A disk that fills part-way through the writing of an output (a file-size limit on the korvane
+// process, which writes the file beside its target first): the run stops at the same point, with the
+// same message, whatever the job count, and the files at the outputs' paths are the older ones, byte
+// for byte, or none where none was; no temporary is left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,18 @@ using testing_support::RunProgram;
 using testing_support::TemporaryFolder;
 using testing_support::WriteWholeFile;
 
-TEST(FullDisk, ResultsFileStopsAtTheSameLineWithTheSameMessageForEveryJobCount) {
+// The names of the folder's files, the captured standard streams left out.
+std::vector<std::string> FilesIn(const TemporaryFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FullDisk, AFileCutByTheDiskLeavesTheOlderPairForEveryJobCount) {
   TemporaryFolder folder;
   const std::string input = folder.File("filter5.iv");
   WriteWholeFile(input, ReadWholeFile(KORVANE_EXAMPLES_DIR "/filter5.iv"));
@@ -27,29 +42,40 @@ TEST(FullDisk, ResultsFileStopsAtTheSameLineWithTheSameMessageForEveryJobCount) 
   const ProcessResult complete = RunProgram(KORVANE_CLI_PATH, {"--jobs", "1", input}, folder);
   ASSERT_EQ(complete.status, 0) << complete.err;
   const std::string whole = ReadWholeFile(spv);
+  const std::string wholeGroupDelay = ReadWholeFile(gdv);
 
-  // Limits that cut the file at its first write-back, at a later one, and inside a line.
-  for (const long long limit : {4000LL, 10000LL, 12345LL}) {
-    SCOPED_TRACE(limit);
-    ASSERT_LT(limit, static_cast<long long>(whole.size()));
-    const ProcessLimits limits{limit};
-    const ProcessResult single = RunProgram(KORVANE_CLI_PATH, {"--jobs", "1", input}, folder, limits);
-    const std::string stopped = ReadWholeFile(spv);
-    const std::string groupDelay = ReadWholeFile(gdv);
-    EXPECT_EQ(single.status, 1);
-    EXPECT_NE(single.err.find("Error writing the results file\n" + spv), std::string::npos) << single.err;
-    // What reached the disk is the start of the complete file, up to the limit.
-    EXPECT_LE(stopped.size(), static_cast<std::size_t>(limit));
-    EXPECT_EQ(whole.compare(0, stopped.size(), stopped), 0);
-
-    for (int jobs : {2, korvane::AvailableCores()}) {
-      SCOPED_TRACE(jobs);
-      const ProcessResult run = RunProgram(KORVANE_CLI_PATH, {"--jobs", std::to_string(jobs), input}, folder, limits);
-      EXPECT_EQ(run.status, single.status);
-      EXPECT_EQ(run.err, single.err);
-      EXPECT_EQ(run.out, single.out);
-      EXPECT_TRUE(ReadWholeFile(spv) == stopped) << "the results files differ";
-      EXPECT_TRUE(ReadWholeFile(gdv) == groupDelay) << "the group-delay files differ";
+  // Limits that cut the file at its first write-back, at a later one, and inside a line; each with
+  // the older pair in place and without one.
+  for (const bool older : {true, false}) {
+    for (const long long limit : {4000LL, 10000LL, 12345LL}) {
+      SCOPED_TRACE(std::to_string(limit) + (older ? " over an older pair" : " without an older pair"));
+      ASSERT_LT(limit, static_cast<long long>(whole.size()));
+      ProcessLimits limits;
+      limits.fileSizeBytes = limit;
+      std::string firstErr;
+      for (int jobs : {1, 2, korvane::AvailableCores()}) {
+        SCOPED_TRACE(jobs);
+        if (older) {
+          WriteWholeFile(spv, whole);
+          WriteWholeFile(gdv, wholeGroupDelay);
+        } else {
+          std::filesystem::remove(spv);
+          std::filesystem::remove(gdv);
+        }
+        const ProcessResult run = RunProgram(KORVANE_CLI_PATH, {"--jobs", std::to_string(jobs), input}, folder, limits);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Error writing the results file\n" + spv), std::string::npos) << run.err;
+        if (jobs == 1) firstErr = run.err;
+        EXPECT_EQ(run.err, firstErr);
+        EXPECT_EQ(run.out, "");
+        if (older) {
+          EXPECT_TRUE(ReadWholeFile(spv) == whole) << "the older results file changed";
+          EXPECT_TRUE(ReadWholeFile(gdv) == wholeGroupDelay) << "the older group-delay file changed";
+          EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"filter5.gdv", "filter5.iv", "filter5.spv"}));
+        } else {
+          EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"filter5.iv"}));
+        }
+      }
     }
   }
 }

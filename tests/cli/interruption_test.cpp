@@ -50,16 +50,22 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
 
     const pid_t child = testing_support::StartProgram(
         KORVANE_CLI_PATH, {"--quiet", "--plot", "--touchstone", "--csv", input, next}, folder);
-    // Signal once some points are on disk (the handlers are installed long before).
+    // Signal once some points are on disk (the handlers are installed long before), in the file
+    // being written beside long.spv (hidden, named after it) until it takes its place.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto onDisk = [&] {
       std::error_code error;
-      const std::uintmax_t size = std::filesystem::file_size(results, error);
-      return !error && size >= kHeaderBytes + 20 * kLineBytes;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path(), error)) {
+        if (entry.path().filename().string().rfind(".long.spv.", 0) != 0) continue;
+        const std::uintmax_t size = std::filesystem::file_size(entry.path(), error);
+        if (!error && size >= kHeaderBytes + 20 * kLineBytes) return true;
+      }
+      return false;
     };
     while (!onDisk() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ASSERT_TRUE(onDisk()) << "no points written within a minute";
     ASSERT_EQ(kill(child, c.signal), 0);
     int wait = 0;
     ASSERT_EQ(waitpid(child, &wait, 0), child);
@@ -98,6 +104,9 @@ TEST(Interruption, ASignalStopsTheSweepAndLeavesAConsistentPairOfFiles) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.spv")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("next.gdv")));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary was left: " << entry.path();
+    }
   }
 }
 

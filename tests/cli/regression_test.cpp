@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ TEST(RegressionNet, EveryJobCountWritesTheStoredBytesAndMessages) {
   for (const RegressionCase& entry : cases) {
     SCOPED_TRACE(entry.name);
     const std::string input = KORVANE_SOURCE_DIR "/" + entry.input;
+    // Each case starts without the pair of the case before: a refused run keeps an older pair.
+    std::filesystem::remove(spv);
+    std::filesystem::remove(gdv);
     const testing_support::ProcessResult all =
         testing_support::RunProgram(KORVANE_CLI_PATH, {"--quiet", "--spv", spv, "--gdv", gdv, input}, folder);
     for (int jobs : {1, 2, korvane::AvailableCores()}) {

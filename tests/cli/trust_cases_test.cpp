@@ -3,7 +3,6 @@
 // gives its input files, its arguments, the exit status, a part of what it prints and which files
 // exist afterwards.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,8 @@
 
 namespace {
 
+using testing_support::Fixture;
+using testing_support::MakeFixture;
 using testing_support::ProcessResult;
 using testing_support::ReadWholeFile;
 using testing_support::TemporaryFolder;
@@ -50,10 +51,6 @@ std::string SectionsIn(double divisor, const std::string& height) {
   return Edited(replacements);
 }
 
-// A file to make in the case's folder: its name and content; the contents "<directory>" and
-// "<fifo>" make one, "<link>TARGET" a symbolic link to TARGET.
-using Fixture = std::pair<std::string, std::string>;
-
 struct Case {
   const char* name;
   std::vector<Fixture> files;
@@ -64,20 +61,6 @@ struct Case {
   std::vector<std::string> exist;
   std::vector<std::string> absent;
 };
-
-void MakeFixture(const TemporaryFolder& folder, const Fixture& fixture) {
-  const std::string path = folder.File(fixture.first);
-  const std::string& content = fixture.second;
-  if (content == "<directory>") {
-    std::filesystem::create_directory(path);
-  } else if (content == "<fifo>") {
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  } else if (content.rfind("<link>", 0) == 0) {
-    std::filesystem::create_symlink(content.substr(6), path);
-  } else {
-    WriteWholeFile(path, content);
-  }
-}
 
 TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
   const std::string example = Example();
@@ -391,14 +374,7 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
     TemporaryFolder folder;
     for (const Fixture& fixture : c.files) MakeFixture(folder, fixture);
     // "@" stands for the case's folder, in the arguments and in what is expected.
-    const auto inFolder = [&](std::string text) {
-      for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
-        const std::string folderPath = folder.path().string() + "/";
-        text.replace(at, 1, folderPath);
-        at += folderPath.size();
-      }
-      return text;
-    };
+    const auto inFolder = [&](const std::string& text) { return testing_support::InFolder(folder, text); };
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) arguments.push_back(inFolder(argument));
     const ProcessResult run = testing_support::RunProgram(KORVANE_CLI_PATH, arguments, folder);

@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/client_drawing_context.h"
@@ -262,6 +263,7 @@ class AnalyzeCommandTest : public QObject {
   void CancelChangesNothing();
   void ChosenStructureGivesTheFilesOfTheCommandLineToolBesideIt();
   void StructureErrorShowsItsMessageRefusesCloseAndStillWritesGroupDelay();
+  void RefusedAnalysisKeepsTheOlderPair();
   void RunShowsBusyStateMessageAndProgressInPlace();
   void AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses();
   void SecondAnalyzeOpensTheDialogOnThePreviousPath();
@@ -512,6 +514,29 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
   QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
   QVERIFY(Client()->Surface().isNull());
+}
+
+void AnalyzeCommandTest::RefusedAnalysisKeepsTheOlderPair() {
+  const QString structure = CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
+  const QString results = QDir(folder_->path()).filePath(QStringLiteral("broken.spv"));
+  const QString groupDelay = QDir(folder_->path()).filePath(QStringLiteral("broken.gdv"));
+  const QByteArray olderResults = "older results\n";
+  const QByteArray olderGroupDelay = "older group delay\n";
+  for (const auto& [path, bytes] : {std::pair{results, olderResults}, std::pair{groupDelay, olderGroupDelay}}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  ModalDriver driver;
+  driver.onFileDialog = Choose(structure);
+  driver.onMessageBox = [&](QMessageBox* box) { QTest::mouseClick(box->buttons().value(0), Qt::LeftButton); };
+  TriggerAnalyze();
+
+  QCOMPARE(driver.messageBoxes, 1);
+  // Refused before its first point: the older pair stays byte for byte, and nothing else is left.
+  QCOMPARE(ReadFile(results), olderResults);
+  QCOMPARE(ReadFile(groupDelay), olderGroupDelay);
+  QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,31 @@ int ForEachCommaDecimalLocale(const std::function<void()>& body) {
 
 std::string TestDataPath(const std::string& relative) { return std::string(KORVANE_TEST_DATA_DIR) + "/" + relative; }
 
+void MakeFixture(const TemporaryFolder& folder, const Fixture& fixture) {
+  const std::string path = folder.File(fixture.first);
+  const std::string& content = fixture.second;
+  if (content == "<directory>") {
+    std::filesystem::create_directory(path);
+  } else if (content == "<fifo>") {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path);
+  } else if (content.rfind("<link>", 0) == 0) {
+    std::filesystem::create_symlink(content.substr(6), path);
+  } else if (content.rfind("<hardlink>", 0) == 0) {
+    std::filesystem::create_hard_link(folder.File(content.substr(10)), path);
+  } else {
+    WriteWholeFile(path, content);
+  }
+}
+
+std::string InFolder(const TemporaryFolder& folder, std::string text) {
+  const std::string folderPath = folder.path().string() + "/";
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, folderPath);
+    at += folderPath.size();
+  }
+  return text;
+}
+
 void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -108,13 +134,14 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
   const std::string errPath = folder.File("stderr.txt");
   const pid_t child = fork();
   if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string& outFile = limits.standardOutput.empty() ? outPath : limits.standardOutput;
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (limits.fileSizeBytes >= 0) {
       // An ignored signal stays ignored across exec.
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, limits.sizeSignalIgnored ? SIG_IGN : SIG_DFL);
       const rlimit size{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     }

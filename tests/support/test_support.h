@@ -101,7 +101,21 @@ struct ProcessLimits {
   // Largest file the child may write (RLIMIT_FSIZE), with SIGXFSZ ignored, so that a write beyond it
   // fails as on a full disk; -1: no limit.
   long long fileSizeBytes = -1;
+  // False: SIGXFSZ keeps its default action (ending the process), as a shell's `ulimit -f` leaves it,
+  // so that only the program itself can make the limit an ordinary write error.
+  bool sizeSignalIgnored = true;
+  // The file standard output goes to ("/dev/full"); empty: stdout.txt of the folder.
+  std::string standardOutput;
 };
+
+// A file to make in a test's folder: its name and content; the contents "<directory>" and "<fifo>"
+// make one, "<link>TARGET" a symbolic link to TARGET and "<hardlink>TARGET" a second name of the file
+// TARGET (made before).
+using Fixture = std::pair<std::string, std::string>;
+void MakeFixture(const TemporaryFolder& folder, const Fixture& fixture);
+
+// text with every "@" replaced by the folder's path and a slash: "@f.iv" is the path of f.iv in folder.
+std::string InFolder(const TemporaryFolder& folder, std::string text);
 
 // Runs program with the arguments, standard output and error captured in files of folder.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
