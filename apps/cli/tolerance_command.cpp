@@ -346,7 +346,8 @@ int RunToleranceCommand(int argc, char** argv) {
   Setup setup;
   if (const std::optional<int> status = PrepareRun(request, setup)) return *status;
   const bool allModes = setup.plan.AllModeNumbers();
-  const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run);
+  const SampleAnalyser analyse = MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run,
+                                                     korvane::RunControl(request.analysis.jobs));
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
   // From here on SIGINT and SIGTERM stop the run with the report of the samples done.
@@ -382,8 +383,8 @@ int RunToleranceCommand(int argc, char** argv) {
       request.shard ? ShardSamples(request.samples, *request.shard) : SampleRange{1, request.samples};
   std::atomic<long long> done{0};
   SampleRunOptions options;
-  options.jobs = request.analysis.jobs;  // the samples are shared among the workers
-  options.stop = &InterruptionGuard::Flag();
+  // The samples are shared among the workers; the flag stops the run before the next sample.
+  options.control = korvane::RunControl(request.analysis.jobs, &InterruptionGuard::Flag());
   options.doneCount = &done;
   // The first few samples that cannot be analysed are named; the others only counted.
   constexpr long long kNamedFailures = 5;

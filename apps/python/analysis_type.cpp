@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analyse_points.h"
 #include "analysis/run_options.h"
 #include "model/extended_counts.h"
 #include "post/pass_band.h"
@@ -118,10 +119,12 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   if (!prepared) description = structure.Description();
   {
     py::gil_scoped_release release;
-    if (!prepared) prepared = PrepareAnalysis(*description, options, workers);
+    if (!prepared) prepared = PrepareAnalysis(*description, options, RunControl(workers));
     const PreparedStructure& structurePrepared = prepared->setup.prepared;
-    const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
-    result->points = AnalysePoints(prepared->setup, sweep, workers);
+    const PointFrequencies sweep =
+        listed ? PointFrequencies(*listed) : PointFrequencies::SweepOf(structurePrepared.structure());
+    // The points as the command-line tool's sweep with a 2-port output gives them, bit for bit.
+    result->points = AnalysePoints(prepared->setup, sweep, RunControl(workers));
     result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
     result->columns = MakeColumns(result->points);
   }

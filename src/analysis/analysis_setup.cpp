@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "analysis/frequency_workspace.h"
+#include "analysis/analyse_points.h"
 #include "analysis/kernel_check.h"
-#include "analysis/progress_observer.h"
-#include "analysis/sweep.h"
 #include "model/extended_counts.h"
 
 namespace korvane {
@@ -25,28 +23,26 @@ bool CheckStructureForRun(StructureDescription structure, const RunOptions& opti
 }
 
 std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
-                                           const CharacterisationOptions& characterisation) {
+                                           const CharacterisationOptions& characterisation,
+                                           const RunControl& control) {
   if (!CheckAndApplyCounts(structure, options, sink)) return std::nullopt;
   std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return std::nullopt;
   if (!options.extended) WarnOfKernelShortfalls(*prepared, sink);
-  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation);
+  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation, control);
   if (!characterised) return std::nullopt;
   return AnalysisSetup{std::move(*prepared), std::move(characterised)};
 }
 
 std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
                                                      MessageSink& sink,
-                                                     const CharacterisationOptions& characterisation) {
-  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation);
+                                                     const CharacterisationOptions& characterisation,
+                                                     const RunControl& control) {
+  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation, control);
   if (!setup) return std::nullopt;
-  FrequencyWorkspace workspace(setup->prepared);
-  const StructureDescription& s = setup->prepared.structure();
-  std::vector<PointResult> results;
-  results.reserve(s.intervalCount >= 0 ? static_cast<std::size_t>(s.intervalCount) + 1 : 0);
-  for (long long n = 0; n <= s.intervalCount; ++n) {
-    results.push_back(AnalysePoint(setup->prepared, *setup->characterisation, SweepFrequency(s, n), workspace));
-  }
+  const PointFrequencies sweep = PointFrequencies::SweepOf(setup->prepared.structure());
+  std::vector<PointResult> results = AnalysePoints(*setup, sweep, control);
+  if (static_cast<long long>(results.size()) != sweep.size()) return std::nullopt;  // cancelled
   return results;
 }
 

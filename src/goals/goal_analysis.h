@@ -2,18 +2,21 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
+#include "analysis/run_control.h"
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
 #include "model/structure.h"
 
 namespace korvane {
 
-// Analyses the prepared structure at the points of the plan and returns its response as the goals
+// Analyses the prepared structure at every point of the plan (AnalysePoints, analysis/analyse_points.h,
+// on control's workers, workspace serving the calling thread; a response is whole, so control's
+// cancellation and observer are not used) and returns its response as the goals
 // judge it: |S11| and |S21| in dB and the phase of S21 as the results file computes them from the
 // reported reflection and transmission (so a goal judged here and on the results file of the same
-// structure sees the same values), and the signed group delay from that phase. Writes only into
-// workspace (made for a structure with the same counts).
+// structure sees the same values), and the signed group delay from that phase. The calling thread
+// writes only into workspace (made for a structure with the same counts).
 GoalResponse AnalyseGoalResponse(const PreparedStructure& prepared, const Characterisation& characterisation,
-                                 const GoalPlan& plan, FrequencyWorkspace& workspace);
+                                 const GoalPlan& plan, const RunControl& control, FrequencyWorkspace& workspace);
 
 }  // namespace korvane

@@ -10,11 +10,11 @@ OutputNames DeriveOutputNames(const std::string& structurePath) {
   return {base + ".spv", base + ".gdv"};
 }
 
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                    MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
-  const int result = AnalyzeStructure(structurePath, outputs.results, progress, sink, &outcome, hooks, options);
+  const int result = AnalyzeStructure(structurePath, outputs.results, control, sink, &outcome, hooks, options);
   if (outcome.resultsFileCreated) {
     ComputeGroupDelay(outputs.results, outputs.groupDelay, sink);
   } else {

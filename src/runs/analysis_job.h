@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runs/analysis_run.h"
-#include "analysis/progress_observer.h"
+#include "analysis/run_control.h"
 #include "base/message_sink.h"
 
 namespace korvane {
@@ -20,9 +20,9 @@ OutputNames DeriveOutputNames(const std::string& structurePath);
 
 // The whole job of one structure file, as both front ends run it: the analysis into the results
 // file, then the group delay from it (an empty group-delay file when no results file could be
-// created), following the sweep with progress and reporting every message to sink. Returns the
+// created), run with control (runs/analysis_run.h) and reporting every message to sink. Returns the
 // result of the analysis (1 complete, 0 stopped by an error).
-int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                    MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                    const RunOptions& options = {});
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/analyse_points.h"
 #include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "formats/results_file.h"
-#include "analysis/sweep.h"
 #include "model/structure.h"
 
 namespace korvane {
@@ -20,7 +20,7 @@ int Finish(ResultsFile& results, int result, MessageSink& sink) { return CloseRe
 
 // The run, with the structure read by read (which reports its own failures).
 int Run(const std::function<bool(StructureDescription&)>& read, const std::string& resultsPath,
-        ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
+        const RunControl& control, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
         const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
@@ -34,13 +34,16 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs});
-  if (!setup) return Finish(results, 0, sink);
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort}, control.Unobserved());
+  if (!setup) {
+    outcome.cancelled = control.Cancelled();
+    return Finish(results, 0, sink);
+  }
   if (hooks.structurePrepared) hooks.structurePrepared(setup->prepared, *setup->characterisation);
 
   FrequencyWorkspace workspace(setup->prepared);
-  const SweepOutcome sweep = RunSweep(
-      setup->prepared, *setup->characterisation, workspace, progress,
+  const SweepOutcome sweep = AnalysePoints(
+      setup->prepared, *setup->characterisation, PointFrequencies::SweepOf(setup->prepared.structure()), control,
       [&](long long point, const PointResult& result) {
         WriteResultsLine(results, result.frequency, result.reflection, result.transmission);
         if (!results.stream) return false;  // a write failed: the rest of the sweep could not be stored
@@ -48,23 +51,23 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel, hooks.jobs);
+      workspace);
   outcome.cancelled = sweep.cancelled;
   return Finish(results, sweep.cancelled ? 0 : 1, sink);
 }
 
 }  // namespace
 
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
                      MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
-             resultsPath, progress, sink, report, hooks, options);
+             resultsPath, control, sink, report, hooks, options);
 }
 
-int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
+int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
                          MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
-             resultsPath, progress, sink, report, hooks, options);
+             resultsPath, control, sink, report, hooks, options);
 }
 
 }  // namespace korvane

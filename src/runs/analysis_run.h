@@ -1,14 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "analysis/frequency_point.h"
-#include "analysis/progress_observer.h"
+#include "analysis/run_control.h"
 #include "analysis/run_options.h"
-#include "analysis/workers.h"
 #include "base/message_sink.h"
 
 namespace korvane {
@@ -17,17 +15,13 @@ namespace korvane {
 struct AnalysisReport {
   bool resultsFileCreated = false;  // the results file was created (false: an older file may be there)
   long long pointsWritten = 0;      // data lines written to the results file
-  bool cancelled = false;           // the cancellation flag stopped the sweep
+  bool cancelled = false;           // the cancellation flag stopped the characterisation or the sweep
 };
 
-// Optional controls of a run.
+// Optional hooks of a run.
 struct RunHooks {
-  const std::atomic<bool>* cancel = nullptr;  // read before every point; once set, the sweep stops there
   // Called with each point after its line has been written, in point order, on the calling thread.
   std::function<void(long long point, const PointResult& result)> pointWritten;
-  // Workers computing the characterisation and the sweep (analysis/workers.h): kAllCores, or a
-  // count; 1 runs everything on the calling thread. The files and messages do not depend on it.
-  int jobs = kAllCores;
   // Every point also gives S12 and S22 (the full 2-port); the results file stays the same.
   bool fullTwoPort = false;
   // Called once with the prepared structure and its characterisation, before the sweep.
@@ -36,16 +30,18 @@ struct RunHooks {
 
 // Analyses the structure file and writes the S-parameter results file: creates the results file,
 // reads the structure, writes the header, checks, prepares and characterises the structure, then
-// sweeps, following the sweep with progress. Every message goes to sink, in that order. Returns 1
-// when the sweep ran to its end, 0 when an error (reported to sink) or the cancellation stopped it.
-// options chooses the default path or the extended analysis (analysis/run_options.h).
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
+// sweeps (AnalysePoints, analysis/analyse_points.h), both on control's workers, its observer told of
+// every point and its cancellation read before every junction and point. Every message goes to sink,
+// in that order; the files and messages do not depend on the job count. Returns 1 when the sweep ran
+// to its end, 0 when an error (reported to sink) or the cancellation stopped it. options chooses the
+// default path or the extended analysis (analysis/run_options.h).
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
                      MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                      const RunOptions& options = {});
 
 // The same for the text of a structure file held in memory: the same results file and messages as
 // the file with that text.
-int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
+int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
                          MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                          const RunOptions& options = {});
 

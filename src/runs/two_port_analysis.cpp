@@ -4,15 +4,15 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/analyse_points.h"
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/sweep.h"
 #include "model/structure.h"
 #include "formats/output_file.h"
 
 namespace korvane {
 
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks,
                              const RunOptions& options, AnalysisReport* report) {
   twoPort.reset();
@@ -33,31 +33,30 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
     analysis.points.push_back(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
+  const int result = RunAnalysisJob(structurePath, outputs, control, sink, report, recording, options);
   if (prepared && static_cast<long long>(analysis.points.size()) == pointCount) twoPort = std::move(analysis);
   return result;
 }
 
 std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink, int jobs,
-                                              const std::atomic<bool>* cancel) {
+                                              const RunControl& control, MessageSink& sink) {
   StructureDescription structure;
   if (!ReadStructureFile(structurePath, structure, sink)) return std::nullopt;
   // Set up as the analysis job sets up a run asked for a 2-port output, so that every point is the same.
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true, .jobs = jobs});
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true}, control.Unobserved());
   if (!setup) return std::nullopt;
 
   TwoPortAnalysis analysis;
   analysis.source = DescribeSource(setup->prepared, *setup->characterisation, StructureFileOrigin(structurePath));
   FrequencyWorkspace workspace(setup->prepared);
-  const SweepOutcome sweep = RunSweep(
-      setup->prepared, *setup->characterisation, workspace, progress,
+  const SweepOutcome sweep = AnalysePoints(
+      setup->prepared, *setup->characterisation, PointFrequencies::SweepOf(setup->prepared.structure()), control,
       [&](long long, const PointResult& result) {
         analysis.points.push_back(result);
         return true;
       },
-      cancel, jobs);
+      workspace);
   if (sweep.cancelled) return std::nullopt;
   return analysis;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,9 +8,8 @@
 #include "runs/analysis_job.h"
 #include "runs/analysis_run.h"
 #include "analysis/frequency_point.h"
-#include "analysis/progress_observer.h"
+#include "analysis/run_control.h"
 #include "analysis/run_options.h"
-#include "analysis/workers.h"
 #include "base/message_sink.h"
 #include "formats/touchstone_reader.h"
 #include "formats/touchstone_writer.h"
@@ -29,18 +27,16 @@ struct TwoPortAnalysis {
 // sweep was analysed (even if the results file failed at its close), else is left empty. hooks are
 // called as they are by the job; report, when given, tells how far the analysis got. Returns the result
 // of the analysis (1 complete, 0 stopped by an error).
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, std::optional<TwoPortAnalysis>& twoPort, const RunHooks& hooks = {},
                              const RunOptions& options = {}, AnalysisReport* report = nullptr);
 
-// Reads the structure file, sets it up for the full 2-port with options and sweeps it, following the sweep
-// with progress on jobs workers (analysis/workers.h), without writing any file: the points and the source
-// from which the 2-port job (touchstone/two_port_job.h) with the same options writes its Touchstone file
-// and table. Empty after the analysis's message to sink when it stops, or when cancel (read before every
-// point) stops the sweep.
+// Reads the structure file, sets it up for the full 2-port with options and sweeps it, run with control
+// (runs/analysis_run.h), without writing any file: the points and the source from which the 2-port job
+// (runs/two_port_job.h) with the same options writes its Touchstone file and table. Empty after the
+// analysis's message to sink when it stops, or when control's cancellation stops it.
 std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink, int jobs = kAllCores,
-                                              const std::atomic<bool>* cancel = nullptr);
+                                              const RunControl& control, MessageSink& sink);
 
 // Reports (caption "KORVANE") that the WHAT at path ("Touchstone file", "table file") was not written
 // because the analysis did not run to the end of its sweep.

@@ -22,19 +22,19 @@ std::string DeriveTouchstoneName(const std::string& structurePath) { return Besi
 std::string DeriveTableName(const std::string& structurePath) { return Beside(structurePath, ".csv"); }
 
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
-                          ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
+                          const RunControl& control, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
                           const RunOptions& options, AnalysisReport* report) {
   if (twoPortWritten != nullptr) *twoPortWritten = true;
-  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
+  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, control, sink, report, hooks, options);
 
   std::optional<TwoPortAnalysis> analysis;
-  const int result = RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, analysis, hooks, options, report);
+  const int result = RunAnalysisJobForTwoPort(structurePath, outputs, control, sink, analysis, hooks, options, report);
 
   // Every point of the sweep analysed: the 2-port is whole even if the results file failed at its close.
   const bool complete = analysis.has_value();
   // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
   // it: the caller reports the interruption.
-  if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
+  if (!complete && control.Cancelled()) {
     if (twoPortWritten != nullptr) *twoPortWritten = false;
     return result;
   }

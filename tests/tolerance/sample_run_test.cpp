@@ -67,7 +67,7 @@ korvane::SampleAnalysis StandIn(const StructureDescription& nominal, const Struc
 
 korvane::SampleRunResult RunStandIn(const Fixture& f, korvane::SampleRange range, int jobs) {
   korvane::SampleRunOptions options;
-  options.jobs = jobs;
+  options.control = korvane::RunControl(jobs);
   return korvane::RunSamples(
       f.nominal, f.plan, range, [&](const StructureDescription& s) { return StandIn(f.nominal, s); }, options);
 }
@@ -117,8 +117,7 @@ TEST(SampleRun, AStopLeavesTheSamplesDoneAndSaysSo) {
   std::atomic<bool> stop{false};
   std::atomic<long long> done{0};
   korvane::SampleRunOptions options;
-  options.jobs = 3;
-  options.stop = &stop;
+  options.control = korvane::RunControl(3, &stop);
   options.doneCount = &done;
   const korvane::SampleRunResult result = korvane::RunSamples(
       f.nominal, f.plan, {1, 1000},
