@@ -101,6 +101,8 @@ struct ProcessLimits {
   // Largest file the child may write (RLIMIT_FSIZE), with SIGXFSZ ignored, so that a write beyond it
   // fails as on a full disk; -1: no limit.
   long long fileSizeBytes = -1;
+  // The one CPU the child may run on (its affinity mask); -1: the parent's mask.
+  int onlyCpu = -1;
 };
 
 // Runs program with the arguments, standard output and error captured in files of folder.
