@@ -26,8 +26,6 @@ struct RunControl {
   int Workers() const { return WorkerCount(jobs); }
   // True once the cancellation flag is set.
   bool Cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
-  // The same workers and cancellation without the observer (for a part of a run that reports no points).
-  RunControl Unobserved() const { return RunControl(jobs, cancel); }
 };
 
 }  // namespace korvane

@@ -34,7 +34,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, const std::strin
   if (!read(structure)) return Finish(results, 0, sink);
   WriteResultsHeader(results, structure.intervalCount);
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort}, control.Unobserved());
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort}, control);
   if (!setup) {
     outcome.cancelled = control.Cancelled();
     return Finish(results, 0, sink);

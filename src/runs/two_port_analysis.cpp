@@ -44,7 +44,7 @@ std::optional<TwoPortAnalysis> AnalyseTwoPort(const std::string& structurePath, 
   if (!ReadStructureFile(structurePath, structure, sink)) return std::nullopt;
   // Set up as the analysis job sets up a run asked for a 2-port output, so that every point is the same.
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true}, control.Unobserved());
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true}, control);
   if (!setup) return std::nullopt;
 
   TwoPortAnalysis analysis;
