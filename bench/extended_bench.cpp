@@ -11,7 +11,7 @@
 
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
-#include "converge/point_sweep.h"
+#include "analysis/analyse_points.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
 
@@ -80,7 +80,8 @@ void BM_SevenCavityExtendedSweep(benchmark::State& state) {
   const int jobs = static_cast<int>(state.range(0));
   long long points = 0;
   for (auto _ : state) {
-    const std::vector<PointResult> results = SweepAllPoints(*setup, jobs);
+    const std::vector<PointResult> results =
+        AnalysePoints(*setup, PointFrequencies::SweepOf(setup->prepared.structure()), RunControl(jobs));
     points += static_cast<long long>(results.size());
     benchmark::DoNotOptimize(results.data());
   }

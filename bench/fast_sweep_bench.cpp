@@ -9,7 +9,7 @@
 #include "analysis/analysis_setup.h"
 #include "analysis/fast_sweep_run.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/sweep.h"
+#include "analysis/analyse_points.h"
 #include "base/message_sink.h"
 #include "model/structure.h"
 
@@ -24,7 +24,7 @@ std::optional<AnalysisSetup> SevenCavityAt2001Points() {
   structure.intervalCount = 2000;
   RunOptions options;
   options.extended = true;
-  return SetUpAnalysis(std::move(structure), options, messages, {.jobs = 1});
+  return SetUpAnalysis(std::move(structure), options, messages, {}, RunControl(1));
 }
 
 // Argument: 1 the fast sweep, 0 the exact sweep. Items are points; the counter "exact" the points
@@ -46,10 +46,13 @@ void BM_SevenCavity2001Points(benchmark::State& state) {
   };
   for (auto _ : state) {
     if (state.range(0) != 0) {
-      RunFastSweep(setup->prepared, *setup->characterisation, workspace, progress, consume, nullptr, 1,
+      RunFastSweep(setup->prepared, *setup->characterisation, workspace, RunControl(1, nullptr, &progress), consume,
                    kDefaultFastSweepTolerance, &exact);
     } else {
-      exact = RunSweep(setup->prepared, *setup->characterisation, workspace, progress, consume, nullptr, 1).pointsDone;
+      exact = AnalysePoints(setup->prepared, *setup->characterisation,
+                            PointFrequencies::SweepOf(setup->prepared.structure()), RunControl(1, nullptr, &progress),
+                            consume, workspace)
+                  .pointsDone;
     }
   }
   state.SetItemsProcessed(points);

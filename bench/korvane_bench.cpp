@@ -18,7 +18,7 @@
 #include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
 #include "formats/results_file.h"
-#include "analysis/sweep.h"
+#include "analysis/analyse_points.h"
 #include "analysis/workers.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
@@ -134,10 +134,9 @@ void RunWholeAnalysis(benchmark::State& state, const fs::path& source, int jobs)
   const OutputNames outputs = DeriveOutputNames(input.string());
   NoProgress progress;
   CollectingMessageSink messages;
-  RunHooks hooks;
-  hooks.jobs = jobs;
+  const RunControl control(jobs, nullptr, &progress);
   for (auto _ : state) {
-    const int result = RunAnalysisJob(input.string(), outputs, progress, messages, nullptr, hooks);
+    const int result = RunAnalysisJob(input.string(), outputs, control, messages);
     if (result != 1 || !messages.messages.empty()) {
       state.SkipWithError("the analysis stopped");
       break;
@@ -181,7 +180,7 @@ struct Filter7x2000 {
   Filter7x2000() {
     CollectingMessageSink messages;
     prepared = PreparedStructure::FromFile((kBenchData / "filter7_2000.iv").string(), messages);
-    if (prepared) characterisation = Characterise(*prepared, messages, {.jobs = 1});
+    if (prepared) characterisation = Characterise(*prepared, messages, {}, RunControl(1));
   }
 };
 
@@ -193,7 +192,7 @@ void BM_Parallel_Filter7x2000_Characterise(benchmark::State& state) {
   }
   CollectingMessageSink messages;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Characterise(*filter.prepared, messages, {.jobs = static_cast<int>(state.range(0))}));
+    benchmark::DoNotOptimize(Characterise(*filter.prepared, messages, {}, RunControl(static_cast<int>(state.range(0)))));
   }
   state.counters["built"] = filter.characterisation->staticMatrixBuildCount;
 }
@@ -213,8 +212,8 @@ void BM_Parallel_Filter7x2000_Sweep(benchmark::State& state) {
     return true;
   };
   for (auto _ : state) {
-    RunSweep(*filter.prepared, *filter.characterisation, workspace, progress, consume, nullptr,
-             static_cast<int>(state.range(0)));
+    AnalysePoints(*filter.prepared, *filter.characterisation, PointFrequencies::SweepOf(filter.prepared->structure()),
+                  RunControl(static_cast<int>(state.range(0)), nullptr, &progress), consume, workspace);
   }
   benchmark::DoNotOptimize(sum);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analyse_points.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "python/session/prepared_analysis.h"
@@ -36,9 +37,9 @@ void SessionSweep(benchmark::State& state) {
   const StructureValues values = Filter3();
   const int jobs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(values), {}, jobs);
-    const std::vector<double> sweep = SweepFrequencies(prepared->setup.prepared);
-    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, jobs)});
+    const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(values), {}, RunControl(jobs));
+    const PointFrequencies sweep = PointFrequencies::SweepOf(prepared->setup.prepared.structure());
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, RunControl(jobs))});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }
@@ -46,11 +47,11 @@ BENCHMARK(SessionSweep)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 
 // analyze(structure, jobs) of a structure analysed before: its characterisation reused.
 void SessionSweepReused(benchmark::State& state) {
-  const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(Filter3()), {}, 0);
-  const std::vector<double> sweep = SweepFrequencies(prepared->setup.prepared);
+  const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(Filter3()), {}, RunControl());
+  const PointFrequencies sweep = PointFrequencies::SweepOf(prepared->setup.prepared.structure());
   const int jobs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, jobs)});
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, sweep, RunControl(jobs))});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }
@@ -58,10 +59,10 @@ BENCHMARK(SessionSweepReused)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::
 
 // analyze(structure, frequencies_ghz=[10.0]) with the characterisation reused.
 void SessionOnePointReused(benchmark::State& state) {
-  const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(Filter3()), {}, 0);
+  const std::shared_ptr<const PreparedAnalysis> prepared = PrepareAnalysis(ToDescription(Filter3()), {}, RunControl());
   const std::vector<double> frequency{10e9};
   for (auto _ : state) {
-    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, frequency, 0)});
+    const ResultColumns columns = MakeColumns(TwoPortResponse{{}, AnalysePoints(prepared->setup, frequency, RunControl())});
     benchmark::DoNotOptimize(columns.s.data());
   }
 }

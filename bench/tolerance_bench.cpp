@@ -67,7 +67,7 @@ void BM_ToleranceRun(benchmark::State& state) {
   }
   const SampleAnalyser analyse = MakeSampleAnalyser(c.goals, c.points, false);
   SampleRunOptions options;
-  options.jobs = static_cast<int>(state.range(0));
+  options.control = RunControl(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const SampleRunResult result = RunSamples(c.nominal, c.plan, {1, 300}, c.goals.goals.size(), analyse, options);
     benchmark::DoNotOptimize(result.outcomes.DoneCount());

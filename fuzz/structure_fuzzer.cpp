@@ -27,7 +27,7 @@
 #include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
 #include "analysis/run_options.h"
-#include "analysis/sweep.h"
+#include "analysis/analyse_points.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "model/structure_warnings.h"
@@ -175,13 +175,15 @@ void CheckTwoPortOutputs(const std::string& input, long long points, const RunOp
   const PreparedStructure& prepared = setup->prepared;
   const Characterisation& characterisation = *setup->characterisation;
   FrequencyWorkspace frequencyWorkspace(prepared);
-  NoProgress progress;
   TwoPortResponse results;
   results.source = DescribeSource(prepared, characterisation, "fuzz input");
-  RunSweep(prepared, characterisation, frequencyWorkspace, progress, [&](long long, const PointResult& point) {
-    results.points.push_back(point);
-    return true;
-  });
+  AnalysePoints(
+      prepared, characterisation, PointFrequencies::SweepOf(prepared.structure()), RunControl(),
+      [&](long long, const PointResult& point) {
+        results.points.push_back(point);
+        return true;
+      },
+      frequencyWorkspace);
   if (static_cast<long long>(results.points.size()) != points) Fail("the full 2-port missed points", input);
   const TouchstoneText touchstone = FormatTouchstone(results);
   // The numbers only: the comments before the option line quote the input's title lines.

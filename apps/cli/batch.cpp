@@ -12,26 +12,27 @@
 #include <vector>
 
 #include "analysis/progress_observer.h"
+#include "base/file_identity.h"
 #include "base/message_box.h"
 #include "base/message_sink.h"
 #include "base/number_text.h"
+#include "base/terminal_bell.h"
 #include "base/version.h"
 #include "cli/analysis_options.h"
 #include "cli/command_table.h"
 #include "cli/file_summary.h"
+#include "cli/input_name_warning.h"
 #include "cli/interruption.h"
 #include "cli/safe_paths.h"
-#include "base/file_identity.h"
-#include "cli/input_name_warning.h"
-#include "runs/structure_check.h"
 #include "cli/warning_sink.h"
+#include "runs/structure_check.h"
 
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
 
 // The progress display: one line on standard error, fed by the sweep's progress ("point n / M")
-// and redrawn in place.
+// and redrawn in place; and the bell on standard output for each row of zeros, display or not.
 class TerminalProgress final : public korvane::ProgressObserver {
  public:
   TerminalProgress(bool enabled, std::string file) : enabled_(enabled), file_(std::move(file)) {}
@@ -47,6 +48,8 @@ class TerminalProgress final : public korvane::ProgressObserver {
               << korvane::FixedNumberText(elapsed, 1) << " s" << std::flush;
     shown_ = true;
   }
+
+  void RowsOfZeros(long long, int count) override { korvane::RingBell(count); }
 
   // Removes the line, so that a message or the next file starts on a clean line.
   void Clear() {
@@ -282,17 +285,16 @@ int RunBatch(const BatchRequest& request) {
     const bool keepTwoPort = request.plot.wanted() && request.twoPortOutputs[i].wanted();
     korvane::TwoPortResponse twoPortResponse;
     korvane::RunHooks hooks;
-    hooks.jobs = request.jobs;
-    hooks.cancel = &InterruptionGuard::Flag();
     hooks.pointWritten = [&](long long, const korvane::PointResult& result) {
       summary.Add(result);
       if (keepTwoPort) twoPortResponse.points.push_back(result);
     };
+    const korvane::RunControl control(request.jobs, &InterruptionGuard::Flag(), &progress);
     korvane::AnalysisReport report;
     const auto start = std::chrono::steady_clock::now();
     const korvane::TwoPortOutputs& twoPort = request.twoPortOutputs[i];
     bool twoPortWritten = false;
-    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, twoPort, progress, messages, &twoPortWritten,
+    const bool complete = korvane::RunTwoPortAnalysisJob(file, outputs, twoPort, control, messages, &twoPortWritten,
                                                          hooks, request.run, &report) == 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();

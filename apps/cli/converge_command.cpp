@@ -76,7 +76,7 @@ void PrintRecommendation(std::ostream& out, const korvane::ConvergenceStudy& stu
 }
 
 // Runs the study of one structure file; returns true when it recommended counts.
-bool StudyFile(const std::string& path, const korvane::ConvergenceTolerance& tolerance, bool& failed) {
+bool StudyFile(const std::string& path, const korvane::ConvergenceTolerance& tolerance, int jobs, bool& failed) {
   CommandLineSink sink(path, std::cerr);
   korvane::StructureDescription structure;
   if (!korvane::ReadStructureFile(path, structure, sink)) {
@@ -89,7 +89,7 @@ bool StudyFile(const std::string& path, const korvane::ConvergenceTolerance& tol
   PrintHeader(std::cout);
   // Each row as soon as its rung is analysed: the larger rungs take the most time.
   const std::optional<korvane::ConvergenceStudy> study = korvane::RunConvergenceStudy(
-      structure, tolerance, 0, sink,
+      structure, tolerance, korvane::RunControl(jobs), sink,
       [](const korvane::StepResponse& step, const korvane::StepChange* change) { PrintRow(std::cout, step, change); });
   if (!study) {
     failed = true;
@@ -137,7 +137,7 @@ int RunConvergeCommand(int argc, char** argv) {
   bool allRecommended = true;
   bool failed = false;
   for (const std::string& file : files) {
-    if (!StudyFile(file, tolerance, failed)) allRecommended = false;
+    if (!StudyFile(file, tolerance, analysis.jobs, failed)) allRecommended = false;
   }
   return allRecommended && !failed ? kExitSuccess : kExitAnalysisFailed;
 }

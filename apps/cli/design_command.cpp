@@ -199,7 +199,7 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
-  const bool designed = RunDesign(requirements, *counts, request.analysis.jobs, settings, interrupted, run, error);
+  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings, interrupted, run, error);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <vector>
 
+#include "base/file_identity.h"
 #include "cli/analysis_options.h"
 #include "cli/command_parse.h"
+#include "cli/safe_paths.h"
 #include "extract/extraction.h"
 #include "extract/extraction_report.h"
 #include "extract/structure_response.h"
@@ -100,6 +103,19 @@ int RunExtractCommand(int argc, char** argv) {
   }
   if (!request.output.empty() && (request.target.empty() || !EndsWith(request.input, ".iv"))) {
     return Fail("-o writes a corrected structure file: it needs --target and a structure file (.iv)", kExitUsage);
+  }
+  // Outputs are files of their own: no input, no other output, no link to nothing.
+  if (!CheckInputPaths({request.input}, kPrefix, std::cerr)) return kExitUsage;
+  std::vector<std::string> outputs;
+  for (const std::string& output : {request.json, request.output}) {
+    if (!output.empty()) outputs.push_back(output);
+  }
+  if (!CheckOutputPaths(outputs, kPrefix, std::cerr)) return kExitUsage;
+  for (const std::string& output : outputs) {
+    if (korvane::SameFile(output, request.input)) return Fail(output + " is the input " + request.input, kExitUsage);
+  }
+  if (outputs.size() == 2 && korvane::SameFile(outputs[0], outputs[1])) {
+    return Fail("--json " + outputs[0] + " and -o " + outputs[1] + " are the same file", kExitUsage);
   }
 
   // The data: read, or analysed from the structure file at its own sweep.

@@ -176,7 +176,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   std::vector<std::string> notes;
   std::string error;
   const bool planned =
-      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run, request.analysis.jobs);
+      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run,
+                                korvane::RunControl(request.analysis.jobs));
   for (const std::string& note : notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
   if (!planned) {

@@ -396,7 +396,8 @@ int RunToleranceCommand(int argc, char** argv) {
   }
   const bool allModes = setup.plan.AllModeNumbers();
   const SampleAnalyser analyse =
-      MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run, &InterruptionGuard::Flag());
+      MakeSampleAnalyser(setup.goals, setup.points, allModes, request.run,
+                         korvane::RunControl(request.analysis.jobs, &InterruptionGuard::Flag()));
   if (request.only > 0) return WriteOneSample(request, setup, analyse);
 
   // The nominal structure, analysed as every sample is.
@@ -432,8 +433,8 @@ int RunToleranceCommand(int argc, char** argv) {
   const SampleRange range = kept;
   std::atomic<long long> done{0};
   SampleRunOptions options;
-  options.jobs = request.analysis.jobs;  // the samples are shared among the workers
-  options.stop = &InterruptionGuard::Flag();
+  // The samples are shared among the workers; the flag stops the run before the next sample.
+  options.control = korvane::RunControl(request.analysis.jobs, &InterruptionGuard::Flag());
   options.doneCount = &done;
   // The first few samples that cannot be analysed are named; the others only counted.
   constexpr long long kNamedFailures = 5;

@@ -25,7 +25,23 @@
 #include "gui/results_window.h"
 #include "gui/shell_resources.h"
 #include "base/message_sink.h"
+#include "base/terminal_bell.h"
 #include "runs/two_port_analysis.h"
+
+namespace {
+
+// The sweep's progress drawn in the window, and the bell on standard output for each row of zeros.
+class WindowProgress final : public korvane::ProgressObserver {
+ public:
+  explicit WindowProgress(korvane::DrawnProgress& drawn) : drawn_(drawn) {}
+  void NextPoint(long long point, int intervalCount) override { drawn_.NextPoint(point, intervalCount); }
+  void RowsOfZeros(long long, int count) override { korvane::RingBell(count); }
+
+ private:
+  korvane::DrawnProgress& drawn_;
+};
+
+}  // namespace
 
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
 // program's one client window), and the guard against a second run.
@@ -120,10 +136,10 @@ void TDrawWindow::CmAnalyze() {
       setCursor(BusyCursor());
       ShowCursorNow(*this);
 
-      korvane::DrawnProgress progress(dc, left, top, right, bottom);
+      korvane::DrawnProgress drawn(dc, left, top, right, bottom);
+      WindowProgress progress(drawn);
       DesktopMessageSink messages(!options.extended);
       korvane::RunHooks hooks;
-      hooks.jobs = korvane::kAllCores;
       // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
       // same): the results window draws |S22| and exports the 2-port of this very run.
       std::optional<korvane::TwoPortResponse> analysed;

@@ -24,6 +24,7 @@
 #include "gui/shell_resources.h"
 #include "base/file_identity.h"
 #include "base/message_sink.h"
+#include "base/terminal_bell.h"
 #include "formats/csv_table.h"
 #include "formats/output_file.h"
 #include "formats/touchstone_writer.h"
@@ -50,6 +51,9 @@ class StatusBarProgress final : public korvane::ProgressObserver {
         QStringLiteral("Analysing the full 2-port: frequency point %1 / %2").arg(point).arg(intervalCount));
     bar_->repaint();
   }
+
+  // The bell on standard output, as the analysis of the window rings it.
+  void RowsOfZeros(long long, int count) override { korvane::RingBell(count); }
 
  private:
   QPointer<QStatusBar> bar_;
@@ -97,7 +101,7 @@ bool TResultsWindow::Export(ExportKind kind, const QString& path) {
     std::optional<korvane::TwoPortResponse> analysis;
     {
       StatusBarProgress progress(statusBar());
-      analysis = korvane::AnalyseTwoPort(structure, runOptions_, progress, sink);
+      analysis = korvane::AnalyseTwoPort(structure, runOptions_, korvane::RunControl(progress), sink);
     }
     if (!alive.isNull()) {
       exporting_ = false;

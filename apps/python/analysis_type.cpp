@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analyse_points.h"
 #include "analysis/fast_sweep_run.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/run_options.h"
@@ -145,26 +146,29 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   if (!prepared) description = structure.Description();
   {
     py::gil_scoped_release release;
-    if (!prepared) prepared = PrepareAnalysis(*description, options, workers);
+    if (!prepared) prepared = PrepareAnalysis(*description, options, RunControl(workers));
     const PreparedStructure& structurePrepared = prepared->setup.prepared;
-    const std::vector<double> sweep = listed ? *listed : SweepFrequencies(structurePrepared);
+    const PointFrequencies sweep =
+        listed ? PointFrequencies(*listed) : PointFrequencies::SweepOf(structurePrepared.structure());
     result->response.source =
         DescribeSource(structurePrepared, *prepared->setup.characterisation, result->structure.origin);
     if (fastSweep) {
       const AnalysisSetup& setup = prepared->setup;
       FrequencyWorkspace workspace(setup.prepared);
+      std::vector<double> frequencies;
+      for (long long n = 0; n < sweep.size(); ++n) frequencies.push_back(sweep[n]);
       FastSweepPoints fast = SweepFast(
-          setup.prepared, *setup.characterisation, sweep,
+          setup.prepared, *setup.characterisation, frequencies,
           [&](std::span<const double> at, std::vector<PointResult>& exact) {
-            exact = AnalysePoints(setup, at, workers);
+            exact = AnalysePoints(setup, at, RunControl(workers));
             return true;
           },
           options.fastSweepTolerance, workspace);
       result->response.points = std::move(fast.points);
-      NoteFittedModel(result->response.source, fast.exactCount, static_cast<long long>(sweep.size()), true,
-                      options.fastSweepTolerance);
+      NoteFittedModel(result->response.source, fast.exactCount, sweep.size(), true, options.fastSweepTolerance);
     } else {
-      result->response.points = AnalysePoints(prepared->setup, sweep, workers);
+      // The points as the command-line tool's sweep with a 2-port output gives them, bit for bit.
+      result->response.points = AnalysePoints(prepared->setup, sweep, RunControl(workers));
     }
     result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
     result->columns = MakeColumns(result->response);

@@ -120,7 +120,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   RunInterruptibly(
       [&] {
         designed = RunDesign(
-            requirements, *designCounts, workers, settings, [&] { return stop.load(); }, run, error);
+            requirements, *designCounts, RunControl(workers), settings, [&] { return stop.load(); }, run, error);
       },
       stop);
   if (!designed) throw py::value_error(error);

@@ -58,7 +58,7 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   design::StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
-  const bool planned = design::PlanStructureOptimisation(nominal, goals.goals, plan, notes, error, run, workers);
+  const bool planned = design::PlanStructureOptimisation(nominal, goals.goals, plan, notes, error, run, RunControl(workers));
   IssueWarnings("AnalysisWarning", notes);
   if (!planned) throw py::value_error(GoalsProblem{goals.name, 0, error}.Describe());
 

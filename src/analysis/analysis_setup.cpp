@@ -3,11 +3,10 @@
 #include <span>
 #include <utility>
 
+#include "analysis/analyse_points.h"
 #include "analysis/fast_sweep_run.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/kernel_check.h"
-#include "analysis/progress_observer.h"
-#include "analysis/sweep.h"
 #include "model/extended_counts.h"
 
 namespace korvane {
@@ -40,38 +39,41 @@ bool CheckStructureForRun(StructureDescription structure, const RunOptions& opti
 }
 
 std::optional<AnalysisSetup> SetUpAnalysis(StructureDescription structure, const RunOptions& options, MessageSink& sink,
-                                           const CharacterisationOptions& characterisation) {
+                                           const CharacterisationOptions& characterisation,
+                                           const RunControl& control) {
   if (!CheckAndApplyCounts(structure, options, sink)) return std::nullopt;
   std::optional<PreparedStructure> prepared = PrepareStructure(std::move(structure), sink);
   if (!prepared) return std::nullopt;
   if (!prepared->structure().extended) WarnOfKernelShortfalls(*prepared, sink);
-  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation);
+  std::shared_ptr<const Characterisation> characterised = Characterise(*prepared, sink, characterisation, control);
   if (!characterised) return std::nullopt;
   return AnalysisSetup{std::move(*prepared), std::move(characterised)};
 }
 
 std::optional<std::vector<PointResult>> AnalyseSweep(StructureDescription structure, const RunOptions& options,
                                                      MessageSink& sink,
-                                                     const CharacterisationOptions& characterisation) {
-  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation);
+                                                     const CharacterisationOptions& characterisation,
+                                                     const RunControl& control) {
+  std::optional<AnalysisSetup> setup = SetUpAnalysis(std::move(structure), options, sink, characterisation, control);
   if (!setup) return std::nullopt;
-  FrequencyWorkspace workspace(setup->prepared);
-  const StructureDescription& s = setup->prepared.structure();
-  std::vector<PointResult> results;
-  results.reserve(s.intervalCount >= 0 ? static_cast<std::size_t>(s.intervalCount) + 1 : 0);
-  std::vector<double> frequencies;
-  for (long long n = 0; n <= s.intervalCount; ++n) frequencies.push_back(SweepFrequency(s, n));
+  const PointFrequencies sweep = PointFrequencies::SweepOf(setup->prepared.structure());
   if (options.fastSweep) {
+    FrequencyWorkspace workspace(setup->prepared);
+    std::vector<double> frequencies;
+    for (long long n = 0; n < sweep.size(); ++n) frequencies.push_back(sweep[n]);
+    const RunControl exactControl(control.jobs, control.cancel);
     FastSweepPoints fast = SweepFast(
         setup->prepared, *setup->characterisation, frequencies,
         [&](std::span<const double> at, std::vector<PointResult>& exact) {
-          for (double f : at) exact.push_back(AnalysePoint(setup->prepared, *setup->characterisation, f, workspace));
-          return true;
+          exact = AnalysePoints(*setup, at, exactControl);
+          return exact.size() == at.size();
         },
         options.fastSweepTolerance, workspace);
+    if (fast.stopped) return std::nullopt;  // cancelled
     return std::move(fast.points);
   }
-  for (double f : frequencies) results.push_back(AnalysePoint(setup->prepared, *setup->characterisation, f, workspace));
+  std::vector<PointResult> results = AnalysePoints(*setup, sweep, control);
+  if (static_cast<long long>(results.size()) != sweep.size()) return std::nullopt;  // cancelled
   return results;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/kernel_check.h"
-#include "analysis/workers.h"
 #include "solver/constants.h"
 #include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
@@ -144,12 +143,13 @@ void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, 
   }
 }
 
-// Builds the matrices to be built, on up to `jobs` workers, then takes the others over in chain
+// Builds the matrices to be built, on control's workers, then takes the others over in chain
 // order (a matrix taken over may itself have been taken over). Returns false after the geometry
 // message of the first junction, in chain order, whose matrix cannot be built; the junctions after
-// it are then left unbuilt where no worker had started on them.
+// it are then left unbuilt where no worker had started on them. Returns false without a message
+// when control's cancellation, read before every junction built, stopped the builds.
 bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink,
-                                 int jobs, const std::atomic<bool>* cancel) {
+                                 const RunControl& control) {
   const int w = structure.modeCount;
   const std::vector<MatrixSource> sources = ChooseSources(structure, c);
   std::vector<int> built;
@@ -163,16 +163,21 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
   std::vector<CollectingMessageSink> messages(built.size());
   std::atomic<long long> nextBuild{0};
   std::atomic<long long> firstFailure{buildCount};
-  const int workers = static_cast<int>(std::min<long long>(WorkerCount(jobs), buildCount));
+  std::atomic<bool> cancelled{false};
+  const int workers = static_cast<int>(std::min<long long>(control.Workers(), buildCount));
   RunOnWorkers(workers, [&](int) {
     std::optional<StaticMatrixScratch> scratch;
     for (;;) {
       const long long i = nextBuild.fetch_add(1, std::memory_order_relaxed);
       if (i >= buildCount || i > firstFailure.load(std::memory_order_relaxed)) return;
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return;
+      if (control.Cancelled()) {
+        cancelled.store(true, std::memory_order_relaxed);
+        return;
+      }
       if (!scratch) {
         scratch.emplace(w, structure.basisCount, static_cast<int>(c.modeNumbers.size()));
-        scratch->cancel = cancel;
+        // Within one junction's build too: a large one alone can take longer than a stop may wait.
+        scratch->cancel = control.cancel;
       }
       const int d = built[static_cast<std::size_t>(i)];
       DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
@@ -185,7 +190,8 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
       }
     }
   });
-  if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+  // A junction left unbuilt by the cancellation may have failed too: no message is certain to be the first.
+  if (cancelled.load(std::memory_order_relaxed) || control.Cancelled()) return false;
   const long long failed = firstFailure.load(std::memory_order_relaxed);
   if (failed < buildCount) {
     for (const Message& message : messages[static_cast<std::size_t>(failed)].messages) sink.Report(message);
@@ -224,7 +230,8 @@ void ExchangePorts(const RealMatrix& matrix, int modeCount, RealMatrix& exchange
 }
 
 std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
-                                                     const CharacterisationOptions& options) {
+                                                     const CharacterisationOptions& options,
+                                                     const RunControl& control) {
   const StructureDescription& structure = prepared.structure();
   auto characterisation = std::make_shared<Characterisation>();
   // Odd mode numbers for a structure whose discontinuities are all centred, unless told otherwise.
@@ -237,7 +244,7 @@ std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& pr
   }
   ChooseModeNumbers(symmetric, count, *characterisation);
   FindEarlierDiscontinuities(structure, *characterisation);
-  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, options.jobs, options.cancel)) return nullptr;
+  if (!CharacteriseDiscontinuities(structure, *characterisation, sink, control)) return nullptr;
   if (options.fullTwoPort) ReverseChain(structure.modeCount, *characterisation);
   return characterisation;
 }

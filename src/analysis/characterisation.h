@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/workers.h"
+#include "analysis/run_control.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "solver/row_matrix.h"
@@ -46,23 +46,20 @@ struct CharacterisationOptions {
   // Number the modes 1, 2, 3, ... even for a structure whose discontinuities are all centred (which
   // otherwise gets 1, 3, 5, ...), so that it is analysed as its asymmetric neighbours are.
   bool allModeNumbers = false;
-  // Workers building the static matrices (analysis/workers.h): kAllCores, or a count; 1 builds them
-  // on the calling thread. The characterisation does not depend on it.
-  int jobs = kAllCores;
-  // Read before every junction's build; once set, no further junction is begun and the
-  // characterisation gives nothing, without a message.
-  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Characterises the prepared structure. A junction takes over the matrix of an earlier one when it
 // is the same junction (same widths, same offset) or the same junction seen from its other port
-// (widths exchanged, offset negated); the others are built, by WorkerCount(options.jobs) workers (at
-// most one per matrix built, each with working storage of its own). Empty after the geometry message
-// of the first junction in chain order whose matrix cannot be built, whatever the job count, or in
-// the extended analysis after the message that a junction's kernel count is below the bound at
-// which its kernel system turns singular (KernelCheckMessage).
+// (widths exchanged, offset negated); the others are built by control.Workers() workers (at most one
+// per matrix built, each with working storage of its own; the characterisation does not depend on
+// their number). Empty after the geometry message of the first junction in chain order whose matrix
+// cannot be built, whatever the job count, or in the extended analysis after the message that a
+// junction's kernel count is below the bound at which its kernel system turns singular
+// (KernelCheckMessage). Empty without a message when control's cancellation, read before every
+// junction built, was found set.
 std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& prepared, MessageSink& sink,
-                                                     const CharacterisationOptions& options = {});
+                                                     const CharacterisationOptions& options = {},
+                                                     const RunControl& control = {});
 
 // The static matrix of a junction seen from its other port: the blocks of the two ports (modeCount
 // rows and columns each) exchanged, which is what the take-over rule copies.

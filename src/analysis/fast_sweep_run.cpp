@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/workers.h"
 #include "solver/constants.h"
 #include "solver/modal_constants.h"
 
@@ -144,37 +143,26 @@ FastSweepPoints SweepFast(const PreparedStructure& prepared, const Characterisat
 }
 
 SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
-                          FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume,
-                          const std::atomic<bool>* cancel, int jobs, double tolerance, long long* exactPoints) {
+                          FrequencyWorkspace& workspace, const RunControl& control, const PointConsumer& consume,
+                          double tolerance, long long* exactPoints) {
   const StructureDescription& structure = prepared.structure();
   const int intervals = structure.intervalCount;
   std::vector<double> frequencies;
   for (long long n = 0; n <= intervals; ++n) frequencies.push_back(SweepFrequency(structure, n));
 
-  // Each worker beyond the calling thread gets a workspace of its own when it first takes a point.
-  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(static_cast<std::size_t>(WorkerCount(jobs)));
-  const auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
+  // The exact points through the one point loop, without progress (that follows the fitted sweep).
+  const RunControl exactControl(control.jobs, control.cancel);
   const ExactPoints exact = [&](std::span<const double> at, std::vector<PointResult>& results) {
-    results.assign(at.size(), PointResult{});
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    const int workers = static_cast<int>(std::min(workspaces.size(), at.size()));
-    RunOnWorkers(std::max(workers, 1), [&](int worker) {
-      FrequencyWorkspace* ws = &workspace;
-      for (std::size_t k = next++; k < at.size(); k = next++) {
-        if (cancelled()) {
-          stop = true;
-          return;
-        }
-        if (worker > 0) {
-          auto& own = workspaces[static_cast<std::size_t>(worker)];
-          if (!own) own = std::make_unique<FrequencyWorkspace>(prepared);
-          ws = own.get();
-        }
-        results[k] = AnalysePoint(prepared, characterisation, at[k], *ws);
-      }
-    });
-    return !stop.load();
+    results.clear();
+    results.reserve(at.size());
+    const SweepOutcome done = AnalysePoints(
+        prepared, characterisation, PointFrequencies(at), exactControl,
+        [&](long long, const PointResult& result) {
+          results.push_back(result);
+          return true;
+        },
+        workspace);
+    return !done.cancelled;
   };
   const FastSweepPoints fast = SweepFast(prepared, characterisation, frequencies, exact, tolerance, workspace);
   if (exactPoints != nullptr) *exactPoints = fast.exactCount;
@@ -185,9 +173,11 @@ SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisat
     return outcome;
   }
   for (long long n = 0; n <= intervals; ++n) {
-    progress.NextPoint(n, intervals);
     const PointResult& result = fast.points[static_cast<std::size_t>(n)];
-    RingBell(result.zeroRowCount);
+    if (control.progress != nullptr) {
+      control.progress->NextPoint(n, intervals);
+      if (result.zeroRowCount > 0) control.progress->RowsOfZeros(n, result.zeroRowCount);
+    }
     ++outcome.pointsDone;
     if (!consume(n, result)) {
       outcome.stoppedByConsumer = true;
@@ -199,13 +189,14 @@ SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisat
 
 SweepOutcome RunSweepAsChosen(const RunOptions& options, const PreparedStructure& prepared,
                               const Characterisation& characterisation, FrequencyWorkspace& workspace,
-                              ProgressObserver& progress, const PointConsumer& consume,
-                              const std::atomic<bool>* cancel, int jobs, long long* exactPoints) {
+                              const RunControl& control, const PointConsumer& consume, long long* exactPoints) {
   if (options.fastSweep) {
-    return RunFastSweep(prepared, characterisation, workspace, progress, consume, cancel, jobs,
-                        options.fastSweepTolerance, exactPoints);
+    return RunFastSweep(prepared, characterisation, workspace, control, consume, options.fastSweepTolerance,
+                        exactPoints);
   }
-  const SweepOutcome outcome = RunSweep(prepared, characterisation, workspace, progress, consume, cancel, jobs);
+  const SweepOutcome outcome = AnalysePoints(prepared, characterisation,
+                                             PointFrequencies::SweepOf(prepared.structure()), control, consume,
+                                             workspace);
   if (exactPoints != nullptr) *exactPoints = outcome.pointsDone;
   return outcome;
 }

@@ -5,13 +5,14 @@
 #include <span>
 #include <vector>
 
+#include "analysis/analyse_points.h"
 #include "analysis/characterisation.h"
 #include "analysis/fast_sweep.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
+#include "analysis/run_control.h"
 #include "analysis/run_options.h"
-#include "analysis/sweep.h"
 #include "model/structure.h"
 
 namespace korvane {
@@ -41,18 +42,19 @@ FastSweepPoints SweepFast(const PreparedStructure& prepared, const Characterisat
                           std::span<const double> frequencies, const ExactPoints& exact, double tolerance,
                           FrequencyWorkspace& workspace);
 
-// RunSweep (analysis/sweep.h) with the points of SweepFast, the exact ones computed on WorkerCount(jobs)
-// workers: cancel is read before every exact point; progress, the bell (for the exact points) and
-// consume then follow in point order as in RunSweep. exactPoints, when given, gets the exact count.
+// The sweep of the prepared structure (AnalysePoints, analysis/analyse_points.h) with the points of
+// SweepFast, the exact ones computed by the one point loop on control's workers: the cancellation flag
+// is read before every exact point; the progress (and the rows of zeros of the exact points) and consume
+// then follow in point order as in AnalysePoints. exactPoints, when given, gets the exact count.
 SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
-                          FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume,
-                          const std::atomic<bool>* cancel, int jobs, double tolerance,
-                          long long* exactPoints = nullptr);
+                          FrequencyWorkspace& workspace, const RunControl& control, const PointConsumer& consume,
+                          double tolerance, long long* exactPoints = nullptr);
 
-// RunFastSweep when options ask for the fast sweep, else RunSweep (exactPoints then gets every point).
+// RunFastSweep when options ask for the fast sweep, else AnalysePoints over the structure's sweep
+// (exactPoints then gets every point).
 SweepOutcome RunSweepAsChosen(const RunOptions& options, const PreparedStructure& prepared,
                               const Characterisation& characterisation, FrequencyWorkspace& workspace,
-                              ProgressObserver& progress, const PointConsumer& consume,
-                              const std::atomic<bool>* cancel, int jobs, long long* exactPoints = nullptr);
+                              const RunControl& control, const PointConsumer& consume,
+                              long long* exactPoints = nullptr);
 
 }  // namespace korvane

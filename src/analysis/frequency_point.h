@@ -32,8 +32,8 @@ struct PointResult {
   Complex s22{};
   PortMode inputPort;   // TE10 of section 0
   PortMode outputPort;  // TE10 of section Nc
-  // Rows of zeros the LU factorisations of this point met; the sweep rings the bell (writes BEL to
-  // standard output) once for each.
+  // Rows of zeros the LU factorisations of this point met; the point loop tells its observer, and the
+  // front ends ring the bell (write BEL to standard output) once for each.
   int zeroRowCount = 0;
 };
 

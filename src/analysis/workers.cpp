@@ -24,13 +24,20 @@ extern "C" const char* __tsan_default_suppressions() {
 
 namespace {
 
+// Takes over before anything of a task is written: oneTBB's allocator may build a task in the memory
+// of one that has just ended on another thread, after the builder's last take-over.
+struct TakenOver {
+  TakenOver() { TakeOver(); }
+  TakenOver(const TakenOver&) { TakeOver(); }
+};
+
 // A body as a oneTBB task: the task's start is ordered after its hand-off, and everything it did,
 // up to its destruction, before the end of the wait.
-class WorkerTask {
+class WorkerTask : private TakenOver {
  public:
   WorkerTask(const std::function<void(int)>& body, int worker) : body_(&body), worker_(worker) {}
-  WorkerTask(const WorkerTask& other) : body_(other.body_), worker_(other.worker_) { HandOver(); }
-  WorkerTask(WorkerTask&& other) noexcept : body_(other.body_), worker_(other.worker_) { HandOver(); }
+  WorkerTask(const WorkerTask& other) : TakenOver(), body_(other.body_), worker_(other.worker_) { HandOver(); }
+  WorkerTask(WorkerTask&& other) noexcept : TakenOver(), body_(other.body_), worker_(other.worker_) { HandOver(); }
   WorkerTask& operator=(const WorkerTask&) = delete;
   ~WorkerTask() { HandOver(); }
 

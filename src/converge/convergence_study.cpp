@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/analysis_setup.h"
-#include "converge/point_sweep.h"
+#include "analysis/analyse_points.h"
 
 namespace korvane {
 
@@ -18,15 +18,16 @@ double Decibels(Complex z) {
   return magnitude > 0.0 ? std::max(kLowestDb, 20.0 * std::log10(magnitude)) : kLowestDb;
 }
 
-std::optional<StepResponse> AnalyseRung(const StructureDescription& structure, LadderRung rung, int jobs,
-                                        MessageSink& sink) {
+std::optional<StepResponse> AnalyseRung(const StructureDescription& structure, LadderRung rung,
+                                        const RunControl& control, MessageSink& sink) {
   const auto start = std::chrono::steady_clock::now();
   RunOptions options;
   options.extended = true;
   options.counts = AnalysisCounts{rung.basis, kExtendedKernelLimit, rung.modes};
-  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, options, sink);
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, options, sink, {}, control);
   if (!setup) return std::nullopt;
-  const std::vector<PointResult> points = SweepAllPoints(*setup, jobs);
+  const std::vector<PointResult> points =
+      AnalysePoints(*setup, PointFrequencies::SweepOf(setup->prepared.structure()), control);
 
   StepResponse step;
   const std::vector<int>& kernels = setup->characterisation->kernelCounts;
@@ -73,11 +74,12 @@ bool WithinTolerance(const StepChange& change, const ConvergenceTolerance& toler
 }
 
 std::optional<ConvergenceStudy> RunConvergenceStudy(const StructureDescription& structure,
-                                                    const ConvergenceTolerance& tolerance, int jobs, MessageSink& sink,
+                                                    const ConvergenceTolerance& tolerance, const RunControl& control,
+                                                    MessageSink& sink,
                                                     const StepObserver& onStep) {
   ConvergenceStudy study;
   for (const LadderRung& rung : kConvergenceLadder) {
-    std::optional<StepResponse> step = AnalyseRung(structure, rung, jobs, sink);
+    std::optional<StepResponse> step = AnalyseRung(structure, rung, control, sink);
     if (!step) return std::nullopt;
     study.steps.push_back(std::move(*step));
     if (study.steps.size() > 1) {

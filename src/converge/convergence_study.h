@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/run_control.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
@@ -69,12 +70,12 @@ inline constexpr double kReflectionFloorDb = -30.0;
 // (null for the first).
 using StepObserver = std::function<void(const StepResponse& step, const StepChange* change)>;
 
-// Analyses structure (as read) at every rung of the ladder with the extended analysis, each sweep
-// on up to jobs workers (0: every core), telling onStep after each rung. Empty after the message
-// of a rung that failed (sink).
+// Analyses structure (as read) at every rung of the ladder with the extended analysis, the
+// characterisation and the sweep of each on control's workers (analysis/run_control.h), telling
+// onStep after each rung. Empty after the message of a rung that failed (sink).
 std::optional<ConvergenceStudy> RunConvergenceStudy(const StructureDescription& structure,
-                                                    const ConvergenceTolerance& tolerance, int jobs, MessageSink& sink,
-                                                    const StepObserver& onStep = {});
+                                                    const ConvergenceTolerance& tolerance, const RunControl& control,
+                                                    MessageSink& sink, const StepObserver& onStep = {});
 
 // The change of later against earlier (same sweep).
 StepChange CompareSteps(const StepResponse& earlier, const StepResponse& later);

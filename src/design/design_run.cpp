@@ -4,11 +4,11 @@
 
 namespace korvane::design {
 
-bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, int jobs,
+bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, const RunControl& control,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
                std::string& error) {
   result = DesignRunResult{};
-  const FilterAnalyser analyser(counts, jobs);
+  const FilterAnalyser analyser(counts, control);
   if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
                     result.outcome, error)) {
     return false;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "analysis/workers.h"
+#include "analysis/run_control.h"
 #include "design/design_counts.h"
 #include "design/filter_design.h"
 
@@ -16,9 +16,10 @@ struct DesignRunResult {
 };
 
 // Designs the filter of requirements on KORVANE's analysis at counts (from ResolveDesignCounts),
-// each analysis on WorkerCount(jobs) workers; the outcome does not depend on jobs. interrupted is
-// asked during the optimisation (DesignFilter). False with error when the design fails.
-bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, int jobs,
+// each analysis on control's workers; the outcome does not depend on their number. interrupted is
+// asked before each analysis of the optimisation (DesignFilter), which is never cut short. False with
+// error when the design fails.
+bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, const RunControl& control,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
                std::string& error);
 

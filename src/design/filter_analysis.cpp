@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 
+#include "analysis/analyse_points.h"
 #include "analysis/analysis_setup.h"
 #include "analysis/counts_used.h"
 #include "analysis/frequency_point.h"
-#include "analysis/frequency_workspace.h"
-#include "design/parallel_points.h"
 #include "model/structure.h"
 
 namespace korvane::design {
@@ -50,7 +48,7 @@ bool Finite(const FilterGeometry& g) {
 std::complex<double> ToStd(Complex value) { return {value.re, value.im}; }
 
 // The analysis set-up of geometry as its file is analysed with the design's run options.
-std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts, int jobs,
+std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts, const RunControl& control,
                                    const std::vector<double>& frequencies, std::string& error) {
   if (!Finite(geometry)) {
     error = "a dimension of the filter is not a finite number";
@@ -60,9 +58,7 @@ std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignC
   StructureDescription structure;
   std::optional<AnalysisSetup> setup;
   if (ReadStructureText(StructureText(geometry, counts, frequencies), structure, sink)) {
-    CharacterisationOptions options;
-    options.jobs = jobs;
-    setup = SetUpAnalysis(std::move(structure), RunOptionsFor(counts), sink, options);
+    setup = SetUpAnalysis(std::move(structure), RunOptionsFor(counts), sink, {}, control);
   }
   if (!setup) error = MessagesText(sink);
   return setup;
@@ -74,18 +70,12 @@ bool FilterAnalyser::Analyse(const FilterGeometry& geometry, const std::vector<d
                              std::vector<PointResponse>& response, std::string& error) const {
   response.assign(frequencies.size(), PointResponse{});
   if (frequencies.empty()) return true;
-  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, jobs_, frequencies, error);
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, control_, frequencies, error);
   if (!setup) return false;
-  // One workspace per worker; every point is a pure function of its frequency, so the results are
-  // those of one worker whatever the number of workers.
-  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(
-      static_cast<std::size_t>(std::min<std::size_t>(WorkerCount(jobs_), frequencies.size())));
-  ForEachPoint(frequencies.size(), jobs_, [&](std::size_t i, int worker) {
-    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
-    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
-    const PointResult point = AnalysePoint(setup->prepared, *setup->characterisation, frequencies[i], *workspace);
-    response[i] = {ToStd(point.s11), ToStd(point.s21)};
-  });
+  // Every point is a pure function of its frequency, so the results are those of one worker
+  // whatever the number of workers.
+  const std::vector<PointResult> points = AnalysePoints(*setup, frequencies, control_);
+  for (std::size_t i = 0; i < points.size(); ++i) response[i] = {ToStd(points[i].s11), ToStd(points[i].s21)};
   return true;
 }
 
@@ -99,7 +89,7 @@ bool FilterAnalyser::CountsFor(const FilterGeometry& geometry, double frequencyH
                                std::string& error) const {
   used = counts_;
   if (!counts_.extended || counts_.countsGiven) return true;
-  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, jobs_, {frequencyHz}, error);
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, control_, {frequencyHz}, error);
   if (!setup) return false;
   const CountsUsed counts = CountsOf(setup->prepared, *setup->characterisation);
   used.basis = counts.basis;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workers.h"
+#include "analysis/run_control.h"
 #include "design/design_file.h"
 #include "design/filter_geometry.h"
 
@@ -13,11 +13,12 @@ namespace korvane::design {
 // extended path: each geometry is written as the structure file the design writes (AsWritten,
 // FormatFilterStructure), read back, then checked, prepared and characterised as the analysis of that
 // file with RunOptionsFor(counts) is (analysis/analysis_setup.h), and its frequency points computed
-// on WorkerCount(jobs) workers. What is analysed is therefore exactly what the file holds, and the
+// on control's workers (AnalysePoints, analysis/analyse_points.h; an analysis is never cut short). What is analysed is therefore exactly what the file holds, and the
 // results do not depend on the number of workers.
 class FilterAnalyser {
  public:
-  explicit FilterAnalyser(const DesignCounts& counts, int jobs = kAllCores) : counts_(counts), jobs_(jobs) {}
+  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {})
+      : counts_(counts), control_(control.jobs) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -36,11 +37,11 @@ class FilterAnalyser {
   double AirPermittivity() const;
 
   const DesignCounts& counts() const { return counts_; }
-  int jobs() const { return jobs_; }
+  const RunControl& control() const { return control_; }
 
  private:
   DesignCounts counts_;
-  int jobs_;
+  RunControl control_;  // its workers alone
 };
 
 }  // namespace korvane::design

@@ -1,18 +1,15 @@
 #include "design/structure_optimisation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <optional>
 
 #include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
-#include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/two_port_response.h"
-#include "design/parallel_points.h"
 #include "base/message_sink.h"
+#include "goals/goal_analysis.h"
 
 namespace korvane::design {
 
@@ -36,10 +33,11 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
 }  // namespace
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
-                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run, int jobs) {
+                               std::vector<std::string>& notes, std::string& problem, const RunOptions& run,
+                               const RunControl& control) {
   plan = StructureOptimisationPlan{};
   plan.run = run;
-  plan.jobs = jobs;
+  plan.control = RunControl(control.jobs);  // an evaluation is never cut short
   plan.nominal = nominal;
   plan.goals = goals;
   plan.points = PlanGoalPoints(goals, nominal);
@@ -101,26 +99,18 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
   // run's options: a structure is refused as its written file would be.
   CharacterisationOptions options;
   options.allModeNumbers = plan.dimensions.AllModeNumbers();
-  options.jobs = plan.jobs;
-  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, plan.run, sink, options);
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, plan.run, sink, options, plan.control);
   if (!setup) {
     error = FirstMessageLine(sink);
     return false;
   }
   if (counts != nullptr) *counts = CountsOf(setup->prepared, *setup->characterisation);
-  // The points on the plan's workers, a workspace per worker; each point is a pure function of its
-  // frequency, so the values are those of one worker.
-  const std::size_t count = plan.points.PointCount();
-  TwoPortResponse response;
-  response.points.resize(count);
-  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(std::min<std::size_t>(WorkerCount(plan.jobs), count));
-  ForEachPoint(count, plan.jobs, [&](std::size_t i, int worker) {
-    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
-    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
-    response.points[i] =
-        AnalysePoint(setup->prepared, *setup->characterisation, plan.points.frequencies[i], *workspace);
-  });
-  evaluation = EvaluateGoals(plan.goals, plan.points, GoalResponseOf(plan.points, response));
+  // The points on the plan's workers; each point is a pure function of its frequency, so the values
+  // are those of one worker.
+  FrequencyWorkspace workspace(setup->prepared);
+  evaluation = EvaluateGoals(plan.goals, plan.points,
+                             AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan.points,
+                                                 plan.control, workspace));
   return true;
 }
 

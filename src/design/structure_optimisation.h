@@ -6,7 +6,7 @@
 
 #include "analysis/counts_used.h"
 #include "analysis/run_options.h"
-#include "analysis/workers.h"
+#include "analysis/run_control.h"
 #include "design/local_optimizer.h"
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
@@ -26,8 +26,8 @@ struct StructureOptimisationPlan {
   std::vector<double> signOf;   // per dimension: +1, or -1 for the mirror of a lateral position
   int variableCount = 0;
   double rangeMm = 0.0;  // each variable moves within +- this from the nominal (mm)
-  RunOptions run;        // how each structure is analysed: the default path or the extended analysis
-  int jobs = kAllCores;  // workers of each analysis
+  RunOptions run;      // how each structure is analysed: the default path or the extended analysis
+  RunControl control;  // the workers of each analysis (only: an evaluation is never cut short)
 };
 
 // The range of each varied dimension when [vary] gives no range_mm.
@@ -38,10 +38,10 @@ inline constexpr double kDefaultRangeMm = 0.5;
 // of sections 0 and N, which stay as they are), one variable for each, or for each pair of mirror
 // sections i and N - i with equal nominal values when keep_symmetric is set. Returns false with the
 // reason in problem when nothing is left to vary.
-// The plan is analysed with run on WorkerCount(jobs) workers.
+// The plan is analysed with run on control's workers.
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
                                std::vector<std::string>& notes, std::string& problem, const RunOptions& run = {},
-                               int jobs = kAllCores);
+                               const RunControl& control = {});
 
 // The structure (as read) with the variables applied.
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
@@ -49,7 +49,7 @@ StructureDescription StructureWithVariables(const StructureOptimisationPlan& pla
 
 // How the goals fare on a structure (as read): checked, prepared and characterised with the plan's run
 // options as the analysis of its file is (analysis/analysis_setup.h), and analysed at the plan's points
-// on WorkerCount(plan.jobs) workers. False with the analysis's first message in error when it is refused.
+// on plan.control's workers. False with the analysis's first message in error when it is refused.
 // counts, when given, receives the counts the analysis ran with.
 bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const StructureDescription& structure,
                             GoalsEvaluation& evaluation, std::string& error, CountsUsed* counts = nullptr);

@@ -5,7 +5,7 @@
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/two_port.h"
-#include "design/parallel_points.h"
+#include "analysis/analyse_points.h"
 
 namespace korvane::extract {
 
@@ -15,19 +15,12 @@ std::optional<TwoPortResponse> AnalyseStructureTwoPort(const StructureDescriptio
   CollectingMessageSink sink;
   CharacterisationOptions characterisation;
   characterisation.fullTwoPort = true;
-  characterisation.jobs = jobs;
-  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, options, sink, characterisation);
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, options, sink, characterisation, RunControl(jobs));
   if (!setup) {
     error = FirstMessageLine(sink);
     return std::nullopt;
   }
-  std::vector<PointResult> points(frequencies.size());
-  std::vector<std::unique_ptr<FrequencyWorkspace>> workspaces(static_cast<std::size_t>(WorkerCount(jobs)));
-  design::ForEachPoint(frequencies.size(), jobs, [&](std::size_t i, int worker) {
-    std::unique_ptr<FrequencyWorkspace>& workspace = workspaces[static_cast<std::size_t>(worker)];
-    if (!workspace) workspace = std::make_unique<FrequencyWorkspace>(setup->prepared);
-    points[i] = AnalysePoint(setup->prepared, *setup->characterisation, frequencies[i], *workspace);
-  });
+  const std::vector<PointResult> points = AnalysePoints(*setup, frequencies, RunControl(jobs));
   TwoPortResponse data;
   data.source = DescribeSource(setup->prepared, *setup->characterisation, "structure analysed for extraction");
   for (const PointResult& point : points) {

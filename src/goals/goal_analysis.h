@@ -2,15 +2,19 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
+#include "analysis/run_control.h"
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
 #include "model/structure.h"
 
 namespace korvane {
 
-// Analyses the prepared structure at the points of the plan and returns its response as the goals
-// judge it (GoalResponseOf). Writes only into workspace (made for a structure with the same counts).
+// Analyses the prepared structure at every point of the plan (AnalysePoints, analysis/analyse_points.h,
+// on control's workers, workspace serving the calling thread; a response is whole, so control's
+// cancellation and observer are not used) and returns its response as the goals judge it
+// (GoalResponseOf). The calling thread writes only into workspace (made for a structure with the same
+// counts).
 GoalResponse AnalyseGoalResponse(const PreparedStructure& prepared, const Characterisation& characterisation,
-                                 const GoalPlan& plan, FrequencyWorkspace& workspace);
+                                 const GoalPlan& plan, const RunControl& control, FrequencyWorkspace& workspace);
 
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "formats/results_file.h"
+#include "analysis/analyse_points.h"
 #include "analysis/fast_sweep_run.h"
 #include "model/structure.h"
 
@@ -18,18 +19,17 @@ namespace korvane {
 namespace {
 
 // The run into the open results file, with the structure read by read (which reports its own failures).
-int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& results, ProgressObserver& progress,
+int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& results, const RunControl& control,
         MessageSink& sink, AnalysisReport& outcome, const RunHooks& hooks, const RunOptions& options) {
   outcome = AnalysisReport{};
   StructureDescription structure;
   if (!read(structure)) return 0;
   WriteResultsHeader(results, structure.intervalCount);
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink,
-                    {.fullTwoPort = hooks.fullTwoPort, .jobs = hooks.jobs, .cancel = hooks.cancel});
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort}, control);
   if (!setup) {
     // Refused, or stopped while the junctions were built: no point was analysed.
-    outcome.cancelled = hooks.cancel != nullptr && hooks.cancel->load();
+    outcome.cancelled = control.Cancelled();
     outcome.stoppedBeforeSweep = true;
     return 0;
   }
@@ -37,7 +37,7 @@ int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& res
 
   FrequencyWorkspace workspace(setup->prepared);
   const SweepOutcome sweep = RunSweepAsChosen(
-      options, setup->prepared, *setup->characterisation, workspace, progress,
+      options, setup->prepared, *setup->characterisation, workspace, control,
       [&](long long point, const PointResult& result) {
         WriteResultsLine(results, result.frequency, result.reflection, result.transmission);
         if (!results.stream) return false;  // a write failed: the rest of the sweep could not be stored
@@ -45,14 +45,14 @@ int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& res
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
-      hooks.cancel, hooks.jobs, &outcome.exactPoints);
+      &outcome.exactPoints);
   outcome.cancelled = sweep.cancelled;
   return sweep.cancelled ? 0 : 1;
 }
 
 // Creates the results file at resultsPath, runs into it and puts it in place as ReplacesOlderResults says.
 int RunToFile(const std::function<bool(StructureDescription&)>& read, const std::string& resultsPath,
-              ProgressObserver& progress, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
+              const RunControl& control, MessageSink& sink, AnalysisReport* report, const RunHooks& hooks,
               const RunOptions& options) {
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
@@ -60,7 +60,7 @@ int RunToFile(const std::function<bool(StructureDescription&)>& read, const std:
   const bool older = OlderResultsAt(resultsPath);
   ResultsFile results;
   if (!CreateResultsFile(results, resultsPath, sink)) return 0;
-  const int result = Run(read, results, progress, sink, outcome, hooks, options);
+  const int result = Run(read, results, control, sink, outcome, hooks, options);
   if (!FinishResultsFile(results, sink)) return 0;
   if (older && !ReplacesOlderResults(outcome, result)) return result;
   if (!CloseResultsFile(results, sink)) return 0;
@@ -70,10 +70,10 @@ int RunToFile(const std::function<bool(StructureDescription&)>& read, const std:
 
 }  // namespace
 
-int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, ProgressObserver& progress,
+int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, const RunControl& control,
                          MessageSink& sink, AnalysisReport& report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
-             results, progress, sink, report, hooks, options);
+             results, control, sink, report, hooks, options);
 }
 
 bool ReplacesOlderResults(const AnalysisReport& report, int result) {
@@ -86,16 +86,16 @@ bool OlderResultsAt(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, ProgressObserver& progress,
+int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
                      MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return RunToFile([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
-                   resultsPath, progress, sink, report, hooks, options);
+                   resultsPath, control, sink, report, hooks, options);
 }
 
-int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, ProgressObserver& progress,
+int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
                          MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return RunToFile([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
-                   resultsPath, progress, sink, report, hooks, options);
+                   resultsPath, control, sink, report, hooks, options);
 }
 
 }  // namespace korvane

@@ -29,9 +29,7 @@ StructureDiagnosis Diagnose(bool readWhole, StructureDescription structure, Coll
       // The default path's kernel check, which the analysis repeats as it sets up.
       if (!options.run.extended) WarnOfKernelShortfalls(*prepared, sink);
       if (options.characterise) {
-        CharacterisationOptions characterisation;
-        characterisation.jobs = options.jobs;
-        Characterise(*prepared, sink, characterisation);
+        Characterise(*prepared, sink, CharacterisationOptions{}, RunControl(options.jobs));
       }
     }
   }

@@ -7,13 +7,12 @@
 #include "analysis/analysis_setup.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/fast_sweep_run.h"
-#include "analysis/sweep.h"
 #include "formats/output_file.h"
 #include "model/structure.h"
 
 namespace korvane {
 
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, const TwoPortReceiver& receiver, bool& complete,
                              const RunHooks& hooks, const RunOptions& options, AnalysisReport* report) {
   complete = false;
@@ -36,12 +35,12 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
     if (receiver.point) receiver.point(result);
     if (hooks.pointWritten) hooks.pointWritten(point, result);
   };
-  const int result = RunAnalysisJob(structurePath, outputs, progress, sink, report, recording, options);
+  const int result = RunAnalysisJob(structurePath, outputs, control, sink, report, recording, options);
   complete = prepared && pointsTaken == pointCount;
   return result;
 }
 
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, std::optional<TwoPortResponse>& twoPort, const RunHooks& hooks,
                              const RunOptions& options, AnalysisReport* report) {
   twoPort.reset();
@@ -56,7 +55,7 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
   const int result =
-      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, receiver, complete, hooks, options, &outcome);
+      RunAnalysisJobForTwoPort(structurePath, outputs, control, sink, receiver, complete, hooks, options, &outcome);
   NoteFittedModel(response.source, outcome.exactPoints, static_cast<long long>(response.points.size()),
                   options.fastSweep, options.fastSweepTolerance);
   if (complete) twoPort = std::move(response);
@@ -64,13 +63,12 @@ int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames
 }
 
 std::optional<TwoPortResponse> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink, int jobs,
-                                              const std::atomic<bool>* cancel) {
+                                              const RunControl& control, MessageSink& sink) {
   StructureDescription structure;
   if (!ReadStructureFile(structurePath, structure, sink)) return std::nullopt;
   // Set up as the analysis job sets up a run asked for a 2-port output, so that every point is the same.
   const std::optional<AnalysisSetup> setup =
-      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true, .jobs = jobs});
+      SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = true}, control);
   if (!setup) return std::nullopt;
 
   TwoPortResponse response;
@@ -78,12 +76,12 @@ std::optional<TwoPortResponse> AnalyseTwoPort(const std::string& structurePath, 
   FrequencyWorkspace workspace(setup->prepared);
   long long exactPoints = 0;
   const SweepOutcome sweep = RunSweepAsChosen(
-      options, setup->prepared, *setup->characterisation, workspace, progress,
+      options, setup->prepared, *setup->characterisation, workspace, control,
       [&](long long, const PointResult& result) {
         response.points.push_back(result);
         return true;
       },
-      cancel, jobs, &exactPoints);
+      &exactPoints);
   if (sweep.cancelled) return std::nullopt;
   NoteFittedModel(response.source, exactPoints, static_cast<long long>(response.points.size()), options.fastSweep,
                   options.fastSweepTolerance);

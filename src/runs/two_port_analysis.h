@@ -1,15 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "analysis/frequency_point.h"
-#include "analysis/progress_observer.h"
+#include "analysis/run_control.h"
 #include "analysis/run_options.h"
 #include "analysis/two_port_response.h"
-#include "analysis/workers.h"
 #include "base/message_sink.h"
 #include "runs/analysis_job.h"
 #include "runs/analysis_run.h"
@@ -28,25 +26,23 @@ struct TwoPortReceiver {
 // is written. complete tells whether every point of the sweep was handed over (even if the results
 // file failed at its close). hooks are called as they are by the job; report, when given, tells how far
 // the analysis got. Returns the result of the analysis (1 complete, 0 stopped by an error).
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, const TwoPortReceiver& receiver, bool& complete,
                              const RunHooks& hooks = {}, const RunOptions& options = {},
                              AnalysisReport* report = nullptr);
 
 // The same job keeping the response: twoPort gets it when every point of the sweep was analysed, else
 // is left empty.
-int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, ProgressObserver& progress,
+int RunAnalysisJobForTwoPort(const std::string& structurePath, const OutputNames& outputs, const RunControl& control,
                              MessageSink& sink, std::optional<TwoPortResponse>& twoPort, const RunHooks& hooks = {},
                              const RunOptions& options = {}, AnalysisReport* report = nullptr);
 
-// Reads the structure file, sets it up for the full 2-port with options and sweeps it, following the sweep
-// with progress on jobs workers (analysis/workers.h), without writing any file: the response from which
-// the 2-port job (runs/two_port_job.h) with the same options writes its Touchstone file and table.
-// Empty after the analysis's message to sink when it stops, or when cancel (read before every point)
-// stops the sweep.
+// Reads the structure file, sets it up for the full 2-port with options and sweeps it, run with control
+// (runs/analysis_run.h), without writing any file: the response from which the 2-port job
+// (runs/two_port_job.h) with the same options writes its Touchstone file and table. Empty after the
+// analysis's message to sink when it stops, or when control's cancellation stops it.
 std::optional<TwoPortResponse> AnalyseTwoPort(const std::string& structurePath, const RunOptions& options,
-                                              ProgressObserver& progress, MessageSink& sink, int jobs = kAllCores,
-                                              const std::atomic<bool>* cancel = nullptr);
+                                              const RunControl& control, MessageSink& sink);
 
 // Reports (caption "KORVANE") that the WHAT at path ("Touchstone file", "table file") was not written
 // because the analysis did not run to the end of its sweep.

@@ -22,10 +22,10 @@ std::string DeriveTouchstoneName(const std::string& structurePath) { return Besi
 std::string DeriveTableName(const std::string& structurePath) { return Beside(structurePath, ".csv"); }
 
 int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& outputs, const TwoPortOutputs& twoPort,
-                          ProgressObserver& progress, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
+                          const RunControl& control, MessageSink& sink, bool* twoPortWritten, const RunHooks& hooks,
                           const RunOptions& options, AnalysisReport* report) {
   if (twoPortWritten != nullptr) *twoPortWritten = true;
-  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, progress, sink, report, hooks, options);
+  if (!twoPort.wanted()) return RunAnalysisJob(structurePath, outputs, control, sink, report, hooks, options);
 
   // The outputs take the points as the sweep gives them: none holds the sweep in memory.
   std::optional<TouchstoneWriter> touchstone;
@@ -46,7 +46,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   AnalysisReport localReport;
   AnalysisReport& outcome = report != nullptr ? *report : localReport;
   const int result =
-      RunAnalysisJobForTwoPort(structurePath, outputs, progress, sink, receiver, complete, hooks, options, &outcome);
+      RunAnalysisJobForTwoPort(structurePath, outputs, control, sink, receiver, complete, hooks, options, &outcome);
   if (touchstone) {
     NoteFittedModel(touchstone->Source(), outcome.exactPoints, pointCount, options.fastSweep,
                     options.fastSweepTolerance);
@@ -54,7 +54,7 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
 
   // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for
   // it: the caller reports the interruption.
-  if (!complete && hooks.cancel != nullptr && hooks.cancel->load()) {
+  if (!complete && control.Cancelled()) {
     if (twoPortWritten != nullptr) *twoPortWritten = false;
     return result;
   }

@@ -22,25 +22,28 @@ using Workspaces = tbb::enumerable_thread_specific<std::optional<FrequencyWorksp
 }  // namespace
 
 SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool allModeNumbers,
-                                  const RunOptions& run, const std::atomic<bool>* cancel) {
+                                  const RunOptions& run, const RunControl& control) {
   auto workspaces = std::make_shared<Workspaces>();
-  return [&goals, &plan, allModeNumbers, run, cancel, workspaces](const StructureDescription& structure) {
+  // A sample's characterisation stops at the cancellation (the run then ends without it); its points are
+  // analysed whole once begun.
+  const RunControl characterisation(control.jobs, control.cancel);
+  return [&goals, &plan, allModeNumbers, run, characterisation, workspaces](const StructureDescription& structure) {
     SampleAnalysis analysis;
     CollectingMessageSink sink;
     // The checks, the preparation and the characterisation of a structure file's analysis with the
     // run's options, so that a sample is refused as the analysis of its written file would refuse it.
     CharacterisationOptions options;
     options.allModeNumbers = allModeNumbers;
-    options.cancel = cancel;
-    const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, run, sink, options);
+    const std::optional<AnalysisSetup> setup = SetUpAnalysis(structure, run, sink, options, characterisation);
     if (!setup) {
       analysis.message = FirstMessageLine(sink);
       return analysis;
     }
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return analysis;
+    if (characterisation.Cancelled()) return analysis;
     std::optional<FrequencyWorkspace>& workspace = workspaces->local();
     if (!workspace) workspace.emplace(setup->prepared);
-    const GoalResponse response = AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, *workspace);
+    const GoalResponse response =
+        AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, RunControl(1), *workspace);
     const GoalsEvaluation evaluation = EvaluateGoals(goals, plan, response);
     analysis.analysed = true;
     for (const GoalOutcome& outcome : evaluation.goals) analysis.worst.push_back(outcome.worst);

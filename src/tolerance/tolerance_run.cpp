@@ -17,7 +17,7 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
   SampleRunResult result;
   result.outcomes = SampleOutcomes(range, goalCount);
   std::mutex failureMutex;
-  const auto stopped = [&] { return options.stop != nullptr && options.stop->load(std::memory_order_relaxed); };
+  const auto stopped = [&] { return options.control.Cancelled(); };
 
   const auto runOne = [&](long long index) {
     if (stopped()) return;
@@ -41,10 +41,11 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
     if (options.doneCount != nullptr) options.doneCount->fetch_add(1, std::memory_order_relaxed);
   };
 
-  if (options.jobs == 1) {
+  const int workers = options.control.Workers();
+  if (workers == 1) {
     for (long long index = 0; index < count; ++index) runOne(index);
   } else {
-    tbb::task_arena arena(options.jobs > 0 ? options.jobs : tbb::task_arena::automatic);
+    tbb::task_arena arena(workers);
     // Each task sees what the caller wrote before the loop; the caller sees what each task wrote.
     const auto body = [&](long long index) {
       TakeOver();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_control.h"
 #include "model/structure.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_outcomes.h"
@@ -28,8 +29,9 @@ using SampleFailureSink = std::function<void(long long sample, const std::string
 
 // How the samples are run.
 struct SampleRunOptions {
-  int jobs = 0;                                 // workers; 0: as many as oneTBB's default arena has
-  const std::atomic<bool>* stop = nullptr;      // when set, no further sample is begun
+  // Workers sharing the samples (control.Workers(); 1: every sample on the calling thread); once its
+  // cancellation flag is set, no further sample is begun. Its observer is not used.
+  RunControl control;
   std::atomic<long long>* doneCount = nullptr;  // counts the samples done, for a progress display
   SampleFailureSink failure;
 };

@@ -351,14 +351,15 @@ TEST(AnalysisRun, CancellationStopsTheSweepBeforeTheNextPoint) {
   MessageRecorder recorder;
   std::atomic<bool> cancel{false};
   RunHooks hooks;
-  hooks.cancel = &cancel;
   std::vector<long long> written;
   hooks.pointWritten = [&](long long point, const PointResult&) {
     written.push_back(point);
     if (point == 2) cancel = true;
   };
   AnalysisReport report;
-  EXPECT_EQ(AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder, &report, hooks), 0);
+  EXPECT_EQ(AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), RunControl(kAllCores, &cancel, &progress),
+                             recorder, &report, hooks),
+            0);
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(report.pointsWritten, 3);
   EXPECT_EQ(written, (std::vector<long long>{0, 1, 2}));

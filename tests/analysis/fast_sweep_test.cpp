@@ -12,7 +12,7 @@
 #include "analysis/analysis_setup.h"
 #include "analysis/fast_sweep_run.h"
 #include "analysis/rational_model.h"
-#include "analysis/sweep.h"
+#include "analysis/analyse_points.h"
 #include "base/message_sink.h"
 #include "model/structure.h"
 #include "post/pass_band.h"
@@ -45,8 +45,9 @@ Sweeps BothSweeps(StructureDescription structure, bool extended) {
       return true;
     };
   };
-  RunSweep(setup->prepared, *setup->characterisation, workspace, progress, into(sweeps.exact));
-  RunFastSweep(setup->prepared, *setup->characterisation, workspace, progress, into(sweeps.fast), nullptr, kAllCores,
+  AnalysePoints(setup->prepared, *setup->characterisation, PointFrequencies::SweepOf(setup->prepared.structure()),
+                RunControl(progress), into(sweeps.exact), workspace);
+  RunFastSweep(setup->prepared, *setup->characterisation, workspace, RunControl(progress), into(sweeps.fast),
                kDefaultFastSweepTolerance, &sweeps.exactCount);
   return sweeps;
 }

@@ -16,11 +16,11 @@
 
 #include "allocation_counter.h"
 #include "runs/analysis_run.h"
+#include "analysis/analyse_points.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_point.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/progress_observer.h"
-#include "analysis/sweep.h"
 #include "analysis/workers.h"
 #include "model/capacities.h"
 #include "model/structure.h"
@@ -79,13 +79,12 @@ RunRecord RunOnJobs(const std::string& structurePath, int jobs, std::atomic<bool
   RecordingProgress progress(run.calls);
   CollectingMessageSink sink;
   RunHooks hooks;
-  hooks.jobs = jobs;
-  hooks.cancel = cancel;
   hooks.pointWritten = [&](long long point, const PointResult&) {
     run.calls.push_back({'w', point, std::this_thread::get_id()});
     if (cancel != nullptr && point == cancelAfter) cancel->store(true);
   };
-  run.result = AnalyzeStructure(structurePath, folder.File("out.spv"), progress, sink, &run.report, hooks);
+  run.result = AnalyzeStructure(structurePath, folder.File("out.spv"), RunControl(jobs, cancel, &progress), sink,
+                                &run.report, hooks);
   run.results = ReadWholeFile(folder.File("out.spv"));
   run.messages = sink.messages;
   return run;
@@ -157,7 +156,7 @@ struct Prepared {
   explicit Prepared(const std::string& text) {
     CollectingMessageSink sink;
     prepared = PreparedStructure::FromText(text, sink);
-    if (prepared) characterisation = Characterise(*prepared, sink, {.jobs = 1});
+    if (prepared) characterisation = Characterise(*prepared, sink, {}, RunControl(1));
     EXPECT_TRUE(characterisation != nullptr);
     EXPECT_TRUE(sink.messages.empty());
   }
@@ -191,7 +190,7 @@ TEST(ParallelAnalysis, CharacterisationTakesOverAndBuildsTheSameMatricesForEvery
     for (int jobs : JobCounts()) {
       SCOPED_TRACE(jobs);
       CollectingMessageSink sink;
-      const std::shared_ptr<const Characterisation> got = Characterise(*single.prepared, sink, {.jobs = jobs});
+      const std::shared_ptr<const Characterisation> got = Characterise(*single.prepared, sink, {}, RunControl(jobs));
       ASSERT_TRUE(got);
       EXPECT_TRUE(sink.messages.empty());
       EXPECT_EQ(got->staticMatrixBuildCount, want.staticMatrixBuildCount);
@@ -239,14 +238,15 @@ SweepRecord Sweep(const Prepared& p, int jobs, long long stopAfter) {
   SweepRecord record;
   RecordingProgress progress(record.calls);
   FrequencyWorkspace workspace(*p.prepared);
-  record.outcome = RunSweep(
-      *p.prepared, *p.characterisation, workspace, progress,
+  record.outcome = AnalysePoints(
+      *p.prepared, *p.characterisation, PointFrequencies::SweepOf(p.prepared->structure()),
+      RunControl(jobs, nullptr, &progress),
       [&](long long point, const PointResult& result) {
         record.calls.push_back({'w', point, std::this_thread::get_id()});
         record.results.push_back(result);
         return point != stopAfter;
       },
-      nullptr, jobs);
+      workspace);
   return record;
 }
 
@@ -288,14 +288,15 @@ TEST(ParallelSweep, ConsumerThatThrowsLeavesNoWorkerBehind) {
     NoProgress progress;
     FrequencyWorkspace workspace(*p.prepared);
     long long handedOn = 0;
-    EXPECT_THROW(RunSweep(
-                     *p.prepared, *p.characterisation, workspace, progress,
+    EXPECT_THROW(AnalysePoints(
+                     *p.prepared, *p.characterisation, PointFrequencies::SweepOf(p.prepared->structure()),
+                     RunControl(jobs, nullptr, &progress),
                      [&](long long point, const PointResult&) -> bool {
                        ++handedOn;
                        if (point == 5) throw std::runtime_error("consumer failed");
                        return true;
                      },
-                     nullptr, jobs),
+                     workspace),
                  std::runtime_error);
     EXPECT_EQ(handedOn, 6);
   }
@@ -348,7 +349,8 @@ TEST(ParallelSweep, AllocatesNothingPerPoint) {
     long long handedOn = 0;
     const PointConsumer consume = [&](long long, const PointResult&) { return ++handedOn > 0; };
     const AllocationCounter counter;
-    RunSweep(*p.prepared, *p.characterisation, workspace, progress, consume, nullptr, jobs);
+    AnalysePoints(*p.prepared, *p.characterisation, PointFrequencies::SweepOf(p.prepared->structure()),
+                  RunControl(jobs, nullptr, &progress), consume, workspace);
     const long long blocks = counter.Count().blocks;
     EXPECT_EQ(handedOn, points);
     EXPECT_LE(blocks, (jobs - 1) * (perWorkspace + 1) + (jobs == 1 ? 0 : 2));

@@ -1,8 +1,12 @@
 // The extended analysis, its options and the convergence command, run on the built korvane.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_korvane.h"
@@ -127,6 +131,47 @@ TEST(ExtendedCommandLine, ConvergeRecommendsCounts) {
   const ProcessResult missing = RunKorvane(folder, {"converge", folder.File("missing.iv")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("VELD Analysis: Cannot open the structure file"), std::string::npos);
+}
+
+// The most threads the process had at once while it ran (sampled from /proc every millisecond; the
+// workers of a parallel run live as long as the process, the threads of a sweep as long as the sweep).
+int MostThreads(pid_t child) {
+  int most = 0;
+  for (;;) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return most;
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator task("/proc/" + std::to_string(child) + "/task", error), end;
+         !error && task != end; task.increment(error)) {
+      ++count;
+    }
+    most = std::max(most, count);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST(ExtendedCommandLine, ConvergeRunsOnTheWorkersItIsGivenAndOnTheCoresItMayUse) {
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  int firstCpu = 0;
+  while (!CPU_ISSET(firstCpu, &mask)) ++firstCpu;
+  TemporaryFolder folder;
+  const std::string input = folder.File("f.iv");  // 201 points: long enough to be seen
+  WriteWholeFile(input, ReadWholeFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv"));
+  struct Case {
+    std::vector<std::string> arguments;
+    int onlyCpu;
+  };
+  // -j 1 on every core; every core of a process that may run on one.
+  for (const Case& c : {Case{{"converge", "-j", "1", input}, -1}, Case{{"converge", input}, firstCpu}}) {
+    SCOPED_TRACE(c.onlyCpu);
+    testing_support::ProcessLimits limits;
+    limits.onlyCpu = c.onlyCpu;
+    const pid_t child = testing_support::StartProgram(KORVANE_CLI_PATH, c.arguments, folder, limits);
+    EXPECT_LE(MostThreads(child), 2);  // one analysing
+    EXPECT_NE(ReadWholeFile(folder.File("stdout.txt")).find("\nRecommended: "), std::string::npos);
+  }
 }
 
 TEST(ExtendedCommandLine, TouchstoneCountsLineRecordsTheExtendedAnalysis) {

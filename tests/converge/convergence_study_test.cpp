@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "converge/point_sweep.h"
+#include "analysis/analyse_points.h"
 #include "model/structure.h"
 #include "post/pass_band.h"
 
@@ -30,7 +30,7 @@ TEST(ConvergenceStudy, LadderConvergesOnTheSevenCavityFilter) {
   CollectingMessageSink sink;
   std::vector<int> told;  // the basis counts of the rungs, as each was told
   const std::optional<ConvergenceStudy> study =
-      RunConvergenceStudy(Example("filter7.iv", 9.6, 10.4, 40), ConvergenceTolerance{}, 0, sink,
+      RunConvergenceStudy(Example("filter7.iv", 9.6, 10.4, 40), ConvergenceTolerance{}, RunControl(), sink,
                           [&](const StepResponse& step, const StepChange* change) {
                             told.push_back(step.counts.basis);
                             EXPECT_EQ(change == nullptr, told.size() == 1);
@@ -89,8 +89,9 @@ TEST(PointSweep, AnyNumberOfWorkersGivesTheSameBits) {
   options.counts = AnalysisCounts{20, 20000, 10};
   const std::optional<AnalysisSetup> setup = SetUpAnalysis(Example("filter5.iv", 9.0, 11.0, 30), options, sink);
   ASSERT_TRUE(setup);
-  const std::vector<PointResult> one = SweepAllPoints(*setup, 1);
-  const std::vector<PointResult> many = SweepAllPoints(*setup, 4);
+  const PointFrequencies sweep = PointFrequencies::SweepOf(setup->prepared.structure());
+  const std::vector<PointResult> one = AnalysePoints(*setup, sweep, RunControl(1));
+  const std::vector<PointResult> many = AnalysePoints(*setup, sweep, RunControl(4));
   ASSERT_EQ(one.size(), 31u);
   ASSERT_EQ(many.size(), one.size());
   for (std::size_t i = 0; i < one.size(); ++i) {

@@ -144,14 +144,14 @@ TEST(TwoPortJob, NothingIsWrittenOfASweepThatDidNotRunToItsEnd) {
   std::atomic<bool> cancel{false};
   long long seen = 0;
   RunHooks hooks;
-  hooks.cancel = &cancel;
   hooks.pointWritten = [&](long long point, const PointResult& result) {
     EXPECT_TRUE(result.fullTwoPort);
     seen = point + 1;
     if (point == 2) cancel = true;
   };
   CollectingMessageSink cancelled;
-  EXPECT_EQ(RunTwoPortAnalysisJob(input, DeriveOutputNames(input), Beside(input), progress, cancelled, &written, hooks),
+  EXPECT_EQ(RunTwoPortAnalysisJob(input, DeriveOutputNames(input), Beside(input),
+                                  RunControl(kAllCores, &cancel, &progress), cancelled, &written, hooks),
             0);
   EXPECT_EQ(seen, 3);
   EXPECT_FALSE(written);

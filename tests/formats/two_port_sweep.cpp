@@ -5,10 +5,9 @@
 #include <charconv>
 #include <sstream>
 
+#include "analysis/analyse_points.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
-#include "analysis/progress_observer.h"
-#include "analysis/sweep.h"
 
 namespace testing_support {
 
@@ -27,12 +26,13 @@ TwoPortSweep SweepTwoPort(const std::string& path) {
   EXPECT_TRUE(characterisation) << path;
   if (!characterisation) return sweep;
   korvane::FrequencyWorkspace workspace(*sweep.prepared);
-  korvane::NoProgress progress;
-  korvane::RunSweep(*sweep.prepared, *characterisation, workspace, progress,
-                    [&](long long, const korvane::PointResult& point) {
-                      sweep.points.push_back(point);
-                      return true;
-                    });
+  korvane::AnalysePoints(*sweep.prepared, *characterisation,
+                         korvane::PointFrequencies::SweepOf(sweep.prepared->structure()), korvane::RunControl(),
+                         [&](long long, const korvane::PointResult& point) {
+                           sweep.points.push_back(point);
+                           return true;
+                         },
+                         workspace);
   return sweep;
 }
 

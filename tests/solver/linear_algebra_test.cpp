@@ -52,7 +52,7 @@ Complex ProductElement(const Matrix& a, const Matrix& b, int n, int r, int s) {
 }
 
 // Factors m and returns one BEL for each row of zeros the factorisation counted. The
-// factorisation itself writes nothing: ringing the bell is the sweep's part.
+// factorisation itself writes nothing: ringing the bell is the front ends' part.
 std::string Factor(Matrix& m, int n, int permutation[], double* parity) {
   LuScratch scratch(kOrder);
   scratch.zeroRowCount = 0;

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,6 +145,12 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
       signal(SIGXFSZ, limits.sizeSignalIgnored ? SIG_IGN : SIG_DFL);
       const rlimit size{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    }
+    if (limits.onlyCpu >= 0) {
+      cpu_set_t mask;
+      CPU_ZERO(&mask);
+      CPU_SET(limits.onlyCpu, &mask);
+      if (sched_setaffinity(0, sizeof mask, &mask) != 0) _exit(126);
     }
     ExecProgram(program, arguments);
   }

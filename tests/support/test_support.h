@@ -106,6 +106,8 @@ struct ProcessLimits {
   bool sizeSignalIgnored = true;
   // The file standard output goes to ("/dev/full"); empty: stdout.txt of the folder.
   std::string standardOutput;
+  // The one CPU the child may run on (its affinity mask); -1: the parent's mask.
+  int onlyCpu = -1;
 };
 
 // A file to make in a test's folder: its name and content; the contents "<directory>" and "<fifo>"

@@ -73,7 +73,7 @@ struct StandInRun {
 
 StandInRun RunStandIn(const Fixture& f, korvane::SampleRange range, int jobs) {
   korvane::SampleRunOptions options;
-  options.jobs = jobs;
+  options.control = korvane::RunControl(jobs);
   const korvane::SampleRunResult result = korvane::RunSamples(
       f.nominal, f.plan, range, f.goals.goals.size(),
       [&](const StructureDescription& s) { return StandIn(f.nominal, s); }, options);
@@ -157,8 +157,7 @@ TEST(SampleRun, AStopLeavesTheSamplesDoneAndSaysSo) {
   std::atomic<bool> stop{false};
   std::atomic<long long> done{0};
   korvane::SampleRunOptions options;
-  options.jobs = 3;
-  options.stop = &stop;
+  options.control = korvane::RunControl(3, &stop);
   options.doneCount = &done;
   const korvane::SampleRunResult run = korvane::RunSamples(
       f.nominal, f.plan, {1, 1000}, f.goals.goals.size(),

@@ -68,7 +68,8 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
         "kinds whose sigma is given");
   }
   const GoalPlan points = PlanGoalPoints(goals, nominal);
-  const SampleAnalyser analyse = MakeSampleAnalyser(goals, points, study.plan.AllModeNumbers(), options.run);
+  const SampleAnalyser analyse = MakeSampleAnalyser(goals, points, study.plan.AllModeNumbers(), options.run,
+                                                     RunControl(options.jobs, stop));
 
   const SampleAnalysis nominalAnalysis = analyse(nominal);
   if (!nominalAnalysis.analysed) {
@@ -78,8 +79,7 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
   study.nominalWorst = nominalAnalysis.worst;
   study.range = options.shard ? ShardSamples(options.samples, *options.shard) : SampleRange{1, options.samples};
   SampleRunOptions run;
-  run.jobs = options.jobs;
-  run.stop = stop;
+  run.control = RunControl(options.jobs, stop);
   const std::string memory = SampleMemoryProblem(study.range.Size(), goals.goals.size());
   if (!memory.empty()) throw std::invalid_argument("samples = " + std::to_string(options.samples) + ": " + memory);
   SampleRunResult result = RunSamples(nominal, study.plan, study.range, goals.goals.size(), analyse, run);

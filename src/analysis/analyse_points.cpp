@@ -1,17 +1,26 @@
-#include "analysis/parallel_sweep.h"
+#include "analysis/analyse_points.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-#include "analysis/frequency_point.h"
 #include "analysis/workers.h"
 
 namespace korvane {
 
 namespace {
+
+// What the calling thread tells the observer before point n is handed on.
+void TellNext(const RunControl& control, long long n, long long lastPoint) {
+  if (control.progress != nullptr) control.progress->NextPoint(n, static_cast<int>(lastPoint));
+}
+
+void TellRowsOfZeros(const RunControl& control, long long n, int count) {
+  if (count > 0 && control.progress != nullptr) control.progress->RowsOfZeros(n, count);
+}
 
 // Points computed ahead of the point next to be handed on, per worker.
 constexpr int kWindowPerWorker = 4;
@@ -56,11 +65,12 @@ struct alignas(64) Slot {
 class SharedSweep {
  public:
   SharedSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
-              const std::atomic<bool>* cancel, int workers)
+              const PointFrequencies& frequencies, const RunControl& control, int workers)
       : prepared_(prepared),
         characterisation_(characterisation),
-        cancel_(cancel),
-        lastPoint_(prepared.structure().intervalCount),
+        frequencies_(frequencies),
+        control_(control),
+        lastPoint_(frequencies.size() - 1),
         window_(kWindowPerWorker * workers),
         slots_(static_cast<std::size_t>(window_)) {}
 
@@ -76,7 +86,7 @@ class SharedSweep {
     long long point = nextToTake_.load(std::memory_order_relaxed);
     for (;;) {
       if (point > lastPoint_ || stopped_.load(std::memory_order_relaxed)) return kNoneLeft;
-      if (forWorker && cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return kNoneLeft;
+      if (forWorker && control_.Cancelled()) return kNoneLeft;
       if (point >= nextToHandOn_.load(std::memory_order_acquire) + window_) return kWindowFull;
       if (nextToTake_.compare_exchange_weak(point, point + 1, std::memory_order_relaxed)) return point;
     }
@@ -85,7 +95,7 @@ class SharedSweep {
   // Computes a taken point with workspace into its slot and marks the slot as holding it.
   void Compute(long long point, FrequencyWorkspace& workspace) {
     Slot& slot = SlotOf(point);
-    slot.result = AnalysePoint(prepared_, characterisation_, SweepFrequency(prepared_.structure(), point), workspace);
+    slot.result = AnalysePoint(prepared_, characterisation_, frequencies_[point], workspace);
     slot.point.store(point, std::memory_order_seq_cst);
     wakeup_.Notify();
   }
@@ -118,18 +128,18 @@ class SharedSweep {
 
   // The calling thread's part: hands the points on in order, computing points itself with
   // workspace while the next one is not ready.
-  SweepOutcome HandOn(FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume) {
+  SweepOutcome HandOn(FrequencyWorkspace& workspace, const PointConsumer& consume) {
     struct StopOnExit {
       SharedSweep& sweep;
       ~StopOnExit() { sweep.Stop(); }
     } stopOnExit{*this};
     SweepOutcome outcome;
     for (long long n = 0; n <= lastPoint_; ++n) {
-      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+      if (control_.Cancelled()) {
         outcome.cancelled = true;
         break;
       }
-      progress.NextPoint(n, prepared_.structure().intervalCount);
+      TellNext(control_, n, lastPoint_);
       const Slot& slot = SlotOf(n);
       while (slot.point.load(std::memory_order_acquire) != n) {
         if (failed_.load(std::memory_order_relaxed)) return outcome;
@@ -142,7 +152,7 @@ class SharedSweep {
         wakeup_.WaitUntil(
             [&] { return slot.point.load(std::memory_order_seq_cst) == n || failed_.load(std::memory_order_seq_cst); });
       }
-      RingBell(slot.result.zeroRowCount);
+      TellRowsOfZeros(control_, n, slot.result.zeroRowCount);
       ++outcome.pointsDone;
       const bool keepGoing = consume(n, slot.result);
       nextToHandOn_.store(n + 1, std::memory_order_seq_cst);
@@ -165,7 +175,8 @@ class SharedSweep {
 
   const PreparedStructure& prepared_;
   const Characterisation& characterisation_;
-  const std::atomic<bool>* const cancel_;
+  const PointFrequencies& frequencies_;
+  const RunControl& control_;
   const long long lastPoint_;
   const int window_;
   std::vector<Slot> slots_;
@@ -176,21 +187,61 @@ class SharedSweep {
   Wakeup wakeup_;
 };
 
+// The loop on one worker: everything on the calling thread, in order.
+SweepOutcome AnalyseInOrder(const PreparedStructure& prepared, const Characterisation& characterisation,
+                            const PointFrequencies& frequencies, const RunControl& control,
+                            const PointConsumer& consume, FrequencyWorkspace& workspace) {
+  SweepOutcome outcome;
+  const long long lastPoint = frequencies.size() - 1;
+  for (long long n = 0; n <= lastPoint; ++n) {
+    if (control.Cancelled()) {
+      outcome.cancelled = true;
+      break;
+    }
+    TellNext(control, n, lastPoint);
+    const PointResult result = AnalysePoint(prepared, characterisation, frequencies[n], workspace);
+    TellRowsOfZeros(control, n, result.zeroRowCount);
+    ++outcome.pointsDone;
+    if (!consume(n, result)) {
+      outcome.stoppedByConsumer = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
 }  // namespace
 
-SweepOutcome RunParallelSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
-                              FrequencyWorkspace& workspace, ProgressObserver& progress, const PointConsumer& consume,
-                              const std::atomic<bool>* cancel, int workers) {
-  SharedSweep sweep(prepared, characterisation, cancel, workers);
+SweepOutcome AnalysePoints(const PreparedStructure& prepared, const Characterisation& characterisation,
+                           PointFrequencies frequencies, const RunControl& control, const PointConsumer& consume,
+                           FrequencyWorkspace& workspace) {
+  const int workers = static_cast<int>(std::min<long long>(control.Workers(), frequencies.size()));
+  if (workers <= 1) return AnalyseInOrder(prepared, characterisation, frequencies, control, consume, workspace);
+  SharedSweep sweep(prepared, characterisation, frequencies, control, workers);
   SweepOutcome outcome;
   RunOnWorkers(workers, [&](int worker) {
     if (worker == 0) {
-      outcome = sweep.HandOn(workspace, progress, consume);
+      outcome = sweep.HandOn(workspace, consume);
     } else {
       sweep.Work();
     }
   });
   return outcome;
+}
+
+std::vector<PointResult> AnalysePoints(const AnalysisSetup& setup, PointFrequencies frequencies,
+                                       const RunControl& control) {
+  std::vector<PointResult> results;
+  results.reserve(static_cast<std::size_t>(frequencies.size()));
+  if (frequencies.size() == 0) return results;
+  FrequencyWorkspace workspace(setup.prepared);
+  AnalysePoints(setup.prepared, *setup.characterisation, frequencies, control,
+                [&](long long, const PointResult& result) {
+                  results.push_back(result);
+                  return true;
+                },
+                workspace);
+  return results;
 }
 
 }  // namespace korvane
