@@ -19,6 +19,7 @@
 #include "base/file_identity.h"
 #include "cli/safe_paths.h"
 #include "cli/warning_sink.h"
+#include "design/optimisation_study.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
@@ -164,27 +165,19 @@ int RunOptimizeCommand(int argc, char** argv) {
   }
   StandardErrorSink sink(request.structurePath);
   StructureDescription nominal;
-  if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
-    return kExitFailed;
+  if (!ReadStructureFile(request.structurePath, nominal, sink)) return kExitFailed;
+  OptimisationRefusal refusal;
+  std::optional<OptimisationStudy> study = PlanOptimisationStudy(
+      nominal, *reading.goals, request.goalsPath, request.run, korvane::RunControl(request.analysis.jobs), refusal);
+  for (const Message& message : refusal.structureMessages) sink.Report(message);
+  for (const GoalsProblem& problem : refusal.goalsProblems) {
+    std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
   }
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
-  if (!problems.empty()) {
-    for (const GoalsProblem& problem : problems) std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
-    return kExitFailed;
-  }
-  StructureOptimisationPlan plan;
-  std::vector<std::string> notes;
-  std::string error;
-  const bool planned =
-      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run,
-                                korvane::RunControl(request.analysis.jobs));
-  for (const std::string& note : notes)
+  if (!study) return kExitFailed;
+  for (const std::string& note : study->notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
-  if (!planned) {
-    const long long line = reading.goals->vary ? reading.goals->vary->lines.table : 0;
-    std::cerr << kPrefix << "error: " << GoalsProblem{request.goalsPath, line, error}.Describe() << "\n";
-    return kExitFailed;
-  }
+  const StructureOptimisationPlan& plan = study->plan;
+  std::string error;
 
   const auto start = std::chrono::steady_clock::now();
   InterruptionGuard watch;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_setup.h"
+#include "design/optimisation_study.h"
 #include "design/structure_optimisation.h"
 #include "goals/goals_check.h"
 #include "python/goals_argument.h"
@@ -51,16 +52,18 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   const RunOptions run = RunOptionsFrom(extended, counts);
   const GoalsArgument goals = GoalsFrom(goalsArgument);
   const StructureDescription nominal = structure.Description();
-  CollectingMessageSink sink;
-  if (!CheckStructureForRun(nominal, run, sink)) ThrowRefused(RefusedAt::kStructure, sink);
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);
-  if (!problems.empty()) RefuseGoalsProblems(problems);
-  design::StructureOptimisationPlan plan;
-  std::vector<std::string> notes;
+  design::OptimisationRefusal refusal;
+  const std::optional<design::OptimisationStudy> study =
+      design::PlanOptimisationStudy(nominal, goals.goals, goals.name, run, RunControl(workers), refusal);
+  if (!refusal.structureMessages.empty()) {
+    CollectingMessageSink sink;
+    sink.messages = refusal.structureMessages;
+    ThrowRefused(RefusedAt::kStructure, sink);
+  }
+  if (!study) RefuseGoalsProblems(refusal.goalsProblems);
+  IssueWarnings("AnalysisWarning", study->notes);
+  const design::StructureOptimisationPlan& plan = study->plan;
   std::string error;
-  const bool planned = design::PlanStructureOptimisation(nominal, goals.goals, plan, notes, error, run, RunControl(workers));
-  IssueWarnings("AnalysisWarning", notes);
-  if (!planned) throw py::value_error(GoalsProblem{goals.name, 0, error}.Describe());
 
   design::StructureOptimisationResult result;
   bool optimised = false;
