@@ -32,7 +32,6 @@ constexpr const char* kPrefix = "korvane design: ";
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kLongestTitle = 98;
 
 // Reads a whole decimal number; false for anything else.
 bool ReadNumber(std::string_view text, double& value) {
@@ -92,17 +91,6 @@ bool MakeRequirements(const DesignRequest& request, FilterRequirements& requirem
     return false;
   }
   return true;
-}
-
-// The command that analyses the written file as designed.
-std::string AnalyseCommand(const DesignCounts& counts, const std::string& output) {
-  const std::string command = "korvane " + AnalyseOptionsText(counts);
-  const std::string name = std::filesystem::path(output).filename().string();
-  const std::string prefix = "Analyse as designed: ";
-  if (prefix.size() + command.size() + name.size() > static_cast<std::size_t>(kLongestTitle)) {
-    return command + "THIS_FILE.iv";
-  }
-  return command + name;
 }
 
 // The folder the output goes into must exist and be writable: checked before the design runs.
@@ -211,7 +199,7 @@ int RunDesignCommand(int argc, char** argv) {
   context.guideName = guideName;
   context.outputPath = request.output;
   context.counts = run.counts;
-  context.analyseCommand = AnalyseCommand(run.counts, request.output);
+  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, request.output);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
   const ReplacementOutcome written =
       ReplaceFileWith(request.output, DesignStructureText(requirements, context, outcome.geometry));

@@ -31,9 +31,6 @@ namespace {
 
 using namespace korvane::design;
 
-// The longest title line of a structure file.
-constexpr std::size_t kLongestTitle = 98;
-
 struct DesignResult {
   StructureObject structure;
   std::string report;
@@ -130,11 +127,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   context.guideName = FindStandardGuide(guide) ? guide : "guide";
   context.outputPath = fileName;
   context.counts = run.counts;
-  const std::string command = "korvane " + AnalyseOptionsText(run.counts);
-  const std::string name = std::filesystem::path(fileName).filename().string();
-  context.analyseCommand = std::string("Analyse as designed: ").size() + command.size() + name.size() > kLongestTitle
-                               ? command + "THIS_FILE.iv"
-                               : command + name;
+  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, fileName);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
   const std::string text = DesignStructureText(requirements, context, result->outcome.geometry);
   CollectingMessageSink sink;

@@ -1,8 +1,10 @@
 #include "design/design_report.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "base/number_text.h"
+#include "design/design_counts.h"
 
 namespace korvane::design {
 
@@ -65,6 +67,17 @@ std::string TitleLine(std::string text) {
 }
 
 }  // namespace
+
+std::string AnalyseAsDesignedCommand(const DesignCounts& counts, const std::string& outputPath) {
+  // The longest title line of a structure file, which the command's title line must fit.
+  constexpr std::size_t kLongestTitle = 98;
+  const std::string command = "korvane " + AnalyseOptionsText(counts);
+  const std::string name = std::filesystem::path(outputPath).filename().string();
+  if (std::string("Analyse as designed: ").size() + command.size() + name.size() > kLongestTitle) {
+    return command + "THIS_FILE.iv";
+  }
+  return command + name;
+}
 
 void DesignTitles(const FilterRequirements& requirements, const DesignReportContext& context,
                   std::string (&titles)[3]) {

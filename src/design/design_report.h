@@ -3,10 +3,15 @@
 #include <ostream>
 #include <string>
 
+#include "design/design_counts.h"
 #include "design/design_file.h"
 #include "design/filter_design.h"
 
 namespace korvane::design {
+
+// The command that analyses the file written at outputPath as designed with counts ("korvane --extended
+// NAME.iv"), for the report and the file's title line; with THIS_FILE.iv for a name too long for a title.
+std::string AnalyseAsDesignedCommand(const DesignCounts& counts, const std::string& outputPath);
 
 // What the report of `korvane design` states besides the outcome.
 struct DesignReportContext {
