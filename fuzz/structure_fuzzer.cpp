@@ -128,7 +128,7 @@ int CheckRun(const std::string& input, bool read, const StructureDescription& st
   lastMessage.clear();
   CountingSink sink;
   CountingProgress dc;
-  const int result = AnalyzeStructure(workspace.structurePath, workspace.resultsPath, dc, sink, nullptr, {}, options);
+  const int result = AnalyseStructure(workspace.structurePath, workspace.resultsPath, dc, sink, nullptr, {}, options);
   const std::string results = ReadWholeFile(workspace.resultsPath);
   const std::string where = std::string(" (") + path + ")";
 

@@ -122,7 +122,7 @@ double FastSweepToleranceFrom(bool fastSweep, const py::object& tolerance) {
   return value;
 }
 
-py::object Analyze(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
+py::object Analyse(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
                    const py::object& counts, bool fastSweep, const py::object& fastSweepTolerance, double roughness) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
@@ -246,7 +246,7 @@ std::string Repr(const ResultObject& r) {
   return text;
 }
 
-constexpr const char* kAnalyzeDoc = R"(Analyses the structure and returns its korvane.Result.
+constexpr const char* kAnalyseDoc = R"(Analyses the structure and returns its korvane.Result.
 
 analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None, fast_sweep=False,
         fast_sweep_tolerance=None, roughness=0.0)
@@ -355,10 +355,10 @@ void RegisterAnalysis(py::module_& module) {
       },
       "The pass band of the response (korvane.pass_band of its columns), or None.");
 
-  module.def("analyze", &Analyze, py::arg("structure"), py::arg("jobs") = py::none(),
+  module.def("analyze", &Analyse, py::arg("structure"), py::arg("jobs") = py::none(),
              py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
              py::arg("fast_sweep") = false, py::arg("fast_sweep_tolerance") = py::none(), py::arg("roughness") = 0.0,
-             kAnalyzeDoc);
+             kAnalyseDoc);
 }
 
 }  // namespace korvane::python

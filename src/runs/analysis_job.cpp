@@ -23,7 +23,7 @@ int RunAnalysisJob(const std::string& structurePath, const OutputNames& outputs,
   if (!CreateResultsFile(results, outputs.results, sink)) return 0;
   ReplacementFile groupDelay;
   if (!OpenGroupDelayFile(groupDelay, outputs.groupDelay, sink)) return 0;
-  const int result = AnalyzeStructureInto(structurePath, results, control, sink, outcome, hooks, options);
+  const int result = AnalyseStructureInto(structurePath, results, control, sink, outcome, hooks, options);
   if (!FinishResultsFile(results, sink)) return 0;
   if (older && !ReplacesOlderResults(outcome, result)) return result;
   if (!FinishGroupDelayFile(groupDelay, GroupDelayTextOf(results.replacement.temporaryPath()), sink)) return 0;

@@ -70,7 +70,7 @@ int RunToFile(const std::function<bool(StructureDescription&)>& read, const std:
 
 }  // namespace
 
-int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, const RunControl& control,
+int AnalyseStructureInto(const std::string& structurePath, ResultsFile& results, const RunControl& control,
                          MessageSink& sink, AnalysisReport& report, const RunHooks& hooks, const RunOptions& options) {
   return Run([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
              results, control, sink, report, hooks, options);
@@ -86,13 +86,13 @@ bool OlderResultsAt(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
+int AnalyseStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
                      MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return RunToFile([&](StructureDescription& structure) { return ReadStructureFile(structurePath, structure, sink); },
                    resultsPath, control, sink, report, hooks, options);
 }
 
-int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
+int AnalyseStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
                          MessageSink& sink, AnalysisReport* report, const RunHooks& hooks, const RunOptions& options) {
   return RunToFile([&](StructureDescription& structure) { return ReadStructureText(structureText, structure, sink); },
                    resultsPath, control, sink, report, hooks, options);

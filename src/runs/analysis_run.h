@@ -40,19 +40,19 @@ struct RunHooks {
 // default path or the extended analysis (analysis/run_options.h).
 // The new file replaces the one at resultsPath only when complete, and only as ReplacesOlderResults
 // says; a file that cannot be written leaves the older one as it was.
-int AnalyzeStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
+int AnalyseStructure(const std::string& structurePath, const std::string& resultsPath, const RunControl& control,
                      MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                      const RunOptions& options = {});
 
 // The same for the text of a structure file held in memory: the same results file and messages as
 // the file with that text.
-int AnalyzeStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
+int AnalyseStructureText(std::string_view structureText, const std::string& resultsPath, const RunControl& control,
                          MessageSink& sink, AnalysisReport* report = nullptr, const RunHooks& hooks = {},
                          const RunOptions& options = {});
 
-// The run of AnalyzeStructure into results, created by the caller and left open: the caller finishes
+// The run of AnalyseStructure into results, created by the caller and left open: the caller finishes
 // it, and decides whether it replaces an older file (ReplacesOlderResults). report is reset first.
-int AnalyzeStructureInto(const std::string& structurePath, ResultsFile& results, const RunControl& control,
+int AnalyseStructureInto(const std::string& structurePath, ResultsFile& results, const RunControl& control,
                          MessageSink& sink, AnalysisReport& report, const RunHooks& hooks = {},
                          const RunOptions& options = {});
 

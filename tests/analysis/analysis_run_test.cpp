@@ -69,7 +69,7 @@ RunOutcome Analyze(const std::string& structureText) {
   DrawnProgress progress(dc, 30, 40, 430, 340);
   MessageRecorder recorder;
   RunOutcome run;
-  run.result = AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder);
+  run.result = AnalyseStructure(folder.File("s.iv"), folder.File("s.spv"), progress, recorder);
   run.results = ReadWholeFile(folder.File("s.spv"));
   run.drawn = dc.drawn;
   run.messages = recorder.messages();
@@ -269,7 +269,7 @@ TEST(AnalysisRun, ResultsFileThatCannotBeCreatedStopsTheRun) {
   MessageRecorder recorder;
   AnalysisReport report;
   const std::string resultsPath = folder.File("missing/s.spv");
-  EXPECT_EQ(AnalyzeStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, progress, recorder,
+  EXPECT_EQ(AnalyseStructure(testing_support::TestDataPath("golden/filter3_sym.iv"), resultsPath, progress, recorder,
                              &report),
             0);
   EXPECT_FALSE(report.resultsFileCreated);
@@ -325,8 +325,8 @@ TEST(AnalysisRun, TextInMemoryWritesTheResultsFileOfTheSameFile) {
     TemporaryFolder folder;
     NoProgress progress;
     MessageRecorder recorder;
-    ASSERT_EQ(AnalyzeStructure(path, folder.File("file.spv"), progress, recorder), 1);
-    ASSERT_EQ(AnalyzeStructureText(ReadWholeFile(path), folder.File("text.spv"), progress, recorder), 1);
+    ASSERT_EQ(AnalyseStructure(path, folder.File("file.spv"), progress, recorder), 1);
+    ASSERT_EQ(AnalyseStructureText(ReadWholeFile(path), folder.File("text.spv"), progress, recorder), 1);
     EXPECT_TRUE(recorder.messages().empty());
     const std::string fromFile = ReadWholeFile(folder.File("file.spv"));
     EXPECT_FALSE(fromFile.empty());
@@ -357,7 +357,7 @@ TEST(AnalysisRun, CancellationStopsTheSweepBeforeTheNextPoint) {
     if (point == 2) cancel = true;
   };
   AnalysisReport report;
-  EXPECT_EQ(AnalyzeStructure(folder.File("s.iv"), folder.File("s.spv"), RunControl(kAllCores, &cancel, &progress),
+  EXPECT_EQ(AnalyseStructure(folder.File("s.iv"), folder.File("s.spv"), RunControl(kAllCores, &cancel, &progress),
                              recorder, &report, hooks),
             0);
   EXPECT_TRUE(report.cancelled);

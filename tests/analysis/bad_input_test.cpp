@@ -122,7 +122,7 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
   DrawnProgress progress(dc, 0, 0, 400, 300);
   MessageRecorder recorder;
 
-  const int result = AnalyzeStructure(structurePath, resultsPath, progress, recorder);
+  const int result = AnalyseStructure(structurePath, resultsPath, progress, recorder);
   EXPECT_EQ(result, expected.result);
   EXPECT_EQ(Describe(recorder.messages()), Describe(expected.messages));
 
@@ -155,7 +155,7 @@ void CheckRun(const std::string& structurePath, const Expectation& expected) {
     RecordingDrawingContext textDc;
     DrawnProgress textProgress(textDc, 0, 0, 400, 300);
     MessageRecorder textRecorder;
-    EXPECT_EQ(AnalyzeStructureText(text, output.File("text.spv"), textProgress, textRecorder), result);
+    EXPECT_EQ(AnalyseStructureText(text, output.File("text.spv"), textProgress, textRecorder), result);
     EXPECT_EQ(ReadWholeFile(output.File("text.spv")), results);
     EXPECT_EQ(textRecorder.messages(), recorder.messages());
     EXPECT_EQ(textDc.drawn, dc.drawn);
@@ -266,7 +266,7 @@ std::string ResultsOf(const std::string& path) {
   TemporaryFolder output;
   NoProgress progress;
   MessageRecorder recorder;
-  EXPECT_EQ(AnalyzeStructure(path, output.File("out.spv"), progress, recorder), 1) << path;
+  EXPECT_EQ(AnalyseStructure(path, output.File("out.spv"), progress, recorder), 1) << path;
   EXPECT_TRUE(recorder.messages().empty()) << path;
   return ReadWholeFile(output.File("out.spv"));
 }

@@ -46,7 +46,7 @@ void ExpectSamePoint(const PointResult& a, const PointResult& b, long long n) {
 std::string RunToFile(const std::string& structurePath, const std::string& resultsPath) {
   NoProgress progress;
   CollectingMessageSink sink;
-  EXPECT_EQ(AnalyzeStructure(structurePath, resultsPath, progress, sink), 1) << structurePath;
+  EXPECT_EQ(AnalyseStructure(structurePath, resultsPath, progress, sink), 1) << structurePath;
   EXPECT_TRUE(sink.messages.empty()) << structurePath;
   return ReadWholeFile(resultsPath);
 }

@@ -83,7 +83,7 @@ RunRecord RunOnJobs(const std::string& structurePath, int jobs, std::atomic<bool
     run.calls.push_back({'w', point, std::this_thread::get_id()});
     if (cancel != nullptr && point == cancelAfter) cancel->store(true);
   };
-  run.result = AnalyzeStructure(structurePath, folder.File("out.spv"), RunControl(jobs, cancel, &progress), sink,
+  run.result = AnalyseStructure(structurePath, folder.File("out.spv"), RunControl(jobs, cancel, &progress), sink,
                                 &run.report, hooks);
   run.results = ReadWholeFile(folder.File("out.spv"));
   run.messages = sink.messages;

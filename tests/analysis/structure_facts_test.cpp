@@ -88,7 +88,7 @@ TEST(CutoffWarning, CountsThePointsWhoseTransmissionTheAnalysisFindsCutOff) {
 
     testing_support::TemporaryFolder folder;
     NoProgress progress;
-    ASSERT_EQ(AnalyzeStructureText(text, folder.File("f.spv"), progress, sink), 1);
+    ASSERT_EQ(AnalyseStructureText(text, folder.File("f.spv"), progress, sink), 1);
     std::istringstream results(testing_support::ReadWholeFile(folder.File("f.spv")));
     std::string line;
     for (int i = 0; i < 5; ++i) std::getline(results, line);

@@ -99,7 +99,7 @@ TEST(DesignAcceptance, SynthesisedInverterIsWhatTheIrisAloneGivesInAResultsFile)
       testing_support::WriteWholeFile(structure, FormatFilterStructure(iris, settings));
       korvane::NoProgress progress;
       korvane::CollectingMessageSink sink;
-      ASSERT_EQ(korvane::AnalyzeStructure(structure, results, progress, sink, nullptr, {}, RunOptionsFor(counts)), 1)
+      ASSERT_EQ(korvane::AnalyseStructure(structure, results, progress, sink, nullptr, {}, RunOptionsFor(counts)), 1)
           << counts.extended;
       double fields[4];
       FirstResultsLine(testing_support::ReadWholeFile(results), fields);
