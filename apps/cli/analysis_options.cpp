@@ -6,6 +6,8 @@
 
 #include "model/extended_counts.h"
 
+namespace korvane::cli {
+
 void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress display on the terminal");
   app.add_option("-j,--jobs", options.jobs,
@@ -76,3 +78,5 @@ bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run,
   run.counts = counts;
   return true;
 }
+
+}  // namespace korvane::cli

@@ -8,6 +8,8 @@
 
 #include "analysis/workers.h"
 
+namespace korvane::cli {
+
 // The options that concern an analysis, accepted alike by every command that analyses.
 struct AnalysisOptions {
   bool quiet = false;             // no progress display on the terminal
@@ -32,3 +34,5 @@ void AddFastSweepOptions(CLI::App& app, AnalysisOptions& options);
 // within the extended analysis's ceilings with K at least B and M; --fast-sweep-tolerance without
 // --fast-sweep, or a tolerance outside 1e-12 .. 0.1.
 bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run, std::ostream& err);
+
+}  // namespace korvane::cli

@@ -27,6 +27,8 @@
 #include "cli/warning_sink.h"
 #include "runs/structure_check.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
@@ -341,3 +343,5 @@ int RunBatch(const BatchRequest& request) {
   if (status >= 0) return status;
   return allComplete && messageCount == 0 ? kExitSuccess : kExitAnalysisFailed;
 }
+
+}  // namespace korvane::cli

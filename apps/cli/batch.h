@@ -9,6 +9,8 @@
 #include "cli/plot_options.h"
 #include "cli/two_port_options.h"
 
+namespace korvane::cli {
+
 // What the command line asks of one run of the tool.
 struct BatchRequest {
   std::vector<std::string> structureFiles;
@@ -41,3 +43,5 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
 // quiet) the progress display and a line for each complete file. SIGINT or SIGTERM stops the sweep
 // at the next point, keeps the points written and their group delay, and ends the batch.
 int RunBatch(const BatchRequest& request);
+
+}  // namespace korvane::cli

@@ -11,6 +11,8 @@
 #include "cli/safe_paths.h"
 #include "runs/structure_check.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane check: ";
@@ -49,3 +51,5 @@ int RunCheckCommand(int argc, char** argv) {
   std::cout << std::flush;
   return allClean ? kExitSuccess : kExitAnalysisFailed;
 }
+
+}  // namespace korvane::cli

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+namespace korvane::cli {
+
 CLI::Validator FiniteNumber() {
   const auto check = [](std::string& text) -> std::string {
     double value = 0.0;
@@ -29,3 +31,5 @@ int ParseCommandArguments(CLI::App& app, int argc, char** argv, std::string_view
   }
   return -1;
 }
+
+}  // namespace korvane::cli

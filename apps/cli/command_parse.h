@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvane::cli {
+
 // Parses a command's arguments with app. Returns -1 when the command is to go on; 0 after --help
 // (the help on standard output); 2 after a usage error, written to standard error as
 // "PREFIXwhat is wrong" and "PREFIXrun 'korvane COMMAND --help' for the usage".
@@ -15,3 +17,5 @@ CLI::Validator FiniteNumber();
 std::string GivenText(const CLI::Option& option);
 
 int ParseCommandArguments(CLI::App& app, int argc, char** argv, std::string_view prefix, std::string_view command);
+
+}  // namespace korvane::cli

@@ -9,6 +9,8 @@
 #include "cli/plot_command.h"
 #include "cli/tolerance_command.h"
 
+namespace korvane::cli {
+
 // Each command's entry point is declared in the header of its own file.
 
 const std::vector<Command>& Commands() {
@@ -34,3 +36,5 @@ const Command* FindCommand(std::string_view name) {
   }
   return nullptr;
 }
+
+}  // namespace korvane::cli

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace korvane::cli {
+
 // A command of the tool, run as `korvane NAME [OPTIONS] ARGS...` when NAME is the first argument.
 // A structure file that has a command's name is given as ./NAME.
 struct Command {
@@ -16,3 +18,5 @@ const std::vector<Command>& Commands();
 
 // The command called name, or nullptr.
 const Command* FindCommand(std::string_view name);
+
+}  // namespace korvane::cli

@@ -16,6 +16,8 @@
 #include "converge/convergence_study.h"
 #include "model/structure.h"
 
+namespace korvane::cli {
+
 namespace {
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -141,3 +143,5 @@ int RunConvergeCommand(int argc, char** argv) {
   }
   return allRecommended && !failed ? kExitSuccess : kExitAnalysisFailed;
 }
+
+}  // namespace korvane::cli

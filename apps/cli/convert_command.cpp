@@ -17,6 +17,8 @@
 #include "model/structure_source.h"
 #include "model/structure_text.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane convert: ";
@@ -78,3 +80,5 @@ int RunConvertCommand(int argc, char** argv) {
   if (!korvane::WriteOutputFile(out, *converted, "converted file", sink)) return kExitAnalysisFailed;
   return kExitSuccess;
 }
+
+}  // namespace korvane::cli

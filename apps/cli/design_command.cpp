@@ -22,6 +22,8 @@
 #include "design/guide_wavelength.h"
 #include "design/standard_guides.h"
 
+namespace korvane::cli {
+
 namespace {
 
 using namespace korvane::design;
@@ -212,3 +214,5 @@ int RunDesignCommand(int argc, char** argv) {
   PrintDesignReport(std::cout, requirements, outcome, context);
   return outcome.interrupted || watch.interrupted() ? watch.exitStatus() : kExitSuccess;
 }
+
+}  // namespace korvane::cli

@@ -21,6 +21,8 @@
 #include "model/structure.h"
 #include "model/structure_writer.h"
 
+namespace korvane::cli {
+
 namespace {
 
 using namespace korvane::extract;
@@ -218,3 +220,5 @@ int RunExtractCommand(int argc, char** argv) {
   }
   return kExitSuccess;
 }
+
+}  // namespace korvane::cli

@@ -6,6 +6,8 @@
 #include "base/number_text.h"
 #include "post/pass_band.h"
 
+namespace korvane::cli {
+
 namespace {
 
 // 20 log10 of a magnitude, an exact zero taken as the smallest normal double (as the results file does).
@@ -42,3 +44,5 @@ std::string FileSummary::Line(const std::string& file, double seconds, const std
   }
   return line + "\n";
 }
+
+}  // namespace korvane::cli

@@ -5,6 +5,8 @@
 
 #include "analysis/frequency_point.h"
 
+namespace korvane::cli {
+
 // The line the command-line tool prints on a terminal after each complete analysis:
 // "FILE: P points in 0.42 s -> NAME.spv, NAME.gdv", then, when the response has one, the pass band
 // (post/pass_band.h) and its return loss between its reflection minima, as the plot's summary.
@@ -24,3 +26,5 @@ class FileSummary {
   std::vector<double> transmissionDb_;
   std::vector<double> reflectionDb_;
 };
+
+}  // namespace korvane::cli

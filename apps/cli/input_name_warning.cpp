@@ -2,6 +2,8 @@
 
 #include "model/structure_source.h"
 
+namespace korvane::cli {
+
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -16,3 +18,5 @@ std::string NameWarningLine(const std::string& file, const std::string& results,
          ": the name does not end in .iv, and the outputs are named by replacing its last three characters: " +
          results + " and " + groupDelay + "\n";
 }
+
+}  // namespace korvane::cli

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace korvane::cli {
+
 namespace {
 
 // Written by the handler only; both are lock-free, so the handler may write them.
@@ -49,3 +51,5 @@ int InterruptionGuard::Signal() { return interruptingSignal; }
 int InterruptionGuard::exitStatus() const { return InterruptedExitStatus(Signal()); }
 
 int InterruptedExitStatus(int signal) { return 128 + signal; }
+
+}  // namespace korvane::cli

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace korvane::cli {
+
 // Interruption of the command-line tool by SIGINT or SIGTERM: while a guard exists, the first such
 // signal sets a flag that the sweep reads before every point (the analysis's cancellation) and that
 // the tool reads between its steps; a second one ends the process at once, as without the guard.
@@ -25,3 +27,5 @@ class InterruptionGuard {
 
 // The exit status after an interruption by signal: 128 + its number (130 after SIGINT, 143 after SIGTERM).
 int InterruptedExitStatus(int signal);
+
+}  // namespace korvane::cli

@@ -16,6 +16,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+namespace korvane::cli {
+
 namespace {
 
 int Run(int argc, char** argv) {
@@ -30,12 +32,14 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+}  // namespace korvane::cli
+
 int main(int argc, char** argv) {
   korvane::IgnoreFileSizeSignal();
   std::ios::sync_with_stdio(true);
-  int status = kExitAnalysisFailed;
+  int status = korvane::cli::kExitAnalysisFailed;
   try {
-    status = Run(argc, argv);
+    status = korvane::cli::Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // A request the checks let through that the machine's memory still cannot meet.
     std::cerr << "korvane: error: out of memory: the request needs more memory than the machine can give\n";

@@ -27,6 +27,8 @@
 #include "model/structure.h"
 #include "model/structure_writer.h"
 
+namespace korvane::cli {
+
 namespace {
 
 using namespace korvane;
@@ -217,3 +219,5 @@ int RunOptimizeCommand(int argc, char** argv) {
   std::cout << "\n";
   return stopped ? watch.exitStatus() : kExitSuccess;
 }
+
+}  // namespace korvane::cli

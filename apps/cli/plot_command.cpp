@@ -15,6 +15,8 @@
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kPrefix = "korvane: ";
@@ -91,3 +93,5 @@ int RunPlotCommand(int argc, char** argv) {
   }
   return status;
 }
+
+}  // namespace korvane::cli

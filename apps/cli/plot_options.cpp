@@ -11,6 +11,8 @@
 #include "plot/plot_application.h"
 #include "formats/touchstone_writer.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
@@ -103,3 +105,5 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   }
   return true;
 }
+
+}  // namespace korvane::cli

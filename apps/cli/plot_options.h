@@ -9,6 +9,8 @@
 #include "analysis/two_port_response.h"
 #include "plot/page_format.h"
 
+namespace korvane::cli {
+
 // The options that ask for pictures of the response: accepted after an analysis (--plot, --plot-file)
 // and by the plot command (-o).
 struct PlotOptions {
@@ -46,3 +48,5 @@ std::string ResultsPlotPath(const PlotOptions& options, const std::string& path)
 // returns true when the page was written.
 bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structurePath,
                        const korvane::OutputNames& outputs, const korvane::TwoPortResponse& twoPort = {});
+
+}  // namespace korvane::cli

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace korvane::cli {
+
 namespace {
 
 // What kind of file a status describes, for a message.
@@ -61,3 +63,5 @@ bool CheckInputPaths(const std::vector<std::string>& paths, const char* prefix, 
 bool CheckOutputPaths(const std::vector<std::string>& paths, const char* prefix, std::ostream& err) {
   return CheckPaths(paths, WhyNotAnOutput, "output file", prefix, err);
 }
+
+}  // namespace korvane::cli

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane::cli {
+
 // Which paths the command-line tool reads and writes. An input must be a regular file or a
 // symbolic link to one, an output that exists a regular file (or a link to one); anything else (a
 // device, a FIFO, a socket, a directory, "-" for a standard stream) is refused before anything is
@@ -23,3 +25,5 @@ bool CheckInputPaths(const std::vector<std::string>& paths, const char* prefix, 
 
 // The same for outputs: "PREFIX the output file 'PATH' WHY".
 bool CheckOutputPaths(const std::vector<std::string>& paths, const char* prefix, std::ostream& err);
+
+}  // namespace korvane::cli

@@ -38,6 +38,8 @@
 #include "tolerance/tolerance_report.h"
 #include "tolerance/tolerance_run.h"
 
+namespace korvane::cli {
+
 namespace {
 
 using namespace korvane;
@@ -484,3 +486,5 @@ int RunToleranceCommand(int argc, char** argv) {
   }
   return status;
 }
+
+}  // namespace korvane::cli

@@ -6,6 +6,8 @@
 #include "base/file_identity.h"
 #include "cli/safe_paths.h"
 
+namespace korvane::cli {
+
 namespace {
 
 constexpr const char* kUsagePrefix = "korvane: ";
@@ -88,3 +90,5 @@ bool PlanTwoPortOutputs(const TwoPortOptions& options, const std::vector<std::st
   }
   return true;
 }
+
+}  // namespace korvane::cli

@@ -8,6 +8,8 @@
 #include "runs/analysis_job.h"
 #include "runs/two_port_job.h"
 
+namespace korvane::cli {
+
 // The options that ask for the full 2-port of each analysis.
 struct TwoPortOptions {
   bool touchstone = false;  // --touchstone: NAME.s2p beside each input
@@ -26,3 +28,5 @@ void AddTwoPortOptions(CLI::App& app, TwoPortOptions& options);
 bool PlanTwoPortOutputs(const TwoPortOptions& options, const std::vector<std::string>& inputs,
                         const std::vector<korvane::OutputNames>& outputs, const std::vector<std::string>& otherOutputs,
                         std::vector<korvane::TwoPortOutputs>& planned, std::ostream& err);
+
+}  // namespace korvane::cli

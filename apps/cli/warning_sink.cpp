@@ -7,6 +7,8 @@
 #include "runs/structure_check.h"
 #include "base/message_box.h"
 
+namespace korvane::cli {
+
 CommandLineSink::CommandLineSink(std::string file, std::ostream& warnings, std::function<void()> before,
                                  bool writeWarnings)
     : file_(std::move(file)), warnings_(warnings), before_(std::move(before)), writeWarnings_(writeWarnings) {}
@@ -32,3 +34,5 @@ void WriteWarningLine(std::ostream& out, const std::string& file, const korvane:
   if (warning.line > 0) out << "line " << warning.line << ": ";
   out << warning.text << "\n" << std::flush;
 }
+
+}  // namespace korvane::cli

@@ -7,6 +7,8 @@
 
 #include "base/message_sink.h"
 
+namespace korvane::cli {
+
 // The command-line tool's sink: message boxes go to the platform's message-box service (the line
 // "caption: text" on standard error), each followed by its note ("korvane: note: FILE: ...", where
 // the message has facts that its text leaves out), warnings are written as "korvane: warning: FILE: line N: text"
@@ -41,3 +43,5 @@ class StandardErrorSink final : public korvane::MessageSink {
 
 // Writes one warning line as CommandLineSink does.
 void WriteWarningLine(std::ostream& out, const std::string& file, const korvane::Warning& warning);
+
+}  // namespace korvane::cli
