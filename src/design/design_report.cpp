@@ -116,6 +116,16 @@ void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements
   out << Padded("worst return loss in " + band + " GHz", 40)
       << Padded(FixedNumberText(outcome.synthesised.worstReturnLossDb, 2) + " dB", 24)
       << FixedNumberText(outcome.final.worstReturnLossDb, 2) << " dB\n\n";
+  if (context.loss) {
+    const InsertionLossPrediction& loss = *context.loss;
+    out << "walls " << ShortestNumberText(context.walls.conductivitySm) << " S/m";
+    if (context.walls.roughnessUm > 0.0) out << ", " << ShortestNumberText(context.walls.roughnessUm) << " um RMS rough";
+    out << " (the dimensions are those of the lossless design)\n";
+    out << Padded("insertion loss at the band centre", 40) << FixedNumberText(loss.centreDb, 4) << " dB at "
+        << Ghz(loss.centreHz) << " GHz\n";
+    out << Padded("largest insertion loss in the band", 40) << FixedNumberText(loss.worstDb, 4) << " dB at "
+        << Ghz(loss.worstHz) << " GHz\n\n";
+  }
 
   if (outcome.optimised) {
     out << "optimisation: " << context.algorithm << ", " << outcome.optimisation.evaluations
@@ -138,6 +148,7 @@ std::string DesignStructureText(const FilterRequirements& requirements, const De
   file.sweepStartHz = sweep.startHz;
   file.sweepStopHz = sweep.stopHz;
   file.intervalCount = sweep.intervalCount;
+  file.walls = context.walls;
   return FormatFilterStructure(geometry, file);
 }
 

@@ -17,7 +17,9 @@ namespace korvane::design {
 // results do not depend on the number of workers.
 class FilterAnalyser {
  public:
-  explicit FilterAnalyser(const DesignCounts& counts, int jobs = kAllCores) : counts_(counts), jobs_(jobs) {}
+  // walls: those the analysed files describe and their analysis's roughness (lossless by default).
+  explicit FilterAnalyser(const DesignCounts& counts, int jobs = kAllCores, const DesignWalls& walls = {})
+      : counts_(counts), jobs_(jobs), walls_(walls) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -41,6 +43,7 @@ class FilterAnalyser {
  private:
   DesignCounts counts_;
   int jobs_;
+  DesignWalls walls_;
 };
 
 }  // namespace korvane::design
