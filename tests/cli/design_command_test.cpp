@@ -210,6 +210,13 @@ TEST(DesignCommand, CopperWallsAreWrittenAndTheirLossIsThatOfTheGroupDelayAndThe
   const double rs = std::sqrt(M_PI * f * 4e-7 * M_PI / 5.8e7);
   const double estimate = 8.686 * rs * c / (eta * b) * (1.0 + 2.0 * b / a * (fc / f) * (fc / f)) * tau;
   EXPECT_NEAR(centre, estimate, 0.1 * estimate) << run.out;
+
+  // Rough walls lose more, and the file's title analyses it with their roughness.
+  arguments.insert(arguments.end(), {"--roughness", "1.5"});
+  const ProcessResult rough = RunKorvane(folder, arguments);
+  ASSERT_EQ(rough.status, 0) << rough.err;
+  EXPECT_GT(NumberAfter(rough.out, "insertion loss at the band centre"), 1.2 * centre);
+  EXPECT_NE(ReadWholeFile(output).find("Analyse as designed: korvane --roughness 1.5 out.iv\n"), std::string::npos);
 }
 
 TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {
