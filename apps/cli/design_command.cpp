@@ -51,7 +51,8 @@ struct DesignRequest {
   double irisThickness = 0.0;
   std::string output;
   std::string algorithm = "bobyqa";
-  AnalysisOptions analysis;  // --counts B/K/M among them
+  std::optional<double> conductivitySm;  // --conductivity: lossy walls
+  AnalysisOptions analysis;              // --counts B/K/M and --roughness among them
 };
 
 // Checks the request and forms the requirements, or says what is wrong.
@@ -125,6 +126,11 @@ int RunDesignCommand(int argc, char** argv) {
       ->check(FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
+  app.add_option("--conductivity", request.conductivitySm,
+                 "Wall conductivity (S/m, e.g. 5.8e7 for copper): written into the file and its insertion loss "
+                 "reported; default lossless")
+      ->type_name("S/m")
+      ->check(FiniteNumber());
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
   AddAnalysisOptions(app, request.analysis);
@@ -133,7 +139,9 @@ int RunDesignCommand(int argc, char** argv) {
       "the kernel count chosen per junction); --extended --counts B/K/M sets its counts; --counts B/K/M alone\n"
       "designs on the default path at those counts, within the structure file's limits (basis below 45,\n"
       "kernel below 600, modes below 18, 28 discontinuities: orders up to 13). The written file records its\n"
-      "counts, its title the command that analyses it as designed. The report goes to standard output.\n"
+      "counts, its title the command that analyses it as designed. --conductivity (with --roughness) writes\n"
+      "those walls and reports the insertion loss they give at the band centre and its largest in the band;\n"
+      "the dimensions stay those of the lossless design. The report goes to standard output.\n"
       "Exit status: 0 written, 1 the design failed (nothing written), 2 usage error,\n"
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best dimensions so far were written.");
   if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "design"); status >= 0) return status;
@@ -142,6 +150,13 @@ int RunDesignCommand(int argc, char** argv) {
   std::string guideName, error;
   if (!MakeRequirements(request, requirements, guideName, error)) {
     std::cerr << kPrefix << error << "\n";
+    return kExitUsage;
+  }
+  DesignWalls walls;
+  walls.conductivitySm = request.conductivitySm.value_or(0.0);
+  walls.roughnessUm = request.analysis.roughnessUm;
+  if (const std::string problem = DesignWallsProblem(walls); !problem.empty()) {
+    std::cerr << kPrefix << (request.conductivitySm ? "--conductivity: " : "--roughness: ") << problem << "\n";
     return kExitUsage;
   }
   std::optional<korvane::AnalysisCounts> givenCounts;
@@ -189,7 +204,8 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
-  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings, interrupted, run, error);
+  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings,
+                                  interrupted, run, error, walls);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";
@@ -201,7 +217,9 @@ int RunDesignCommand(int argc, char** argv) {
   context.guideName = guideName;
   context.outputPath = request.output;
   context.counts = run.counts;
-  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, request.output);
+  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, walls.roughnessUm, request.output);
+  context.walls = walls;
+  context.loss = run.loss;
   context.algorithm = LocalAlgorithmName(settings.algorithm);
   const ReplacementOutcome written =
       ReplaceFileWith(request.output, DesignStructureText(requirements, context, outcome.geometry));

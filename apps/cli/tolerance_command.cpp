@@ -33,6 +33,7 @@
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/sample_table.h"
+#include "tolerance/sensitivity.h"
 #include "tolerance/shards.h"
 #include "tolerance/table_fingerprint.h"
 #include "tolerance/tolerance_report.h"
@@ -377,6 +378,14 @@ std::string AnalysisText(const StructureDescription& structure, const GoalPlan& 
          " frequency points per analysis";
 }
 
+// The one-at-a-time analyses of the report, made where the report is printed (a whole run, or the collect
+// step of a sharded one; never by a shard), on the sample loop with the run's workers.
+Sensitivities OneAtATime(const Setup& setup, const SampleAnalysis& nominal, const SampleAnalyser& analyse, int jobs) {
+  SampleRunOptions options;
+  options.control = korvane::RunControl(jobs, &InterruptionGuard::Flag());
+  return RunOneAtATime(setup.nominal, setup.plan, setup.goals, nominal.worst, analyse, options);
+}
+
 }  // namespace
 
 int RunToleranceCommand(int argc, char** argv) {
@@ -428,6 +437,9 @@ int RunToleranceCommand(int argc, char** argv) {
       return kExitAnalysisFailed;
     }
     input.outcomes = &merged.outcomes;
+    const Sensitivities sensitivities = OneAtATime(setup, nominal, analyse, request.analysis.jobs);
+    if (interruption.interrupted()) return ReportStopBeforeSamples();
+    input.sensitivities = &sensitivities;
     std::cout << ToleranceReportText(input) << std::flush;
     return kExitSuccess;
   }
@@ -470,6 +482,8 @@ int RunToleranceCommand(int argc, char** argv) {
   if (!request.shard) {
     input.outcomes = &result.outcomes;
     input.interrupted = result.interrupted;
+    const Sensitivities sensitivities = OneAtATime(setup, nominal, analyse, request.analysis.jobs);
+    input.sensitivities = &sensitivities;
     std::cout << ToleranceReportText(input) << std::flush;
   }
   if (!request.analysis.quiet) {

@@ -36,6 +36,8 @@ struct DesignResult {
   std::string report;
   DesignOutcome outcome;
   bool extended = false;  // designed on the extended path: analyze(structure, extended=True) as designed
+  std::optional<InsertionLossPrediction> loss;  // with lossy walls
+  double roughnessUm = 0.0;
 };
 
 // The pass band of a passband argument: (F1, F2) or "F1:F2" in GHz.
@@ -94,11 +96,13 @@ std::optional<AnalysisCounts> GivenCounts(const py::object& counts) {
 
 py::object Design(const std::string& guide, int order, const py::handle& passband, double returnLoss,
                   double irisThickness, const std::string& algorithm, bool extended, const py::object& counts,
-                  const py::object& jobs, const std::string& fileName) {
+                  const py::object& jobs, const std::string& fileName, double conductivity, double roughness) {
   const FilterRequirements requirements = Requirements(guide, order, PassbandFrom(passband), returnLoss, irisThickness);
   std::string error;
   const std::optional<DesignCounts> designCounts = ResolveDesignCounts(extended, GivenCounts(counts), order, error);
   if (!designCounts) throw py::value_error(error);
+  const DesignWalls walls{conductivity, roughness};
+  if (const std::string problem = DesignWallsProblem(walls); !problem.empty()) throw py::value_error(problem);
   const int workers = JobsFrom(jobs);
   EquirippleSettings settings;
   if (algorithm == "bobyqa") {
@@ -117,7 +121,7 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   RunInterruptibly(
       [&] {
         designed = RunDesign(
-            requirements, *designCounts, RunControl(workers), settings, [&] { return stop.load(); }, run, error);
+            requirements, *designCounts, RunControl(workers), settings, [&] { return stop.load(); }, run, error, walls);
       },
       stop);
   if (!designed) throw py::value_error(error);
@@ -127,8 +131,12 @@ py::object Design(const std::string& guide, int order, const py::handle& passban
   context.guideName = FindStandardGuide(guide) ? guide : "guide";
   context.outputPath = fileName;
   context.counts = run.counts;
-  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, fileName);
+  context.analyseCommand = AnalyseAsDesignedCommand(run.counts, roughness, fileName);
   context.algorithm = LocalAlgorithmName(settings.algorithm);
+  context.walls = walls;
+  context.loss = run.loss;
+  result->loss = run.loss;
+  result->roughnessUm = roughness;
   const std::string text = DesignStructureText(requirements, context, result->outcome.geometry);
   CollectingMessageSink sink;
   StructureDescription description;
@@ -147,7 +155,7 @@ constexpr const char* kDesignDoc =
     R"(Designs a Chebyshev band-pass filter of direct-coupled cavities, as korvane design.
 
 design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa", extended=False,
-       counts=None, jobs=None, file_name="design.iv")
+       counts=None, jobs=None, file_name="design.iv", conductivity=0.0, roughness=0.0)
 
     guide            "WIDTHxHEIGHT" in mm ("22.86x10.16") or a standard guide "WR-28" ... "WR-650"
     order            cavities, 1 to 20
@@ -161,6 +169,10 @@ design(guide, order, passband, return_loss, iris_thickness, *, algorithm="bobyqa
                      structure file's limits (orders up to 13)
     jobs             workers of each analysis (None: every core); the design does not depend on it
     file_name        the structure file the titles and the report name (nothing is written)
+    conductivity     of the walls (S/m, 100 to 1e9; copper 5.8e7), as korvane design --conductivity:
+                     written into the structure and its insertion loss reported; 0: lossless
+    roughness        RMS roughness of those walls (um), as --roughness; the dimensions stay those of
+                     the lossless design
 
 Synthesis by the classical method, then optimisation of the iris widths and cavity lengths to an
 equiripple response. Returns a korvane.DesignResult: the structure (structure.write(path) writes a
@@ -174,8 +186,10 @@ void RegisterDesign(py::module_& module) {
   py::class_<DesignResult>(module, "DesignResult",
                            "The outcome of korvane.design: structure (the design as korvane design writes it),\n"
                            "report (its report), worst_return_loss_db and level_band_ghz after optimisation\n"
-                           "(the band at the return-loss level), synthesised_worst_return_loss_db, and\n"
-                           "frequency_points (points analysed in all).")
+                           "(the band at the return-loss level), synthesised_worst_return_loss_db,\n"
+                           "frequency_points (points analysed in all), and with lossy walls insertion_loss_db\n"
+                           "(at the band centre) and worst_insertion_loss_db (the largest in the band; None for\n"
+                           "lossless walls); analyse the structure with roughness=result.roughness.")
       .def_property_readonly("structure", [](const DesignResult& r) { return r.structure; })
       .def_readonly("report", &DesignResult::report)
       .def_property_readonly("worst_return_loss_db",
@@ -189,6 +203,17 @@ void RegisterDesign(py::module_& module) {
                                                      r.outcome.final.levelBandHighHz * 1e-9);
                              })
       .def_readonly("extended", &DesignResult::extended)
+      .def_readonly("roughness", &DesignResult::roughnessUm)
+      .def_property_readonly("insertion_loss_db",
+                             [](const DesignResult& r) -> py::object {
+                               if (!r.loss) return py::none();
+                               return py::float_(r.loss->centreDb);
+                             })
+      .def_property_readonly("worst_insertion_loss_db",
+                             [](const DesignResult& r) -> py::object {
+                               if (!r.loss) return py::none();
+                               return py::float_(r.loss->worstDb);
+                             })
       .def_property_readonly("frequency_points", [](const DesignResult& r) { return r.outcome.frequencyPoints; })
       .def("__repr__", [](const DesignResult& r) {
         return "<korvane.DesignResult: worst in-band return loss " +
@@ -197,7 +222,7 @@ void RegisterDesign(py::module_& module) {
   module.def("design", &Design, py::arg("guide"), py::arg("order"), py::arg("passband"), py::arg("return_loss"),
              py::arg("iris_thickness"), py::kw_only(), py::arg("algorithm") = "bobyqa", py::arg("extended") = false,
              py::arg("counts") = py::none(), py::arg("jobs") = py::none(), py::arg("file_name") = "design.iv",
-             kDesignDoc);
+             py::arg("conductivity") = 0.0, py::arg("roughness") = 0.0, kDesignDoc);
 }
 
 }  // namespace korvane::python

@@ -22,7 +22,7 @@ const char* const kGoalsArgumentDoc =
                                 "at_most": -20.0}, ...],
                       "vary": {"widths": [2, 4, 6], "lengths": [3, 5], "offsets": [],
                                "range_mm": 1.0, "keep_symmetric": True}}
-                     (quantity "s11_db", "s21_db" or "group_delay_ns"; at_most or at_least;
+                     (quantity "s11_db", "s21_db", "group_delay_ns" or "insertion_loss_db"; at_most or at_least;
                      optional points; vary optional), with the goals file's checks)";
 
 namespace {
@@ -75,7 +75,7 @@ Goal GoalFrom(const py::handle& value, std::size_t index) {
   if (!table.contains("quantity")) Refuse(where, "'quantity' is missing");
   const std::string quantity = py::str(table["quantity"]);
   const std::optional<GoalQuantity> parsed = GoalQuantityFromName(quantity);
-  if (!parsed) Refuse(where, "quantity '" + quantity + "' is none of s11_db, s21_db, group_delay_ns");
+  if (!parsed) Refuse(where, "quantity '" + quantity + "' is none of s11_db, s21_db, group_delay_ns, insertion_loss_db");
   goal.quantity = *parsed;
   for (const char* key : {"from_ghz", "to_ghz"}) {
     if (!table.contains(key)) Refuse(where, std::string("'") + key + "' is missing");

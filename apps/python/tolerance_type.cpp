@@ -173,6 +173,12 @@ constexpr const char* kResultDoc = R"(The samples of korvane.tolerance.
     yield_fraction   the fraction of the samples that meet every goal
     nominal_worst    each goal's worst value on the nominal structure
     report           the report korvane tolerance prints for the same inputs (None for a shard)
+    sensitivities    the report's ranking, largest first (empty for a shard): a dict per dimension,
+                     "dimension" ("length 6"), "margin_lost" (the larger drop of the worst goal
+                     margin with its error alone at -3 or +3 sigma, the ends of a uniform range),
+                     "change_minus" and "change_plus" (the margin's changes there; negative: it
+                     shrinks), "correlation" and "abs_correlation" (of the margin with the error and
+                     with |error| over the samples; None where either does not vary)
     first, last      the samples computed
     write_table(path) the --table CSV of the samples, byte for byte
     sample_structure(k) sample k's structure, as --only K writes it)";
@@ -194,6 +200,23 @@ void RegisterTolerance(py::module_& module) {
   type.def_property_readonly("report", [](const ToleranceResult& r) -> py::object {
     if (r.study.report.empty()) return py::none();
     return py::str(r.study.report);
+  });
+  type.def_property_readonly("sensitivities", [](const ToleranceResult& r) {
+    py::list ranked;
+    const auto optional = [](const std::optional<double>& value) -> py::object {
+      return value ? py::object(py::float_(*value)) : py::object(py::none());
+    };
+    for (const DimensionSensitivity& entry : r.study.sensitivities) {
+      py::dict row;
+      row["dimension"] = DimensionName(r.study.plan.dimensions[entry.dimension]);
+      row["margin_lost"] = entry.analysed ? py::object(py::float_(entry.MarginLost())) : py::object(py::none());
+      row["change_minus"] = entry.analysed ? py::object(py::float_(entry.minusChange)) : py::object(py::none());
+      row["change_plus"] = entry.analysed ? py::object(py::float_(entry.plusChange)) : py::object(py::none());
+      row["correlation"] = optional(entry.correlation);
+      row["abs_correlation"] = optional(entry.sizeCorrelation);
+      ranked.append(row);
+    }
+    return ranked;
   });
   type.def_property_readonly("first", [](const ToleranceResult& r) { return r.study.range.first; });
   type.def_property_readonly("last", [](const ToleranceResult& r) { return r.study.range.last; });

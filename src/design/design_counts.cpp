@@ -1,5 +1,7 @@
 #include "design/design_counts.h"
 
+#include "base/number_text.h"
+
 namespace korvane::design {
 
 DesignCounts ExtendedDefaultCounts() {
@@ -39,8 +41,9 @@ std::optional<DesignCounts> ResolveDesignCounts(bool extended, const std::option
   return design;
 }
 
-RunOptions RunOptionsFor(const DesignCounts& counts) {
+RunOptions RunOptionsFor(const DesignCounts& counts, double roughnessUm) {
   RunOptions run;
+  run.roughnessUm = roughnessUm;
   run.extended = counts.extended;
   if (counts.extended && counts.countsGiven) run.counts = AnalysisCounts{counts.basis, counts.kernel, counts.modes};
   return run;
@@ -55,10 +58,11 @@ std::string DesignCountsText(const DesignCounts& counts) {
   return basis + "/" + kernel + "/" + modes + " (extended path, kernel per junction)";
 }
 
-std::string AnalyseOptionsText(const DesignCounts& counts) {
-  if (!counts.extended) return "";
-  if (!counts.countsGiven) return "--extended ";
-  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " ";
+std::string AnalyseOptionsText(const DesignCounts& counts, double roughnessUm) {
+  const std::string roughness = roughnessUm > 0.0 ? "--roughness " + ShortestNumberText(roughnessUm) + " " : "";
+  if (!counts.extended) return roughness;
+  if (!counts.countsGiven) return "--extended " + roughness;
+  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " " + roughness;
 }
 
 }  // namespace korvane::design

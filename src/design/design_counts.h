@@ -39,15 +39,17 @@ DesignCounts ExtendedDefaultCounts();
 std::optional<DesignCounts> ResolveDesignCounts(bool extended, const std::optional<AnalysisCounts>& counts, int order,
                                                 std::string& error);
 
-// The run options that analyse a structure file holding counts as the design analysed it.
-RunOptions RunOptionsFor(const DesignCounts& counts);
+// The run options that analyse a structure file holding counts as the design analysed it, its walls
+// roughnessUm (µm RMS) rough.
+RunOptions RunOptionsFor(const DesignCounts& counts, double roughnessUm = 0.0);
 
 // "B/K/M (default path)", "B/K/M (extended path)", or at the extended defaults
 // "B/KLOW-KHIGH/M (extended path, kernel per junction)".
 std::string DesignCountsText(const DesignCounts& counts);
 
 // The analysis options that analyse the design's file as designed: "", "--extended " or
-// "--extended --counts B/K/M " (with a trailing space when not empty).
-std::string AnalyseOptionsText(const DesignCounts& counts);
+// "--extended --counts B/K/M ", then "--roughness RMS " for rough walls (with a trailing space when
+// not empty).
+std::string AnalyseOptionsText(const DesignCounts& counts, double roughnessUm = 0.0);
 
 }  // namespace korvane::design

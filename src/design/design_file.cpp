@@ -63,12 +63,26 @@ std::string FormatFilterStructure(const FilterGeometry& geometry, const DesignFi
   text += "Stop frequency (GHz)\n" + Gigahertz(settings.sweepStopHz) + "\n";
   text += "Number of frequency intervals\n" + std::to_string(settings.intervalCount) + "\n";
   text += "Reported mode (1: fundamental)\n1\n";
-  text += "Wall conductivity (1e7 S/m; 0: lossless)\n0\n";
+  text += "Wall conductivity (1e7 S/m; 0: lossless)\n" + ShortestNumberText(settings.walls.conductivitySm / 1e7) + "\n";
   text += "Temperature (deg C)\n25\n";
   text += "Thermal expansion coefficient (ppm per deg C)\n0\n";
   text += "Air pressure (mm Hg)\n760\n";
   text += "Relative humidity (%)\n0\n";
   return text;
+}
+
+std::string DesignWallsProblem(const DesignWalls& walls) {
+  if (!(walls.roughnessUm >= 0.0 && walls.roughnessUm <= 1000.0)) {
+    return "the roughness " + ShortestNumberText(walls.roughnessUm) + " um is not from 0 to 1000 um";
+  }
+  if (walls.conductivitySm == 0.0) {
+    return walls.roughnessUm > 0.0 ? "a roughness needs a conductivity: the walls are lossless without one" : "";
+  }
+  if (!(walls.conductivitySm >= kLowestDesignConductivitySm && walls.conductivitySm <= kHighestDesignConductivitySm)) {
+    return "the conductivity " + ShortestNumberText(walls.conductivitySm) +
+           " S/m is not from 100 to 1e9 S/m (copper is 5.8e7)";
+  }
+  return "";
 }
 
 FilterGeometry AsWritten(const FilterGeometry& geometry) {

@@ -11,6 +11,23 @@ namespace korvane::design {
 // designed length below it would be written as 0.000000.
 inline constexpr double kSmallestWrittenLengthMm = 0.000001;
 
+// The walls a design's file describes: lossless by default, else their conductivity (S/m) and the
+// RMS roughness (µm) their analysis is run with (a run option, not a line of the file).
+struct DesignWalls {
+  double conductivitySm = 0.0;
+  double roughnessUm = 0.0;
+  bool Lossy() const { return conductivitySm > 0.0; }
+};
+
+// The conductivity range a design's walls are given in (S/m): the structure file's smallest (1e-5 of its
+// unit of 1e7 S/m) up to ten times silver's.
+inline constexpr double kLowestDesignConductivitySm = 100.0;
+inline constexpr double kHighestDesignConductivitySm = 1e9;
+
+// Why walls cannot be designed with, or empty: a conductivity other than 0 (lossless) outside the range
+// above, a roughness outside 0 .. 1000 µm, or a roughness of lossless walls.
+std::string DesignWallsProblem(const DesignWalls& walls);
+
 // What the structure file of a design holds besides its geometry.
 struct DesignFileSettings {
   std::string title[3];  // the three title lines (each within 98 characters)
@@ -18,10 +35,11 @@ struct DesignFileSettings {
   double sweepStartHz = 0.0;
   double sweepStopHz = 0.0;
   int intervalCount = 400;
+  DesignWalls walls;  // the conductivity line; the roughness is the analysis's
 };
 
 // The text of the structure file of geometry: every section on a line, all discontinuities
-// centred and cascaded, lossless walls, 25 deg C, dry air at 760 mm Hg, dimensions in mm with six
+// centred and cascaded, the walls' conductivity (in the file's unit of 1e7 S/m; 0: lossless), 25 deg C, dry air at 760 mm Hg, dimensions in mm with six
 // decimals (so to the nanometre), frequencies in GHz with nine.
 std::string FormatFilterStructure(const FilterGeometry& geometry, const DesignFileSettings& settings);
 

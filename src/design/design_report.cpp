@@ -68,10 +68,10 @@ std::string TitleLine(std::string text) {
 
 }  // namespace
 
-std::string AnalyseAsDesignedCommand(const DesignCounts& counts, const std::string& outputPath) {
+std::string AnalyseAsDesignedCommand(const DesignCounts& counts, double roughnessUm, const std::string& outputPath) {
   // The longest title line of a structure file, which the command's title line must fit.
   constexpr std::size_t kLongestTitle = 98;
-  const std::string command = "korvane " + AnalyseOptionsText(counts);
+  const std::string command = "korvane " + AnalyseOptionsText(counts, roughnessUm);
   const std::string name = std::filesystem::path(outputPath).filename().string();
   if (std::string("Analyse as designed: ").size() + command.size() + name.size() > kLongestTitle) {
     return command + "THIS_FILE.iv";
@@ -129,6 +129,16 @@ void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements
   out << Padded("worst return loss in " + band + " GHz", 40)
       << Padded(FixedNumberText(outcome.synthesised.worstReturnLossDb, 2) + " dB", 24)
       << FixedNumberText(outcome.final.worstReturnLossDb, 2) << " dB\n\n";
+  if (context.loss) {
+    const InsertionLossPrediction& loss = *context.loss;
+    out << "walls " << ShortestNumberText(context.walls.conductivitySm) << " S/m";
+    if (context.walls.roughnessUm > 0.0) out << ", " << ShortestNumberText(context.walls.roughnessUm) << " um RMS rough";
+    out << " (the dimensions are those of the lossless design)\n";
+    out << Padded("insertion loss at the band centre", 40) << FixedNumberText(loss.centreDb, 4) << " dB at "
+        << Ghz(loss.centreHz) << " GHz\n";
+    out << Padded("largest insertion loss in the band", 40) << FixedNumberText(loss.worstDb, 4) << " dB at "
+        << Ghz(loss.worstHz) << " GHz\n\n";
+  }
 
   if (outcome.optimised) {
     out << "optimisation: " << context.algorithm << ", " << outcome.optimisation.evaluations
@@ -151,6 +161,7 @@ std::string DesignStructureText(const FilterRequirements& requirements, const De
   file.sweepStartHz = sweep.startHz;
   file.sweepStopHz = sweep.stopHz;
   file.intervalCount = sweep.intervalCount;
+  file.walls = context.walls;
   return FormatFilterStructure(geometry, file);
 }
 

@@ -6,7 +6,7 @@ namespace korvane::design {
 
 bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, const RunControl& control,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
-               std::string& error) {
+               std::string& error, const DesignWalls& walls) {
   result = DesignRunResult{};
   const FilterAnalyser analyser(counts, control);
   if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
@@ -14,7 +14,16 @@ bool RunDesign(const FilterRequirements& requirements, const DesignCounts& count
     return false;
   }
   const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);
-  return analyser.CountsFor(result.outcome.geometry, centre, result.counts, error);
+  if (!analyser.CountsFor(result.outcome.geometry, centre, result.counts, error)) return false;
+  if (!walls.Lossy()) return true;
+  const FilterAnalyser lossy(counts, control, walls);
+  InsertionLossPrediction loss;
+  if (!PredictInsertionLoss(requirements, result.outcome.geometry, lossy.AsResponseFunction(), loss,
+                            result.outcome.frequencyPoints, error)) {
+    return false;
+  }
+  result.loss = loss;
+  return true;
 }
 
 }  // namespace korvane::design

@@ -17,7 +17,8 @@ namespace {
 // The structure file text of geometry with a sweep over frequencies (the sweep is not used: the
 // points are the caller's). Before its kernel counts are known, the extended path at its defaults
 // writes the basis count as the kernel count, which its analysis does not use.
-std::string StructureText(const FilterGeometry& geometry, DesignCounts counts, const std::vector<double>& frequencies) {
+std::string StructureText(const FilterGeometry& geometry, DesignCounts counts, const std::vector<double>& frequencies,
+                          const DesignWalls& walls = {}) {
   if (counts.kernel < 1) counts.kernel = std::max(counts.basis, counts.modes);
   DesignFileSettings settings;
   settings.title[0] = "design analysis";
@@ -25,6 +26,7 @@ std::string StructureText(const FilterGeometry& geometry, DesignCounts counts, c
   settings.sweepStartHz = frequencies.front();
   settings.sweepStopHz = frequencies.back();
   settings.intervalCount = frequencies.size() > 1 ? 1 : 0;
+  settings.walls = walls;
   return FormatFilterStructure(AsWritten(geometry), settings);
 }
 
@@ -48,7 +50,8 @@ bool Finite(const FilterGeometry& g) {
 std::complex<double> ToStd(Complex value) { return {value.re, value.im}; }
 
 // The analysis set-up of geometry as its file is analysed with the design's run options.
-std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts, const RunControl& control,
+std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignCounts& counts,
+                                   const DesignWalls& walls, const RunControl& control,
                                    const std::vector<double>& frequencies, std::string& error) {
   if (!Finite(geometry)) {
     error = "a dimension of the filter is not a finite number";
@@ -57,8 +60,8 @@ std::optional<AnalysisSetup> SetUp(const FilterGeometry& geometry, const DesignC
   CollectingMessageSink sink;
   StructureDescription structure;
   std::optional<AnalysisSetup> setup;
-  if (ReadStructureText(StructureText(geometry, counts, frequencies), structure, sink)) {
-    setup = SetUpAnalysis(std::move(structure), RunOptionsFor(counts), sink, {}, control);
+  if (ReadStructureText(StructureText(geometry, counts, frequencies, walls), structure, sink)) {
+    setup = SetUpAnalysis(std::move(structure), RunOptionsFor(counts, walls.roughnessUm), sink, {}, control);
   }
   if (!setup) error = MessagesText(sink);
   return setup;
@@ -70,7 +73,7 @@ bool FilterAnalyser::Analyse(const FilterGeometry& geometry, const std::vector<d
                              std::vector<PointResponse>& response, std::string& error) const {
   response.assign(frequencies.size(), PointResponse{});
   if (frequencies.empty()) return true;
-  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, control_, frequencies, error);
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, walls_, control_, frequencies, error);
   if (!setup) return false;
   // Every point is a pure function of its frequency, so the results are those of one worker
   // whatever the number of workers.
@@ -89,7 +92,7 @@ bool FilterAnalyser::CountsFor(const FilterGeometry& geometry, double frequencyH
                                std::string& error) const {
   used = counts_;
   if (!counts_.extended || counts_.countsGiven) return true;
-  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, control_, {frequencyHz}, error);
+  const std::optional<AnalysisSetup> setup = SetUp(geometry, counts_, walls_, control_, {frequencyHz}, error);
   if (!setup) return false;
   const CountsUsed counts = CountsOf(setup->prepared, *setup->characterisation);
   used.basis = counts.basis;

@@ -17,8 +17,9 @@ namespace korvane::design {
 // results do not depend on the number of workers.
 class FilterAnalyser {
  public:
-  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {})
-      : counts_(counts), control_(control.jobs) {}
+  // walls: those the analysed files describe and their analysis's roughness (lossless by default).
+  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {}, const DesignWalls& walls = {})
+      : counts_(counts), control_(control.jobs), walls_(walls) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -42,6 +43,7 @@ class FilterAnalyser {
  private:
   DesignCounts counts_;
   RunControl control_;  // its workers alone
+  DesignWalls walls_;
 };
 
 }  // namespace korvane::design

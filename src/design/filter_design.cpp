@@ -58,15 +58,21 @@ DesignSweep DesignFileSweep(const FilterRequirements& requirements) {
   return {std::max(requirements.lowerEdgeHz - width, lowest), requirements.upperEdgeHz + width, 400};
 }
 
+std::vector<double> DesignSweepFrequencies(const DesignSweep& sweep) {
+  std::vector<double> frequencies;
+  for (int i = 0; i <= sweep.intervalCount; ++i) {
+    // As the analysis forms the frequency of point i of a sweep.
+    frequencies.push_back((sweep.stopHz - sweep.startHz) / sweep.intervalCount * i + sweep.startHz);
+  }
+  return frequencies;
+}
+
 bool SummariseResponse(const FilterRequirements& requirements, const FilterGeometry& geometry,
                        const ResponseFunction& analyse, ResponseSummary& summary, long long& frequencyPoints,
                        std::string& error) {
   const DesignSweep sweep = DesignFileSweep(requirements);
   SampledResponse sampled;
-  for (int i = 0; i <= sweep.intervalCount; ++i) {
-    // As the analysis forms the frequency of point i of a sweep.
-    sampled.frequencyHz.push_back((sweep.stopHz - sweep.startHz) / sweep.intervalCount * i + sweep.startHz);
-  }
+  sampled.frequencyHz = DesignSweepFrequencies(sweep);
   std::vector<PointResponse> response;
   frequencyPoints += static_cast<long long>(sampled.frequencyHz.size());
   if (!analyse(geometry, sampled.frequencyHz, response, error)) return false;

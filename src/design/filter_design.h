@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "design/band_measures.h"
 #include "design/equiripple_optimisation.h"
@@ -38,6 +39,9 @@ struct DesignSweep {
   int intervalCount = 400;
 };
 DesignSweep DesignFileSweep(const FilterRequirements& requirements);
+
+// The frequencies (Hz) of a sweep's points, formed as the analysis forms them.
+std::vector<double> DesignSweepFrequencies(const DesignSweep& sweep);
 
 // Measures geometry on the sweep, the band edges at the return-loss level refined to 1 kHz;
 // frequencyPoints is counted up. False with error when the analysis refuses it.

@@ -10,27 +10,36 @@ namespace korvane {
 
 namespace {
 
-const std::vector<double>& Values(const GoalResponse& response, GoalQuantity quantity) {
+// The values a goal judges: a column of the response and the sign it is taken with (the insertion
+// loss is -|S21| in dB).
+struct GoalValues {
+  const std::vector<double>& column;
+  double sign = 1.0;
+};
+
+GoalValues Values(const GoalResponse& response, GoalQuantity quantity) {
   switch (quantity) {
     case GoalQuantity::kS11Db:
-      return response.s11Db;
+      return {response.s11Db};
     case GoalQuantity::kS21Db:
-      return response.s21Db;
+      return {response.s21Db};
+    case GoalQuantity::kInsertionLossDb:
+      return {response.s21Db, -1.0};
     case GoalQuantity::kGroupDelayNs:
       break;
   }
-  return response.groupDelayNs;
+  return {response.groupDelayNs};
 }
 
 // The outcome of one goal at the given points, adding its squared violations to cost.
-GoalOutcome Judge(const Goal& goal, const std::vector<double>& values, const std::vector<std::size_t>& points,
+GoalOutcome Judge(const Goal& goal, const GoalValues& values, const std::vector<std::size_t>& points,
                   double& cost) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   if (points.empty()) return {kNaN, kNaN};
   const bool atMost = goal.bound == GoalBound::kAtMost;
-  double worst = values[points[0]];
+  double worst = values.sign * values.column[points[0]];
   for (const std::size_t p : points) {
-    const double value = values[p];
+    const double value = values.sign * values.column[p];
     if (std::isnan(value)) {
       worst = kNaN;
       cost = kNaN;

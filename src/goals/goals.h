@@ -7,8 +7,9 @@
 
 namespace korvane {
 
-// What a goal bounds: |S11| or |S21| in dB, or the signed group delay of S21 in ns.
-enum class GoalQuantity { kS11Db, kS21Db, kGroupDelayNs };
+// What a goal bounds: |S11| or |S21| in dB, the signed group delay of S21 in ns, or the insertion
+// loss -|S21| in dB (positive for a lossy or mismatched structure; bounded at_most).
+enum class GoalQuantity { kS11Db, kS21Db, kGroupDelayNs, kInsertionLossDb };
 
 // Which side of the bound a goal keeps the quantity on.
 enum class GoalBound { kAtMost, kAtLeast };
@@ -67,7 +68,8 @@ struct Goals {
   std::optional<Vary> vary;  // absent: the goals file has no [vary] table
 };
 
-// The name of a quantity in goals files and tables: "s11_db", "s21_db", "group_delay_ns".
+// The name of a quantity in goals files and tables: "s11_db", "s21_db", "group_delay_ns",
+// "insertion_loss_db".
 std::string_view GoalQuantityName(GoalQuantity quantity);
 
 // The quantity of that name, if there is one.

@@ -65,7 +65,7 @@ void ReadGoal(const toml::table& table, std::size_t index, Goals& goals, Problem
           haveQuantity = true;
         } else {
           problems.Add(line, "quantity " + Quoted(text->get()) + " of " + owner +
-                                 " is not one of s11_db, s21_db, group_delay_ns");
+                                 " is not one of s11_db, s21_db, group_delay_ns, insertion_loss_db");
           haveQuantity = true;  // reported already; not missing
         }
       } else {

@@ -15,7 +15,7 @@ struct GoalsReading {
   std::vector<GoalsProblem> problems;  // in the order of their lines
 };
 
-// Reads goals from TOML text: [[goal]] tables with the keys quantity ("s11_db", "s21_db",
+// Reads goals from TOML text: [[goal]] tables with the keys quantity ("s11_db", "s21_db", "insertion_loss_db",
 // "group_delay_ns"), from_ghz, to_ghz, at_most or at_least, and optionally points; and an optional
 // [vary] table with widths, lengths and offsets (lists of section numbers), range_mm and
 // keep_symmetric. Syntax errors, unknown keys, values of the wrong type, missing keys and values out

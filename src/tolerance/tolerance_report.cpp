@@ -63,6 +63,39 @@ std::string BoundText(const Goal& goal) {
 // Decimals of a quantity's values in the report.
 int Decimals(GoalQuantity quantity) { return quantity == GoalQuantity::kGroupDelayNs ? 4 : 3; }
 
+// The sensitivity section: each dimension alone at -step and +step, ranked by the margin it costs, with the
+// correlations of the worst goal margin with its error and |error| over the samples.
+std::string SensitivityText(const Goals& goals, const PerturbationPlan& plan, const SampleOutcomes& outcomes,
+                            Sensitivities sensitivities) {
+  AddSampleCorrelations(goals, plan, outcomes, sensitivities);
+  const std::string step = MessageNumberText(sensitivities.stepSigmas);
+  const std::string at = plan.settings.uniform ? "at the ends of its range" : "at -" + step + " and +" + step + " sigma";
+  std::string out = "sensitivity: change of the worst goal margin (dB; ns for group delay; negative: it shrinks)\n"
+                    "with each error alone " + at + ", ranked by the margin lost (the larger drop);\n"
+                    "r: correlation over the samples of the margin with the error and with |error| (an error that\n"
+                    "costs margin either way has r(error) near 0 and r(|error|) negative):\n";
+  const std::string minus = plan.settings.uniform ? "at -end" : "at -" + step + " sigma";
+  const std::string plus = plan.settings.uniform ? "at +end" : "at +" + step + " sigma";
+  out += Right("rank", 6) + "  " + Left("dimension", 12) + Right("margin lost", 12) + Right(minus, 14) +
+         Right(plus, 14) + Right("r(error)", 10) + Right("r(|error|)", 12) + "\n";
+  const auto correlation = [](const std::optional<double>& r) { return r ? Fixed(*r, 3) : std::string("n/a"); };
+  int rank = 0;
+  for (const DimensionSensitivity& entry : RankedSensitivities(sensitivities)) {
+    const std::string name = DimensionName(plan.dimensions[entry.dimension]);
+    std::string row = Right(entry.analysed ? std::to_string(++rank) : "-", 6) + "  " + Left(name, 12);
+    if (entry.analysed) {
+      row += Right(Fixed(entry.MarginLost(), 3), 12) + Right(Fixed(entry.minusChange, 3), 14) +
+             Right(Fixed(entry.plusChange, 3), 14);
+    } else {
+      row += Right("n/a", 12) + Right("-", 14) + Right("-", 14);
+    }
+    out += row + Right(correlation(entry.correlation), 10) + Right(correlation(entry.sizeCorrelation), 12) + "\n";
+  }
+  if (sensitivities.dimensions.empty()) out += "  (no dimension is perturbed)\n";
+  if (sensitivities.interrupted) out += "  (interrupted: the dimensions without figures were not analysed alone)\n";
+  return out;
+}
+
 }  // namespace
 
 std::string ToleranceReportText(const ToleranceReportInput& input) {
@@ -145,37 +178,23 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
     line(row);
   }
 
-  // Sensitivity: each error against the worst goal margin.
   line("");
-  line("sensitivity: correlation of each error with the worst goal margin, largest first:");
-  // Two passes over the analysed samples, their errors drawn again in each.
-  const auto worstMargin = [&](long long k) {
-    double margin = INFINITY;
-    const std::span<const double> worst = outcomes.Worst(k);
-    for (std::size_t g = 0; g < goals.goals.size(); ++g) margin = std::min(margin, GoalMargin(goals.goals[g], worst[g]));
-    return margin;
-  };
-  std::vector<CorrelationPasses> passes(plan.dimensions.size());
-  for (const bool second : {false, true}) {
-    for (long long k = range.first; k <= range.last; ++k) {
-      if (!outcomes.Analysed(k)) continue;
-      const double margin = worstMargin(k);
-      const std::vector<double> errors = DrawErrors(plan, static_cast<std::uint64_t>(k));
-      for (std::size_t j = 0; j < plan.dimensions.size(); ++j) {
-        if (second) {
-          passes[j].Second(errors[j], margin);
-        } else {
-          passes[j].First(errors[j], margin);
-        }
-      }
-    }
+  if (input.sensitivities != nullptr) {
+    out += SensitivityText(goals, plan, outcomes, *input.sensitivities);
+    return out;
   }
+  // Sensitivity: each error against the worst goal margin.
+  line("sensitivity: correlation of each error with the worst goal margin, largest first:");
+  Sensitivities correlations;
+  correlations.dimensions.resize(plan.dimensions.size());
+  for (std::size_t j = 0; j < plan.dimensions.size(); ++j) correlations.dimensions[j].dimension = j;
+  AddSampleCorrelations(goals, plan, outcomes, correlations);
   struct Entry {
     std::size_t dimension;
     std::optional<double> correlation;
   };
   std::vector<Entry> entries;
-  for (std::size_t j = 0; j < plan.dimensions.size(); ++j) entries.push_back({j, passes[j].Result()});
+  for (const DimensionSensitivity& d : correlations.dimensions) entries.push_back({d.dimension, d.correlation});
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (!a.correlation || !b.correlation) return a.correlation.has_value() && !b.correlation.has_value();
     return std::fabs(*a.correlation) > std::fabs(*b.correlation);

@@ -13,6 +13,14 @@ namespace korvane {
 
 SampleRunResult RunSamples(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
                            std::size_t goalCount, const SampleAnalyser& analyse, const SampleRunOptions& options) {
+  return RunErrorSets(
+      nominal, plan, range, goalCount,
+      [&plan](long long sample) { return DrawErrors(plan, static_cast<std::uint64_t>(sample)); }, analyse, options);
+}
+
+SampleRunResult RunErrorSets(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
+                             std::size_t goalCount, const SampleErrors& errorsOf, const SampleAnalyser& analyse,
+                             const SampleRunOptions& options) {
   const long long count = range.Size();
   SampleRunResult result;
   result.outcomes = SampleOutcomes(range, goalCount);
@@ -22,7 +30,7 @@ SampleRunResult RunSamples(const StructureDescription& nominal, const Perturbati
   const auto runOne = [&](long long index) {
     if (stopped()) return;
     const long long sample = range.first + index;
-    SampleAnalysis analysis = analyse(ApplyErrors(nominal, plan, DrawErrors(plan, static_cast<std::uint64_t>(sample))));
+    SampleAnalysis analysis = analyse(ApplyErrors(nominal, plan, errorsOf(sample)));
     if (analysis.analysed) {
       for (const double value : analysis.worst) {
         if (!std::isfinite(value)) {

@@ -43,6 +43,15 @@ struct SampleRunResult {
   bool interrupted = false;
 };
 
+// The errors of a run's sample (from 1): one per dimension of the plan.
+using SampleErrors = std::function<std::vector<double>(long long sample)>;
+
+// Analyses the samples of range in parallel, each with the errors errorsOf gives it (a pure function of
+// the sample, called from several threads at once), as RunSamples does.
+SampleRunResult RunErrorSets(const StructureDescription& nominal, const PerturbationPlan& plan, SampleRange range,
+                             std::size_t goalCount, const SampleErrors& errorsOf, const SampleAnalyser& analyse,
+                             const SampleRunOptions& options);
+
 // Draws and analyses the samples of range in parallel (each analysis giving goalCount worst values), each sample from its own stream, so that every
 // record is the same whatever the number of workers and the order they take the samples in. A sample
 // whose analysis gives a value that is not finite counts as not analysed. Only the outcomes are kept

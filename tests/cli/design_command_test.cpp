@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +54,9 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"--counts", "16/200"}, "--counts: the counts '16/200' must be B/K/M"},
       {{"--counts", "16/10/8"}, "must be at least the basis functions and the modes"},
       {{"--jobs", "0"}, "--jobs"},
+      {{"--conductivity", "10"}, "--conductivity: the conductivity 10 S/m is not from 100 to 1e9 S/m"},
+      {{"--conductivity", "-5.8e7"}, "--conductivity: the conductivity -5.8e+07 S/m is not from 100"},
+      {{"--roughness", "1"}, "--roughness: a roughness needs a conductivity"},
       {{"--bogus", "1"}, "bogus"},
   };
   TemporaryFolder folder;
@@ -102,7 +107,8 @@ TEST(DesignCommand, UsageErrorsNameTheOptionAndWriteNothing) {
   const ProcessResult help = RunKorvane(folder, {"design", "--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--guide", "--order", "--passband", "--return-loss", "--iris-thickness", "--output",
-                             "--algorithm", "--extended", "--counts", "--jobs", "--quiet", "Exit status"}) {
+                             "--algorithm", "--conductivity", "--roughness", "--extended", "--counts", "--jobs", "--quiet",
+                             "Exit status"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -154,6 +160,63 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
     expected.replace(expected.find(name), name.size(), other);
     EXPECT_EQ(ReadWholeFile(single), expected) << prefix[0];
   }
+}
+
+// The value after label on its line of text.
+double NumberAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  EXPECT_NE(at, std::string::npos) << text;
+  return at == std::string::npos ? 0.0 : std::stod(text.substr(at + label.size()));
+}
+
+// The value in column of the line of a results file whose first column is the frequency (GHz).
+double ColumnAt(const std::string& file, double ghz, int column) {
+  std::istringstream lines(file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::vector<double> values;
+    double value = 0.0;
+    while (fields >> value) values.push_back(value);
+    if (static_cast<int>(values.size()) > column && std::fabs(values[0] - ghz) < 1e-9) return values[column];
+  }
+  ADD_FAILURE() << "no line at " << ghz << " GHz";
+  return 0.0;
+}
+
+TEST(DesignCommand, CopperWallsAreWrittenAndTheirLossIsThatOfTheGroupDelayAndTheGuideQ) {
+  TemporaryFolder folder;
+  const std::string output = folder.File("out.iv");
+  std::vector<std::string> arguments = ThreePole(output);
+  arguments.insert(arguments.end(), {"--counts", "16/200/8", "--conductivity", "5.8e7"});
+  const ProcessResult run = RunKorvane(folder, arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadWholeFile(output).find("Wall conductivity (1e7 S/m; 0: lossless)\n5.8\n"), std::string::npos);
+  EXPECT_NE(run.out.find("the dimensions are those of the lossless design"), std::string::npos) << run.out;
+  const double centre = NumberAfter(run.out, "insertion loss at the band centre");
+  const double largest = NumberAfter(run.out, "largest insertion loss in the band");
+  EXPECT_GE(largest, centre);
+
+  // The written file analysed as it is: -|S21| at 10 GHz is the reported loss, to its four decimals.
+  ASSERT_EQ(RunKorvane(folder, {output, "--quiet"}).status, 0);
+  const std::string stem = output.substr(0, output.size() - 3);
+  EXPECT_NEAR(-ColumnAt(ReadWholeFile(stem + ".spv"), 10.0, 2), centre, 5e-5);
+  // The loss a resonant structure of group delay tau in copper guide has: 8.686 alpha v_g tau (dB), with
+  // the TE10 wall attenuation alpha = Rs / (eta b sqrt(1 - (fc/f)^2)) (1 + 2 b/a (fc/f)^2) and
+  // v_g = c sqrt(1 - (fc/f)^2), i.e. 4.343 omega tau / Q of the guide.
+  const double tau = ColumnAt(ReadWholeFile(stem + ".gdv"), 10.0, 1) * 1e-9;
+  const double a = 22.86e-3, b = 10.16e-3, f = 10e9, c = 299792458.0, eta = 376.730313668;
+  const double fc = c / (2.0 * a);
+  const double rs = std::sqrt(M_PI * f * 4e-7 * M_PI / 5.8e7);
+  const double estimate = 8.686 * rs * c / (eta * b) * (1.0 + 2.0 * b / a * (fc / f) * (fc / f)) * tau;
+  EXPECT_NEAR(centre, estimate, 0.1 * estimate) << run.out;
+
+  // Rough walls lose more, and the file's title analyses it with their roughness.
+  arguments.insert(arguments.end(), {"--roughness", "1.5"});
+  const ProcessResult rough = RunKorvane(folder, arguments);
+  ASSERT_EQ(rough.status, 0) << rough.err;
+  EXPECT_GT(NumberAfter(rough.out, "insertion loss at the band centre"), 1.2 * centre);
+  EXPECT_NE(ReadWholeFile(output).find("Analyse as designed: korvane --roughness 1.5 out.iv\n"), std::string::npos);
 }
 
 TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {

@@ -57,6 +57,8 @@ TEST(ToleranceCommand, TheReportIsTheSameForOneWorkerAllCoresAndShards) {
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_THAT(one.out, HasSubstr("yield: "));
   EXPECT_THAT(one.out, HasSubstr("samples: 60, seed 20260101\n"));
+  // The one-at-a-time sensitivities, made by the whole run and once by the collect step.
+  EXPECT_THAT(one.out, HasSubstr("  rank  dimension    margin lost   at -3 sigma   at +3 sigma"));
   const ProcessResult all = RunKorvane(folder, Arguments({"--table", folder.File("all.csv")}));
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.out, one.out);

@@ -37,3 +37,27 @@ def test_bad_requirements_are_value_errors(arguments, message):
     options = arguments[5] if len(arguments) > 5 else {}
     with pytest.raises(ValueError, match=message):
         korvane.design(*arguments[:5], **options)
+
+
+def test_lossy_walls_are_written_and_their_loss_is_the_analysis_of_the_structure():
+    lossless = korvane.design("WR-90", 3, (9.9, 10.1), 20, 2, counts="16/200/8")
+    copper = korvane.design("WR-90", 3, (9.9, 10.1), 20, 2, counts="16/200/8", conductivity=5.8e7)
+    assert lossless.insertion_loss_db is None and lossless.structure.conductivity == 0.0
+    assert copper.structure.conductivity == 5.8  # the file's unit is 1e7 S/m
+    # The dimensions are the lossless design's.
+    assert copper.structure.widths == lossless.structure.widths
+    assert copper.structure.lengths == lossless.structure.lengths
+    centre = korvane.analyze(copper.structure, frequencies_ghz=[10.0])
+    assert copper.insertion_loss_db == pytest.approx(-centre.s21_db[0], abs=1e-12)
+    assert copper.worst_insertion_loss_db >= copper.insertion_loss_db > 0.0
+    assert "insertion loss at the band centre" in copper.report
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"conductivity": 10.0}, "not from 100 to 1e9 S/m"),
+    ({"roughness": 1.0}, "a roughness needs a conductivity"),
+    ({"conductivity": 5.8e7, "roughness": -1.0}, "not from 0 to 1000 um"),
+])
+def test_bad_walls_are_value_errors(options, message):
+    with pytest.raises(ValueError, match=message):
+        korvane.design("WR-90", 3, (9.9, 10.1), 20, 2, counts="16/200/8", **options)

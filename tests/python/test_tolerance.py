@@ -98,3 +98,26 @@ def test_ctrl_c_stops_the_samples_with_keyboard_interrupt(filter3):
             korvane.tolerance(filter3, GOALS, samples=10**6, seed=1, sigma_width=0.02)
     finally:
         timer.cancel()
+
+
+def test_sensitivities_are_the_reports_ranking_and_a_shard_has_none(filter3):
+    result = korvane.tolerance(filter3, GOALS, **RUN)
+    ranked = result.sensitivities
+    assert len(ranked) == 14  # the widths and lengths of sections 1 .. 7 of filter3
+    lost = [s["margin_lost"] for s in ranked]
+    assert lost == sorted(lost, reverse=True) and lost[0] > 0.0
+    for s in ranked:
+        assert s["margin_lost"] == max(0.0, -min(s["change_minus"], s["change_plus"]))
+    first = result.report.split("  rank  dimension")[1].splitlines()[1].split()
+    assert first[:2] == ["1", ranked[0]["dimension"].split()[0]]
+    assert float(first[3]) == pytest.approx(ranked[0]["margin_lost"], abs=5e-4)
+    assert korvane.tolerance(filter3, GOALS, shard=(1, 3), **RUN).sensitivities == []
+
+
+def test_an_insertion_loss_goal_judges_minus_the_transmission_of_lossy_walls(filter3):
+    filter3.conductivity = 5.8
+    goals = {"goal": [{"quantity": "insertion_loss_db", "from_ghz": 9.9, "to_ghz": 10.1, "at_most": 1.0}]}
+    result = korvane.tolerance(filter3, goals, samples=2, seed=1, sigma_width=0.0)
+    band = korvane.analyze(filter3, frequencies_ghz=np.linspace(9.9, 10.1, 21))
+    assert result.nominal_worst[0] == pytest.approx(max(-band.s21_db), abs=1e-9)
+    assert result.nominal_worst[0] > 0.0

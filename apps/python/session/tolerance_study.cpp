@@ -97,7 +97,11 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
     input.nominalWorst = study.nominalWorst;
     input.outcomes = &result.outcomes;
     input.interrupted = study.interrupted;
+    Sensitivities sensitivities = RunOneAtATime(nominal, study.plan, goals, study.nominalWorst, analyse, run);
+    input.sensitivities = &sensitivities;
     study.report = ToleranceReportText(input);
+    AddSampleCorrelations(goals, study.plan, result.outcomes, sensitivities);
+    study.sensitivities = RankedSensitivities(sensitivities);
   }
   return study;
 }

@@ -11,6 +11,7 @@
 #include "model/structure.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_table.h"
+#include "tolerance/sensitivity.h"
 #include "tolerance/shards.h"
 
 namespace korvane::python {
@@ -35,6 +36,8 @@ struct ToleranceStudy {
   std::string header;  // the sample table's header: "sample,pass,..."
   // The report korvane tolerance prints for the same inputs and seed (not for a shard).
   std::string report;
+  // Its sensitivities, ranked (not for a shard).
+  std::vector<DimensionSensitivity> sensitivities;
 };
 
 // Plans the errors and the goal points of the nominal structure (as read) and analyses the nominal
