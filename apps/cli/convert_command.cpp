@@ -66,7 +66,7 @@ int RunConvertCommand(int argc, char** argv) {
   if (!CheckInputPaths({in}, kUsagePrefix, std::cerr) || !CheckOutputPaths({out}, kUsagePrefix, std::cerr)) {
     return kExitUsage;
   }
-  if (SameFile(in, out)) return Usage("IN and OUT are the same file");
+  if (korvane::SameFile(in, out)) return Usage("IN and OUT are the same file");
   std::string text;
   if (!korvane::ReadWholeTextFile(in, text)) {
     std::cerr << "korvane: error: cannot read " << in << "\n";
