@@ -53,10 +53,12 @@ class Resonator {
     EXPECT_TRUE(setup_.has_value());
     workspace_.emplace(setup_->prepared);
   }
-  double Transmission(double f) {
-    const PointResult p = AnalysePoint(setup_->prepared, *setup_->characterisation, f, *workspace_);
-    return std::abs(std::complex<double>(p.s21.re, p.s21.im));
+  PointResult Point(double f) { return AnalysePoint(setup_->prepared, *setup_->characterisation, f, *workspace_); }
+  std::complex<double> S21(double f) {
+    const PointResult p = Point(f);
+    return {p.s21.re, p.s21.im};
   }
+  double Transmission(double f) { return std::abs(S21(f)); }
   const StructureDescription& Structure() const { return setup_->prepared.structure(); }
   const Characterisation& Characterised() const { return *setup_->characterisation; }
 
@@ -179,6 +181,55 @@ TEST(FaceLoss, ReciprocalAndPassive) {
     EXPECT_GT(dissipated, 0.0) << p.frequency;
     EXPECT_LT(dissipated, 1.0) << p.frequency;
   }
+}
+
+// The 5-pole design (9.75-10.25 GHz, 20 dB return loss, irises 2 mm thick) in copper: its insertion
+// loss at f0 within 10 % of the estimate from its group delay and the resonators' unloaded Q, the feed
+// guides' own delay and loss taken apart (docs/losses.md).
+TEST(FaceLoss, FivePoleInsertionLossMatchesGroupDelayOverUnloadedQ) {
+  StructureValues values;
+  values.basisCount = 44;
+  values.kernelCount = 599;
+  values.modeCount = 17;
+  values.guideHeight = 10.16;
+  const double feed = 39.781696;
+  const std::vector<double> windows = {12.103710, 8.399395, 7.679254, 7.679254, 8.399395, 12.103710};
+  const std::vector<double> cavities = {15.610095, 17.611287, 17.863643, 17.611287, 15.610095};
+  values.sections = {{22.86, feed}};
+  for (int i = 0; i < 6; ++i) {
+    values.sections.push_back({windows[i], 2.0});
+    values.sections.push_back({22.86, i < 5 ? cavities[i] : feed});
+  }
+  values.conductivity = 5.8;
+  values.expansion = 0.0;
+  values.startGHz = values.stopGHz = 10.0;
+  values.intervalCount = 0;
+  Resonator filter(values);
+  const double f0 = 10e9, df = 1e6;
+  const PointResult centre = filter.Point(f0);
+  const double phaseBelow = std::arg(filter.S21(f0 - df)), phaseAbove = std::arg(filter.S21(f0 + df));
+  const double delay = -(phaseAbove - phaseBelow) / (2.0 * kPi * 2.0 * df);
+  const double loss = -20.0 * std::log10(std::abs(std::complex<double>(centre.s21.re, centre.s21.im)));
+
+  // The feed guides: delay 2 L / vg (vg = beta / (omega mu epsilon)), loss 2 alpha L.
+  const StructureDescription& s = filter.Structure();
+  const double beta = centre.inputPort.gamma.re, alpha = -centre.inputPort.gamma.im;
+  const double feedDelay = 2.0 * feed * 1e-3 * 2.0 * kPi * f0 * kMu0 * kEpsilon0 * s.fillingPermittivity / beta;
+  const double feedLoss = 8.686 * alpha * 2.0 * feed * 1e-3;
+  // Each resonator's textbook TE101 Q at f0 (its resonant length pi / beta), the end-wall term reduced
+  // by the mean share of its two windows, weighted by the prototype's g-values.
+  const double rs = SurfaceResistance(s.conductivity, f0, s.fillingPermittivity, 0.0);
+  const std::vector<double> g = {0.7563, 1.3049, 1.5773, 1.3049, 0.7563};
+  double weighted = 0.0, gSum = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    const double qLeft = TextbookQ(kWidth, kHeight, kPi / beta, 1, f0, rs, s.fillingPermittivity, windows[i] * 1e-3);
+    const double qRight =
+        TextbookQ(kWidth, kHeight, kPi / beta, 1, f0, rs, s.fillingPermittivity, windows[i + 1] * 1e-3);
+    weighted += g[i] * (1.0 / qLeft + 1.0 / qRight) / 2.0;
+    gSum += g[i];
+  }
+  const double estimate = feedLoss + 4.343 * 2.0 * kPi * f0 * (delay - feedDelay) * weighted / gSum;
+  EXPECT_NEAR(loss / estimate, 1.0, 0.10) << "loss " << loss << " estimate " << estimate << " delay " << delay;
 }
 
 }  // namespace
