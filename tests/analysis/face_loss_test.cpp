@@ -60,6 +60,7 @@ class Resonator {
   }
   double Transmission(double f) { return std::abs(S21(f)); }
   const StructureDescription& Structure() const { return setup_->prepared.structure(); }
+  const PreparedStructure& Prepared() const { return setup_->prepared; }
   const Characterisation& Characterised() const { return *setup_->characterisation; }
 
  private:
@@ -155,6 +156,34 @@ TEST(FaceLoss, OnlyTheExtendedAnalysisOfLossyWallsHasFaces) {
   defaultPath.kernelCount = 599;
   defaultPath.modeCount = 12;
   EXPECT_TRUE(Resonator(defaultPath, false).Characterised().faceLossMatrices.empty());
+}
+
+// A junction seen from its other port takes the face-loss matrix over with its ports exchanged, and
+// every job count builds the same matrices.
+TEST(FaceLoss, TakenOverAndBuiltAlikeForEveryJobCount) {
+  Resonator cavity(Cavity(19.0, 3.0, 0.5, 5.8));
+  const Characterisation& one = cavity.Characterised();
+  ASSERT_EQ(one.faceLossMatrices.size(), 4u);
+  RealMatrix exchanged(one.faceLossMatrices[1].rows(), one.faceLossMatrices[1].columns());
+  ExchangePorts(one.faceLossMatrices[1], cavity.Structure().modeCount, exchanged);
+  for (int r = 0; r < exchanged.rows(); ++r) {
+    for (int c = 0; c < exchanged.columns(); ++c) EXPECT_EQ(one.faceLossMatrices[2][r][c], exchanged[r][c]);
+  }
+  for (int jobs : {1, 4}) {
+    CollectingMessageSink sink;
+    CharacterisationOptions options;
+    options.jobs = jobs;
+    const std::shared_ptr<const Characterisation> got = Characterise(cavity.Prepared(), sink, options);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->faceLossMatrices.size(), one.faceLossMatrices.size());
+    for (std::size_t d = 0; d < one.faceLossMatrices.size(); ++d) {
+      const RealMatrix& a = got->faceLossMatrices[d];
+      const RealMatrix& b = one.faceLossMatrices[d];
+      for (int r = 0; r < a.rows(); ++r) {
+        for (int c = 0; c < a.columns(); ++c) EXPECT_EQ(a[r][c], b[r][c]) << jobs << " " << d;
+      }
+    }
+  }
 }
 
 // With faces the chain stays reciprocal (S12 = S21 from the chain seen from its other end) and
