@@ -8,6 +8,7 @@
 
 #include "analysis/kernel_check.h"
 #include "solver/constants.h"
+#include "solver/face_loss.h"
 #include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
 
@@ -113,6 +114,12 @@ class DiscontinuitySink final : public MessageSink {
   int d_;
 };
 
+// The junctions' faces dissipate in the extended analysis of lossy walls only; the default path
+// keeps the loss of the side walls alone.
+bool HasFaceLoss(const StructureDescription& structure) {
+  return structure.extended && structure.conductivity > 0.0 && structure.guideHeight > 0.0;
+}
+
 // Where the static matrix of a cascaded discontinuity comes from.
 enum class MatrixSource { kBuilt, kSameJunction, kMirroredJunction };
 
@@ -157,6 +164,8 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     if (sources[d] == MatrixSource::kBuilt) built.push_back(d);
   }
   c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
+  const bool faceLoss = HasFaceLoss(structure);
+  if (faceLoss) c.faceLossMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
 
   // Each build reports into a sink of its own; only the first failure's message is passed on.
   const long long buildCount = static_cast<long long>(built.size());
@@ -187,6 +196,9 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
         long long first = firstFailure.load(std::memory_order_relaxed);
         while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
         }
+      } else if (faceLoss) {
+        BuildFaceLossMatrix(w, structure.sectionWidth.data(), structure.offset.data(), c.modeNumbers.data(), d,
+                            c.faceLossMatrices[d]);
       }
     }
   });
@@ -199,8 +211,9 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
   }
 
   for (int d = 0; d < structure.cascadeCount; ++d) {
-    if (sources[d] != MatrixSource::kBuilt)
-      TakeOver(sources[d], c.staticMatrices[c.duplicateOf[d]], c.staticMatrices[d], w);
+    if (sources[d] == MatrixSource::kBuilt) continue;
+    TakeOver(sources[d], c.staticMatrices[c.duplicateOf[d]], c.staticMatrices[d], w);
+    if (faceLoss) TakeOver(sources[d], c.faceLossMatrices[c.duplicateOf[d]], c.faceLossMatrices[d], w);
   }
   c.staticMatrixBuildCount = static_cast<int>(buildCount);
   return true;
@@ -213,6 +226,11 @@ void ReverseChain(int modeCount, Characterisation& c) {
   c.fullTwoPort = true;
   c.reversedStaticMatrices.assign(nc, RealMatrix(2 * modeCount, 2 * modeCount));
   for (int d = 0; d < nc; ++d) ExchangePorts(c.staticMatrices[nc - 1 - d], modeCount, c.reversedStaticMatrices[d]);
+  if (c.faceLossMatrices.empty()) return;
+  c.reversedFaceLossMatrices.assign(nc, RealMatrix(2 * modeCount, 2 * modeCount));
+  for (int d = 0; d < nc; ++d) {
+    ExchangePorts(c.faceLossMatrices[nc - 1 - d], modeCount, c.reversedFaceLossMatrices[d]);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ struct Characterisation {
   // matrix of discontinuity Nc - 1 - d with its ports exchanged (empty otherwise).
   bool fullTwoPort = false;
   std::vector<RealMatrix> reversedStaticMatrices;
+  // In the extended analysis of lossy walls: the face-loss matrix P of each cascaded discontinuity
+  // (solver/face_loss.h), ordered as its static matrix, whose junction impedance becomes
+  // j omega mu0 D + Zs P; and those of the chain seen from its other end when the full 2-port was
+  // asked for. Empty otherwise (lossless walls or the default path: no face loss).
+  std::vector<RealMatrix> faceLossMatrices;
+  std::vector<RealMatrix> reversedFaceLossMatrices;
 };
 
 // Choices of a characterisation that differ from the structure file's own analysis.

@@ -149,7 +149,8 @@ ExtendedCascadeWorkspace::ExtendedCascadeWorkspace(int modeCount)
 CascadeResult CascadeStructureExtended(double frequency, int modeCount, int cascadeCount, int outputMode,
                                        const std::vector<RealMatrix>& staticMatrices, ConstComplexRows sectionZ11,
                                        ConstComplexRows sectionZ12, ConstComplexRows sectionZ22,
-                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work) {
+                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work,
+                                       const FaceLossTerms& faces) {
   const int w = modeCount;
   const int nc = cascadeCount;
   const int g = outputMode - 1;
@@ -157,6 +158,8 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
   SplitMatrix& t = work.transfer;
   SplitMatrix& x = work.system;
   SplitMatrix& y = work.product;
+  const bool faceLoss = faces.Active();
+  const double rs = faces.surfaceResistance;
 
   // Output termination: T = (Z22 + Zw)^-1 Z12 of the last section, diagonal.
   for (int k = 0; k < w; ++k) {
@@ -186,6 +189,10 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
     AddDiagonal(x, sectionZ11, s, w);
     SubtractDiagonalTimes(x, sectionZ12, s, t, w);
     SetStaticBlock(y, table, 1, 0, omegaMu0, w);
+    if (faceLoss) {
+      AddFaceLossBlock(x, (*faces.matrices)[d], 1, 1, rs, w);
+      AddFaceLossBlock(y, (*faces.matrices)[d], 1, 0, rs, w);
+    }
     SplitLuFactor(x, w, work.pivots.data());
     SplitLuSolve(x, work.pivots.data(), w, y, w);
     std::swap(t, y);
@@ -203,6 +210,7 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
       }
     }
     AddDiagonal(x, sectionZ22, d, w);
+    if (faceLoss) AddFaceLossThrough(x, (*faces.matrices)[d], t, rs, y, w);
     SplitLuFactor(x, w, work.pivots.data());
     SplitLuInverse(x, work.pivots.data(), w, t);
     ScaleColumns(t, sectionZ12, d, w);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/cascade.h"
+#include "analysis/face_loss_terms.h"
 #include "solver/row_matrix.h"
 #include "solver/split_matrix.h"
 
@@ -27,10 +28,13 @@ struct ExtendedCascadeWorkspace {
 // The cascade of the chain as CascadeStructure describes it (the same chain, terminations,
 // excitation and output quantities) in ordinary complex arithmetic: each transfer block is solved
 // for by an LU factorisation with partial pivoting instead of being formed from an inverse, and the
-// currents are carried to the output by two row vectors built during the backward fold.
+// currents are carried to the output by two row vectors built during the backward fold. With active
+// faces each junction also carries the loss of its conducting faces; without, the result is that
+// of lossless faces bit for bit.
 CascadeResult CascadeStructureExtended(double frequency, int modeCount, int cascadeCount, int outputMode,
                                        const std::vector<RealMatrix>& staticMatrices, ConstComplexRows sectionZ11,
                                        ConstComplexRows sectionZ12, ConstComplexRows sectionZ22,
-                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work);
+                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work,
+                                       const FaceLossTerms& faces = {});
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "analysis/frequency_point.h"
 
+#include "analysis/face_loss_terms.h"
 #include "analysis/two_port.h"
 #include "solver/modal_constants.h"
 #include "solver/section_network.h"
@@ -48,7 +49,7 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
         s.extended
             ? CascadeStructureExtended(frequency, s.modeCount, s.cascadeCount, s.outputMode,
                                        characterisation.staticMatrices, ws.z11, ws.z12, ws.z22, ws.waveImpedance,
-                                       ws.extendedCascade)
+                                       ws.extendedCascade, FacesAt(s, characterisation.faceLossMatrices, frequency))
             : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
                                ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;

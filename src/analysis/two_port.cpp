@@ -1,6 +1,7 @@
 #include "analysis/two_port.h"
 
 #include "analysis/cascade.h"
+#include "analysis/face_loss_terms.h"
 
 namespace korvane {
 
@@ -36,7 +37,8 @@ void AnalyseFromOtherEnd(const PreparedStructure& prepared, const Characterisati
       s.extended
           ? CascadeStructureExtended(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
                                      ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance,
-                                     ws.extendedCascade)
+                                     ws.extendedCascade,
+                                     FacesAt(s, characterisation.reversedFaceLossMatrices, result.frequency))
           : CascadeStructure(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
                              ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance, ws.cascade);
   result.s22 = reversed.s11;

@@ -23,6 +23,12 @@ double ConductorAttenuation(double width, double height, int modeNumber, double 
   return (surfaceResistance / (mediumImpedance * height)) * ((2.0 * height / width + 1.0) * p / q + q);
 }
 
+// Wavenumber 2 pi f / v of the filling (1/m), v = 1 / sqrt(epsilon mu0).
+double MediumWavenumber(double frequency, double relativePermittivity) {
+  const double speed = 1.0 / std::sqrt(kEpsilon0 * relativePermittivity * kMu0);
+  return (2.0 * kPi * frequency) / speed;
+}
+
 }  // namespace
 
 double RoughnessFactor(double roughness, double conductivity, double frequency) {
@@ -30,6 +36,16 @@ double RoughnessFactor(double roughness, double conductivity, double frequency) 
   const double skinDepth = std::sqrt(1.0 / (kPi * frequency * kMu0 * conductivity * 1e7));
   const double ratio = roughness / skinDepth;
   return 1.0 + 2.0 / kPi * std::atan(1.4 * ratio * ratio);
+}
+
+double SurfaceResistance(double conductivity, double frequency, double relativePermittivity, double roughness) {
+  if (!(conductivity > 0.0)) return 0.0;
+  const double wavelength = 2.0 * kPi / MediumWavenumber(frequency, relativePermittivity);
+  // Skin-effect resistance sqrt(pi f mu0 / sigma) with sigma in units of 1e7 S/m; the constant is
+  // sqrt(pi mu0 c0 1e-7) to four figures, f taken as c0 / lambda.
+  double resistance = 0.01088 * std::sqrt(1.0 / (conductivity * wavelength));
+  if (roughness > 0.0) resistance *= RoughnessFactor(roughness, conductivity, frequency);
+  return resistance;
 }
 
 double ModalBetaSquared(int section, int modeNumber, double wavenumber, const double width[]) {
@@ -43,14 +59,10 @@ void ComputeModalConstants(const double width[], double height, double conductiv
                            double roughness) {
   const double mu0 = kMu0;
   const double epsilon = kEpsilon0 * relativePermittivity;
-  const double speed = 1.0 / std::sqrt(epsilon * mu0);
-  const double wavenumber = (2.0 * kPi * frequency) / speed;
+  const double wavenumber = MediumWavenumber(frequency, relativePermittivity);
   const double wavelength = 2.0 * kPi / wavenumber;
   const double mediumImpedance = std::sqrt(mu0 / epsilon);
-  // Skin-effect resistance sqrt(pi f mu0 / sigma) with sigma in units of 1e7 S/m; the constant is
-  // sqrt(pi mu0 c0 1e-7) to four figures, f taken as c0 / lambda.
-  double surfaceResistance = conductivity > 0.0 ? 0.01088 * std::sqrt(1.0 / (conductivity * wavelength)) : 0.0;
-  if (roughness > 0.0 && conductivity > 0.0) surfaceResistance *= RoughnessFactor(roughness, conductivity, frequency);
+  const double surfaceResistance = SurfaceResistance(conductivity, frequency, relativePermittivity, roughness);
   const double omegaMu0 = 2.0 * kPi * frequency * mu0;
   const bool lossy = height > 0.0 && conductivity > 0.0;
   // The divisor j omega mu0 and the dividend omega mu0 + j0 are shared by all modes and sections:

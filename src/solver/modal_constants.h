@@ -27,4 +27,8 @@ void ComputeModalConstants(const double width[], double height, double conductiv
 // 2 at most.
 double RoughnessFactor(double roughness, double conductivity, double frequency);
 
+// The surface resistance Rs (ohm) of the walls at frequency (Hz) that the wall loss uses: the skin-effect
+// resistance for conductivity (units of 1e7 S/m; <= 0: 0, lossless), times the roughness factor.
+double SurfaceResistance(double conductivity, double frequency, double relativePermittivity, double roughness);
+
 }  // namespace korvane
