@@ -24,6 +24,7 @@
 #include "goals/goals_reader.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
+#include "model/structure_source.h"
 #include "model/structure_writer.h"
 
 namespace {
@@ -132,17 +133,32 @@ std::string AnalysisText(const CountsUsed& counts) {
          " (kernel per junction)";
 }
 
+// "+-0.5 mm" when every variable has [vary]'s range; else each named parameter's range too.
+std::string RangesText(const StructureOptimisationPlan& plan) {
+  std::string text = "+-" + QuotedNumberText(plan.rangeMm, 3) + " mm";
+  std::string named;
+  for (std::size_t i = 0; i < plan.dimensions.dimensions.size(); ++i) {
+    const Dimension& dimension = plan.dimensions.dimensions[i];
+    if (dimension.parameter.empty()) continue;
+    named += (named.empty() ? "" : ", ") + dimension.parameter + " +-" + QuotedNumberText(dimension.scaleMm, 3) + " mm";
+  }
+  const bool sections = !plan.dimensions.dimensions.empty() && plan.dimensions.dimensions.front().parameter.empty();
+  if (named.empty()) return text;
+  return sections ? text + " (" + named + ")" : named;
+}
+
 }  // namespace
 
 int RunOptimizeCommand(int argc, char** argv) {
   CLI::App app{
       "Refines the dimensions that the goals file's [vary] table lists (widths, lengths, lateral positions of\n"
       "sections 1 to N-1, within range_mm of the file's values, mirror sections kept alike with\n"
-      "keep_symmetric) with NLopt's BOBYQA until every goal is met, and writes the structure file.\n"
+      "keep_symmetric; or a description's parameters by name, NAME = { range = \"0.3 mm\" }) with NLopt's\n"
+      "BOBYQA until every goal is met, and writes the structure file.\n"
       "Every step is an analysis of the whole structure at the goals' points, on all cores.",
       "korvane optimize"};
   OptimizeRequest request;
-  app.add_option("file", request.structurePath, "Structure file to start from (FILE.iv)")->required();
+  app.add_option("file", request.structurePath, "Structure file or description to start from (FILE.iv, FILE.kvs.toml)")->required();
   app.add_option("--goals", request.goalsPath, "Goals file (TOML: [[goal]] tables and a [vary] table)")->required();
   app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
   app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
@@ -167,7 +183,19 @@ int RunOptimizeCommand(int argc, char** argv) {
   if (!ReadStructureFile(request.structurePath, nominal, sink) || !CheckStructureForRun(nominal, request.run, sink)) {
     return kExitFailed;
   }
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
+  std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(*reading.goals, nominal, request.goalsPath);
+  std::shared_ptr<const ParameterSource> source;
+  if (IsDescriptionPath(request.structurePath)) {
+    std::optional<ParameterSource> read = ReadParameterSource(request.structurePath, sink);
+    if (!read) return kExitFailed;
+    source = std::make_shared<const ParameterSource>(std::move(*read));
+  }
+  if (reading.goals->vary) {
+    for (GoalsProblem& problem :
+         CheckNamedParameters(*reading.goals->vary, source.get(), request.structurePath, request.goalsPath)) {
+      problems.push_back(std::move(problem));
+    }
+  }
   if (!problems.empty()) {
     for (const GoalsProblem& problem : problems) std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
     return kExitFailed;
@@ -175,8 +203,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   StructureOptimisationPlan plan;
   std::vector<std::string> notes;
   std::string error;
-  const bool planned =
-      PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run, request.analysis.jobs);
+  const bool planned = PlanStructureOptimisation(nominal, *reading.goals, plan, notes, error, request.run,
+                                                 request.analysis.jobs, source);
   for (const std::string& note : notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
   if (!planned) {
@@ -202,13 +230,14 @@ int RunOptimizeCommand(int argc, char** argv) {
               << "\n";
     return kExitFailed;
   }
-  if (!WriteStructureFile(request.output, result.best, TitleLines(request.structurePath), error)) {
+  if (!WriteStructureFile(request.output, result.best,
+                          source ? nominal.titleLines : TitleLines(request.structurePath), error)) {
     std::cerr << kPrefix << "error: " << error << "\n";
     return kExitFailed;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << QuotedNumberText(plan.rangeMm, 3) << " mm; analysed "
+            << plan.variableCount << " variables within " << RangesText(plan) << "; analysed "
             << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "
