@@ -194,7 +194,8 @@ std::string TomlString(std::string_view text, bool multiline) {
   return out;
 }
 
-std::optional<std::string> DescribeStructureText(std::string_view text, const std::string& file, MessageSink& sink) {
+std::optional<std::string> DescribeStructureText(std::string_view text, const std::string& file, MessageSink& sink,
+                                                 const DescriptionNames* names) {
   StructureDescription s;
   std::vector<NumberSpan> spans;
   if (!ReadStructureText(text, s, sink, spans)) return std::nullopt;
@@ -215,11 +216,17 @@ std::optional<std::string> DescribeStructureText(std::string_view text, const st
   std::string out = "# Structure description of " + file + " (docs/description.md)\n";
   out += "title = [" + TomlString(s.titleLines[0]) + ", " + TomlString(s.titleLines[1]) + ", " +
          TomlString(s.titleLines[2]) + "]\n";
-  out += "\n[parameters]  # the width w and the length l of each section\n";
-  std::size_t k = 7;
-  for (int i = 0; i <= n; ++i, k += 3) {
-    out += Indexed("w", i) + " = " + TomlString(describer.Real(k + 1, QuantityKind::kLength)) + "\n";
-    out += Indexed("l", i) + " = " + TomlString(describer.Real(k + 2, QuantityKind::kLength)) + "\n";
+  if (names != nullptr && names->mirror) out += "mirror = true  # the sections repeat in reverse after the last one\n";
+  if (names != nullptr) {
+    out += "\n[parameters]  # " + names->comment + "\n";
+    for (const auto& [name, value] : names->parameters) out += name + " = " + value + "\n";
+  } else {
+    out += "\n[parameters]  # the width w and the length l of each section\n";
+    std::size_t k = 7;
+    for (int i = 0; i <= n; ++i, k += 3) {
+      out += Indexed("w", i) + " = " + TomlString(describer.Real(k + 1, QuantityKind::kLength)) + "\n";
+      out += Indexed("l", i) + " = " + TomlString(describer.Real(k + 2, QuantityKind::kLength)) + "\n";
+    }
   }
   out += "\n[guide]\nheight = " + TomlString(describer.Real(6, QuantityKind::kLength)) + "\n";
   out += "port_order = " + std::to_string(s.portOrder) + "  # 2: analysed reversed, fed at the last section\n";
@@ -235,9 +242,19 @@ std::optional<std::string> DescribeStructureText(std::string_view text, const st
       }
     }
   }
-  for (int i = 0; i <= n; ++i) {
-    out += "\n[[section]]\nwidth = \"" + Indexed("w", i) + "\"\nlength = \"" + Indexed("l", i) + "\"\n";
-    if (!offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+  if (names != nullptr) {
+    for (std::size_t i = 0; i < names->sections.size(); ++i) {
+      const DescriptionNames::Section& section = names->sections[i];
+      out += "\n[[section]]\n";
+      if (!section.name.empty()) out += "name = " + TomlString(section.name) + "\n";
+      out += "width = " + TomlString(section.width) + "\nlength = " + TomlString(section.length) + "\n";
+      if (i < offsets.size() && !offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+    }
+  } else {
+    for (int i = 0; i <= n; ++i) {
+      out += "\n[[section]]\nwidth = \"" + Indexed("w", i) + "\"\nlength = \"" + Indexed("l", i) + "\"\n";
+      if (!offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+    }
   }
   const std::size_t tail = describer.FirstOffsetSpan() + 3 * static_cast<std::size_t>(
                                                               describer.FirstOffsetCode() == 0 ? 1 : std::max(n, 1));
