@@ -157,7 +157,8 @@ void ReadNamedLength(const toml::node& node, const std::string& owner, bool zero
   try {
     const DescribedValue value =
         EvaluateExpression(text->get(), [](std::string_view name) -> DescribedValue {
-          throw ExpressionError("'" + std::string(name) + "' is not a length: give a number with its unit");
+          throw ExpressionError("a goals file cannot use the parameter '" + std::string(name) +
+                                "': write a length with its unit");
         });
     if (value.kind != QuantityKind::kLength) {
       problems.Add(LineOf(node), owner + " = " + Quoted(text->get()) + " must be a length with its unit (\"0.1 mm\")");
