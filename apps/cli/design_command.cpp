@@ -236,6 +236,5 @@ int RunDesignCommand(int argc, char** argv) {
   }
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintDesignReport(std::cout, requirements, outcome, context);
-  if (described.written) std::cout << "wrote the description " << descriptionPath << " (its named dimensions)\n";
   return outcome.interrupted || watch.interrupted() ? watch.exitStatus() : kExitSuccess;
 }

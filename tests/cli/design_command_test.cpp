@@ -124,7 +124,6 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
 
   // Beside it, the description with the design's named dimensions, which gives back the file's bytes.
   const std::string description = folder.File("filter.kvs.toml");
-  EXPECT_NE(run.out.find("wrote the description " + description), std::string::npos) << run.out;
   const std::string described = ReadWholeFile(description);
   for (const char* expected : {"mirror = true", "\nw0 = ", "\nw1 = ", "\nl0 = ", "\nl1 = ", "width = \"w1\""}) {
     EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;

@@ -402,7 +402,9 @@ TEST(ToleranceCommand, SharedParametersDrawOneErrorForEverySectionThatUsesThem) 
   EXPECT_THAT(sections.out, HasSubstr("perturbed: 4 dimensions (widths of sections 1 3 5 7)\n"));
   ASSERT_NE(YieldLine(shared.out), "");
   ASSERT_NE(YieldLine(sections.out), "");
-  EXPECT_NE(YieldLine(shared.out), YieldLine(sections.out));
+  // Errors of a pair that always agree detune the filter together: the yield is the lower.
+  EXPECT_LT(std::stod(YieldLine(shared.out).substr(7)), std::stod(YieldLine(sections.out).substr(7)))
+      << YieldLine(shared.out) << " / " << YieldLine(sections.out);
   EXPECT_THAT(ReadWholeFile(folder.File("named.csv")), HasSubstr("\nsample,pass,w1_mm,w2_mm,"));
 
   // A sample's structure file: every pair of mirror sections alike.
