@@ -53,7 +53,13 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   const StructureDescription nominal = structure.Description();
   CollectingMessageSink sink;
   if (!CheckStructureForRun(nominal, run, sink)) ThrowRefused(RefusedAt::kStructure, sink);
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);
+  std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals.goals, nominal, goals.name);
+  // A Structure holds values, not a description's parameters: a named parameter is refused.
+  if (goals.goals.vary) {
+    for (GoalsProblem& problem : CheckNamedParameters(*goals.goals.vary, nullptr, "the structure", goals.name)) {
+      problems.push_back(std::move(problem));
+    }
+  }
   if (!problems.empty()) RefuseGoalsProblems(problems);
   design::StructureOptimisationPlan plan;
   std::vector<std::string> notes;

@@ -36,7 +36,7 @@ std::vector<GoalsProblem> CheckNamedParameters(const Vary& vary, const Parameter
     if (source == nullptr) {
       problems.push_back({goalsFile, named.line,
                           quoted + " names a parameter, but " + structurePath +
-                              " is a structure file, which names none: give its description (NAME.kvs.toml)"});
+                              " names none (only a structure description, NAME.kvs.toml, has parameters)"});
       continue;
     }
     const auto found = source->parameters.find(named.name);

@@ -34,7 +34,8 @@ bool CompileWithValues(const ParameterSource& source, const ParameterValues& val
                        std::string& error);
 
 // Problems of the parameters [vary] names (goalsFile names the goals in them): any at all when the
-// structure at structurePath is a structure file (source null), which names none; a name that is no
+// structure at structurePath is no description (source null: a structure file or a structure built
+// in memory), which names none; a name that is no
 // parameter of the description; a parameter that is not a length.
 std::vector<GoalsProblem> CheckNamedParameters(const Vary& vary, const ParameterSource* source,
                                                const std::string& structurePath, const std::string& goalsFile);

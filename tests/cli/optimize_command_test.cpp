@@ -201,7 +201,7 @@ TEST(OptimizeCommand, NamedParametersOfAMirroredDescriptionKeepItSymmetric) {
   ASSERT_EQ(RunKorvane(folder, {"convert", structure, "-o", file}).status, 0);
   const ProcessResult refused = RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", output});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("line 7: 'w1' of [vary] names a parameter, but " + file + " is a structure file"),
+  EXPECT_NE(refused.err.find("line 7: 'w1' of [vary] names a parameter, but " + file + " names none"),
             std::string::npos)
       << refused.err;
 }

@@ -111,7 +111,7 @@ TEST(NamedParameters, NamesAreCheckedAgainstTheDescriptionAndRangesInIt) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"w1", true, "'w1' of [vary] names a parameter, but f.iv is a structure file, which names none"},
+      {"w1", true, "'w1' of [vary] names a parameter, but f.iv names none (only a structure description"},
       {"w9", false, "'w9' of [vary] is no parameter of"},
       {"count", false, "'count' of [vary]: the parameter is a plain number, not a length"},
       {"w2", false, ""},
