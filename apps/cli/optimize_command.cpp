@@ -81,6 +81,10 @@ bool CheckPaths(const OptimizeRequest& request) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return UsageError("the output " + request.output + " exists and is not a regular file");
   }
+  if (IsDescriptionPath(request.output)) {
+    return UsageError("the output " + request.output + " names a structure description: optimize writes a structure "
+                      "file (OUT.iv)");
+  }
   if (const std::string why = WhyNotAnOutput(request.output); !why.empty()) {
     return UsageError("the output " + request.output + " " + why);
   }

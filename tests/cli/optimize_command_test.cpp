@@ -197,6 +197,14 @@ TEST(OptimizeCommand, NamedParametersOfAMirroredDescriptionKeepItSymmetric) {
   EXPECT_NE(tuned.sectionWidth[1], 13.0e-3);  // moved, with its mirror
   EXPECT_EQ(tuned.sectionLength[1], tuned.sectionLength[3]);  // t is shared and not varied
 
+  const ProcessResult toDescription =
+      RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", folder.File("tuned.kvs.toml")});
+  EXPECT_EQ(toDescription.status, 2);
+  EXPECT_NE(toDescription.err.find("names a structure description: optimize writes a structure file"),
+            std::string::npos)
+      << toDescription.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("tuned.kvs.toml")));
+
   const std::string file = folder.File("detuned.iv");
   ASSERT_EQ(RunKorvane(folder, {"convert", structure, "-o", file}).status, 0);
   const ProcessResult refused = RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", output});
