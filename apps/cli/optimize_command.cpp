@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,9 @@
 #include "model/extended_counts.h"
 #include "model/structure.h"
 #include "model/structure_source.h"
+#include "model/description_writer.h"
 #include "model/structure_writer.h"
+#include "base/replacement_file.h"
 
 namespace {
 
@@ -81,9 +85,9 @@ bool CheckPaths(const OptimizeRequest& request) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return UsageError("the output " + request.output + " exists and is not a regular file");
   }
-  if (IsDescriptionPath(request.output)) {
-    return UsageError("the output " + request.output + " names a structure description: optimize writes a structure "
-                      "file (OUT.iv)");
+  if (IsDescriptionPath(request.output) && !IsDescriptionPath(request.structurePath)) {
+    return UsageError("the output " + request.output + " names a structure description: optimize writes one from a "
+                      "description only (give FILE.kvs.toml, or OUT.iv)");
   }
   if (const std::string why = WhyNotAnOutput(request.output); !why.empty()) {
     return UsageError("the output " + request.output + " " + why);
@@ -151,6 +155,28 @@ std::string RangesText(const StructureOptimisationPlan& plan) {
   return sections ? text + " (" + named + ")" : named;
 }
 
+// True when each variable of the plan is a named parameter, which a description can hold.
+bool OnlyNamedVariables(const StructureOptimisationPlan& plan) {
+  return std::all_of(plan.dimensions.dimensions.begin(), plan.dimensions.dimensions.end(),
+                     [](const Dimension& dimension) { return !dimension.parameter.empty(); });
+}
+
+// The description read with the best values of its varied parameters in place of their own.
+bool WriteOptimisedDescription(const std::string& path, const ParameterSource& source,
+                               const StructureOptimisationPlan& plan, const StructureOptimisationResult& result,
+                               MessageSink& sink) {
+  const std::optional<std::string> text =
+      WithParameterValues(source.text, ParameterValuesOf(plan, result.variables), source.file, sink);
+  if (!text) return false;
+  const ReplacementOutcome written = ReplaceFileWith(path, *text);
+  if (!written.written) {
+    std::cerr << kPrefix << "error: cannot write " << path << ": "
+              << (written.readOnly ? "the file is read-only" : std::strerror(written.error)) << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunOptimizeCommand(int argc, char** argv) {
@@ -164,7 +190,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   OptimizeRequest request;
   app.add_option("file", request.structurePath, "Structure file or description to start from (FILE.iv, FILE.kvs.toml)")->required();
   app.add_option("--goals", request.goalsPath, "Goals file (TOML: [[goal]] tables and a [vary] table)")->required();
-  app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
+  app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv; OUT.kvs.toml: the description with the new values)")->required();
   app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
       ->check(CLI::Range(1, 1000000));
   AddAnalysisOptions(app, request.analysis);
@@ -217,6 +243,11 @@ int RunOptimizeCommand(int argc, char** argv) {
     return kExitFailed;
   }
 
+  if (IsDescriptionPath(request.output) && !OnlyNamedVariables(plan)) {
+    std::cerr << kPrefix << "error: " << request.goalsPath
+              << ": [vary] lists section numbers, which a description cannot hold as optimised: write OUT.iv\n";
+    return kExitFailed;
+  }
   const auto start = std::chrono::steady_clock::now();
   InterruptionGuard watch;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
@@ -234,8 +265,10 @@ int RunOptimizeCommand(int argc, char** argv) {
               << "\n";
     return kExitFailed;
   }
-  if (!WriteStructureFile(request.output, result.best,
-                          source ? nominal.titleLines : TitleLines(request.structurePath), error)) {
+  if (IsDescriptionPath(request.output)) {
+    if (!WriteOptimisedDescription(request.output, *source, plan, result, sink)) return kExitFailed;
+  } else if (!WriteStructureFile(request.output, result.best,
+                                 source ? nominal.titleLines : TitleLines(request.structurePath), error)) {
     std::cerr << kPrefix << "error: " << error << "\n";
     return kExitFailed;
   }

@@ -101,6 +101,17 @@ bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals&
   return true;
 }
 
+ParameterValues ParameterValuesOf(const StructureOptimisationPlan& plan, const std::vector<double>& variables) {
+  ParameterValues values;
+  const std::vector<Dimension>& dimensions = plan.dimensions.dimensions;
+  for (std::size_t i = 0; i < dimensions.size(); ++i) {
+    const std::string& name = dimensions[i].parameter;
+    const double variable = variables[static_cast<std::size_t>(plan.variableOf[i])];
+    if (!name.empty() && variable != 0.0) values[name] = plan.dimensions.source->parameters.at(name).value + variable;
+  }
+  return values;
+}
+
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
                                             const std::vector<double>& variables) {
   std::vector<double> errors(plan.dimensions.dimensions.size());
@@ -143,6 +154,7 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
                        std::string& error) {
   result = StructureOptimisationResult{};
   result.best = plan.nominal;
+  result.variables.assign(static_cast<std::size_t>(plan.variableCount), 0.0);
   if (!EvaluateStructureGoals(plan, plan.nominal, result.before, error, &result.counts)) return false;
   result.after = result.before;
   result.evaluations = 1;
@@ -176,6 +188,7 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
   result.outcome = found.outcome;
   if (found.evaluations > 0 && found.bestCost < result.before.cost) {
     result.best = StructureWithVariables(plan, found.best);
+    result.variables = found.best;
     if (!EvaluateStructureGoals(plan, result.best, result.after, error)) return false;
     ++result.evaluations;
   }

@@ -48,6 +48,10 @@ bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals&
                                std::vector<std::string>& notes, std::string& problem, const RunOptions& run = {},
                                int jobs = kAllCores, std::shared_ptr<const ParameterSource> source = {});
 
+// The values (mm) of the named parameters the variables give them: each varied parameter's own plus
+// its variable, for writing the optimised description (WithParameterValues).
+ParameterValues ParameterValuesOf(const StructureOptimisationPlan& plan, const std::vector<double>& variables);
+
 // The structure (as read) with the variables applied.
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
                                             const std::vector<double>& variables);
@@ -62,6 +66,7 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
 // Where an optimisation against goals got.
 struct StructureOptimisationResult {
   StructureDescription best;  // the best structure found (as read)
+  std::vector<double> variables;  // the best structure's variables (all 0: the nominal)
   GoalsEvaluation before;     // the goals on the nominal structure
   GoalsEvaluation after;      // on the best
   int evaluations = 0;        // analyses of the whole structure

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/message_sink.h"
+#include "model/description_reader.h"
 
 namespace korvane {
 
@@ -34,6 +35,14 @@ struct DescriptionNames {
 // too gives back text byte for byte (else the message says it cannot be described).
 std::optional<std::string> DescribeStructureText(std::string_view text, const std::string& file, MessageSink& sink,
                                                  const DescriptionNames* names = nullptr);
+
+// The description toml with the values (mm for a length: the file unit of each parameter's kind)
+// written in place of the values of the parameters they name, as "13.5 mm", every other byte kept:
+// an optimised description keeps its names, mirror, comments and layout. Empty after a message naming
+// file when a named parameter is not a one-line value of [parameters] or the text written would not
+// compile to exactly what the values give.
+std::optional<std::string> WithParameterValues(std::string_view toml, const ParameterValues& values,
+                                               const std::string& file, MessageSink& sink);
 
 // text as a TOML basic string, quotes included; multiline writes line breaks as they are between
 // triple quotes.

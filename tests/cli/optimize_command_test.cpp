@@ -197,16 +197,24 @@ TEST(OptimizeCommand, NamedParametersOfAMirroredDescriptionKeepItSymmetric) {
   EXPECT_NE(tuned.sectionWidth[1], 13.0e-3);  // moved, with its mirror
   EXPECT_EQ(tuned.sectionLength[1], tuned.sectionLength[3]);  // t is shared and not varied
 
-  const ProcessResult toDescription =
-      RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", folder.File("tuned.kvs.toml")});
-  EXPECT_EQ(toDescription.status, 2);
-  EXPECT_NE(toDescription.err.find("names a structure description: optimize writes a structure file"),
-            std::string::npos)
-      << toDescription.err;
-  EXPECT_FALSE(std::filesystem::exists(folder.File("tuned.kvs.toml")));
+  // Written as a description: the same text with the new values of the parameters, which compiles to
+  // the structure file's bytes.
+  const std::string described = folder.File("tuned.kvs.toml"), back = folder.File("back.iv");
+  ASSERT_EQ(RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", described}).status, 0);
+  const std::string tunedText = ReadWholeFile(described);
+  EXPECT_NE(tunedText.find("\nmirror = true\n"), std::string::npos) << tunedText;
+  EXPECT_EQ(tunedText.find("\nw1 = \"13.0 mm\""), std::string::npos) << tunedText;
+  EXPECT_NE(tunedText.find("\nt = \"2 mm\"\n"), std::string::npos) << tunedText;  // not varied: as written
+  ASSERT_EQ(RunKorvane(folder, {"convert", described, "-o", back}).status, 0);
+  EXPECT_TRUE(ReadWholeFile(back) == ReadWholeFile(output)) << "the description is not the structure file written";
 
   const std::string file = folder.File("detuned.iv");
   ASSERT_EQ(RunKorvane(folder, {"convert", structure, "-o", file}).status, 0);
+  const ProcessResult toDescription =
+      RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", folder.File("other.kvs.toml")});
+  EXPECT_EQ(toDescription.status, 2);
+  EXPECT_NE(toDescription.err.find("optimize writes one from a description only"), std::string::npos)
+      << toDescription.err;
   const ProcessResult refused = RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", output});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("line 7: 'w1' of [vary] names a parameter, but " + file + " names none"),

@@ -322,3 +322,35 @@ TEST(Description, GivenParameterValuesReplaceTheirOwnAndTheirExpressionsFollow) 
 }
 
 }  // namespace
+
+namespace {
+
+// An optimised description is the description with the new values written over the old ones.
+TEST(Description, NewParameterValuesAreWrittenOverTheOldOnesAndNothingElseChanges) {
+  const std::string path = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.kvs.toml";
+  const std::string toml = ReadWholeFile(path);
+  const ParameterValues values{{"w1", 13.5}, {"t", 2.25}};
+  CollectingMessageSink sink;
+  const std::optional<std::string> written = WithParameterValues(toml, values, path, sink);
+  ASSERT_TRUE(written) << FirstMessageLine(sink);
+  std::string expected = toml;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"w1 = \"13.335 mm\"", "w1 = \"13.5 mm\""},
+                                 std::pair<std::string, std::string>{"t = \"2 mm\"", "t = \"2.25 mm\""}}) {
+    ASSERT_NE(expected.find(from), std::string::npos) << from;
+    expected.replace(expected.find(from), from.size(), to);
+  }
+  EXPECT_EQ(*written, expected);
+  EXPECT_EQ(CompileDescription(*written, path, sink)->structureText,
+            CompileDescription(toml, path, sink, &values)->structureText);
+
+  // A value between triple quotes is not replaced (it may span lines).
+  std::string multiline = toml;
+  multiline.replace(multiline.find("t = \"2 mm\""), 10, "t = \"\"\"2 mm\"\"\"");
+  CollectingMessageSink refused;
+  ASSERT_TRUE(CompileDescription(multiline, "m", refused));
+  EXPECT_FALSE(WithParameterValues(multiline, {{"t", 2.5}}, "m", refused));
+  EXPECT_NE(FirstMessageLine(refused).find("the value of parameter 't' is not written on one line"), std::string::npos)
+      << FirstMessageLine(refused);
+}
+
+}  // namespace
