@@ -3,6 +3,8 @@
 // on one worker and on all cores, whose ratio is the run's speed-up.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,5 +77,39 @@ void BM_ToleranceRun(benchmark::State& state) {
   state.counters["samples_per_s"] = benchmark::Counter(300.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ToleranceRun)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sample's structure from its errors, without its analysis, for the three-cavity description:
+// argument 0 the sections' own errors (widths and lengths of sections 1 .. N-1), 1 the errors of its
+// named parameters w1, w2, l1, l2, t, each sample the description compiled again. Their ratio is the
+// cost of the compilation; BM_ToleranceSample is that of a sample's analysis.
+void BM_SampleStructure(benchmark::State& state) {
+  const std::string path = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.kvs.toml";
+  CollectingMessageSink sink;
+  StructureDescription nominal;
+  std::optional<ParameterSource> source = ReadParameterSource(path, sink);
+  if (!ReadStructureFile(path, nominal, sink) || !source) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  ErrorSettings settings;
+  settings.seed = 1;
+  std::vector<std::string> notes;
+  PerturbationPlan plan;
+  if (state.range(0) == 0) {
+    settings.sigmaWidthMm = 0.02;
+    settings.sigmaLengthMm = 0.02;
+    plan = PlanPerturbations(nominal, settings, nullptr, notes);
+  } else {
+    plan = PlanPerturbations(nominal, settings, nullptr, notes);
+    AddNamedDimensions(plan, nominal, std::make_shared<const ParameterSource>(std::move(*source)),
+                       {{"w1", 0.02}, {"w2", 0.02}, {"l1", 0.02}, {"l2", 0.02}, {"t", 0.02}});
+  }
+  std::uint64_t sample = 1;
+  for (auto _ : state) {
+    const StructureDescription s = ApplyErrors(nominal, plan, DrawErrors(plan, sample++));
+    benchmark::DoNotOptimize(s.sectionWidth.data());
+  }
+}
+BENCHMARK(BM_SampleStructure)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

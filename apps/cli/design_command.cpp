@@ -221,12 +221,26 @@ int RunDesignCommand(int argc, char** argv) {
   context.walls = walls;
   context.loss = run.loss;
   context.algorithm = LocalAlgorithmName(settings.algorithm);
-  const ReplacementOutcome written =
-      ReplaceFileWith(request.output, DesignStructureText(requirements, context, outcome.geometry));
+  const std::string structureText = DesignStructureText(requirements, context, outcome.geometry);
+  const ReplacementOutcome written = ReplaceFileWith(request.output, structureText);
   if (!written.written) {
     std::cerr << kPrefix << "cannot write " << request.output << ": "
               << (written.readOnly ? "the file is read-only" : std::strerror(written.error)) << "\n";
     return kExitFailed;
+  }
+  // The description beside it, with the design's named dimensions (a, t, feed, w0.., l0.., mirror).
+  const std::string descriptionPath = DescriptionPathBeside(request.output);
+  korvane::CollectingMessageSink describing;
+  const std::optional<std::string> description =
+      DescribeDesign(outcome.geometry, structureText, std::filesystem::path(request.output).filename().string(),
+                     describing);
+  const ReplacementOutcome described =
+      description ? ReplaceFileWith(descriptionPath, *description) : ReplacementOutcome{};
+  if (!described.written) {
+    std::cerr << kPrefix << "warning: the description " << descriptionPath << " was not written: "
+              << (!description ? korvane::FirstMessageLine(describing)
+                               : (described.readOnly ? "the file is read-only" : std::strerror(described.error)))
+              << "\n";
   }
   context.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintDesignReport(std::cout, requirements, outcome, context);

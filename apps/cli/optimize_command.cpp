@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,10 @@
 #include "goals/goals_reader.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
+#include "model/structure_source.h"
+#include "model/description_writer.h"
 #include "model/structure_writer.h"
+#include "base/replacement_file.h"
 
 namespace korvane::cli {
 
@@ -83,6 +88,10 @@ bool CheckPaths(const OptimizeRequest& request) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return UsageError("the output " + request.output + " exists and is not a regular file");
   }
+  if (IsDescriptionPath(request.output) && !IsDescriptionPath(request.structurePath)) {
+    return UsageError("the output " + request.output + " names a structure description: optimize writes one from a "
+                      "description only (give FILE.kvs.toml, or OUT.iv)");
+  }
   if (const std::string why = WhyNotAnOutput(request.output); !why.empty()) {
     return UsageError("the output " + request.output + " " + why);
   }
@@ -135,19 +144,56 @@ std::string AnalysisText(const CountsUsed& counts) {
          " (kernel per junction)";
 }
 
+// "+-0.5 mm" when every variable has [vary]'s range; else each named parameter's range too.
+std::string RangesText(const StructureOptimisationPlan& plan) {
+  std::string text = "+-" + QuotedNumberText(plan.rangeMm, 3) + " mm";
+  std::string named;
+  for (std::size_t i = 0; i < plan.dimensions.dimensions.size(); ++i) {
+    const Dimension& dimension = plan.dimensions.dimensions[i];
+    if (dimension.parameter.empty()) continue;
+    named += (named.empty() ? "" : ", ") + dimension.parameter + " +-" + QuotedNumberText(dimension.scaleMm, 3) + " mm";
+  }
+  const bool sections = !plan.dimensions.dimensions.empty() && plan.dimensions.dimensions.front().parameter.empty();
+  if (named.empty()) return text;
+  return sections ? text + " (" + named + ")" : named;
+}
+
+// True when each variable of the plan is a named parameter, which a description can hold.
+bool OnlyNamedVariables(const StructureOptimisationPlan& plan) {
+  return std::all_of(plan.dimensions.dimensions.begin(), plan.dimensions.dimensions.end(),
+                     [](const Dimension& dimension) { return !dimension.parameter.empty(); });
+}
+
+// The description read with the best values of its varied parameters in place of their own.
+bool WriteOptimisedDescription(const std::string& path, const ParameterSource& source,
+                               const StructureOptimisationPlan& plan, const StructureOptimisationResult& result,
+                               MessageSink& sink) {
+  const std::optional<std::string> text =
+      WithParameterValues(source.text, ParameterValuesOf(plan, result.variables), source.file, sink);
+  if (!text) return false;
+  const ReplacementOutcome written = ReplaceFileWith(path, *text);
+  if (!written.written) {
+    std::cerr << kPrefix << "error: cannot write " << path << ": "
+              << (written.readOnly ? "the file is read-only" : std::strerror(written.error)) << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunOptimizeCommand(int argc, char** argv) {
   CLI::App app{
       "Refines the dimensions that the goals file's [vary] table lists (widths, lengths, lateral positions of\n"
       "sections 1 to N-1, within range_mm of the file's values, mirror sections kept alike with\n"
-      "keep_symmetric) with NLopt's BOBYQA until every goal is met, and writes the structure file.\n"
+      "keep_symmetric; or a description's parameters by name, NAME = { range = \"0.3 mm\" }) with NLopt's\n"
+      "BOBYQA until every goal is met, and writes the structure file.\n"
       "Every step is an analysis of the whole structure at the goals' points, on all cores.",
       "korvane optimize"};
   OptimizeRequest request;
-  app.add_option("file", request.structurePath, "Structure file to start from (FILE.iv)")->required();
+  app.add_option("file", request.structurePath, "Structure file or description to start from (FILE.iv, FILE.kvs.toml)")->required();
   app.add_option("--goals", request.goalsPath, "Goals file (TOML: [[goal]] tables and a [vary] table)")->required();
-  app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
+  app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv; OUT.kvs.toml: the description with the new values)")->required();
   app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
       ->check(CLI::Range(1, 1000000));
   AddAnalysisOptions(app, request.analysis);
@@ -168,9 +214,17 @@ int RunOptimizeCommand(int argc, char** argv) {
   StandardErrorSink sink(request.structurePath);
   StructureDescription nominal;
   if (!ReadStructureFile(request.structurePath, nominal, sink)) return kExitFailed;
+  // A description's named parameters may be varied: its source is kept for compiling it again.
+  std::shared_ptr<const ParameterSource> source;
+  if (IsDescriptionPath(request.structurePath)) {
+    std::optional<ParameterSource> read = ReadParameterSource(request.structurePath, sink);
+    if (!read) return kExitFailed;
+    source = std::make_shared<const ParameterSource>(std::move(*read));
+  }
   OptimisationRefusal refusal;
-  std::optional<OptimisationStudy> study = PlanOptimisationStudy(
-      nominal, *reading.goals, request.goalsPath, request.run, korvane::RunControl(request.analysis.jobs), refusal);
+  std::optional<OptimisationStudy> study =
+      PlanOptimisationStudy(nominal, *reading.goals, request.goalsPath, request.structurePath, source, request.run,
+                            korvane::RunControl(request.analysis.jobs), refusal);
   for (const Message& message : refusal.structureMessages) sink.Report(message);
   for (const GoalsProblem& problem : refusal.goalsProblems) {
     std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
@@ -181,6 +235,11 @@ int RunOptimizeCommand(int argc, char** argv) {
   const StructureOptimisationPlan& plan = study->plan;
   std::string error;
 
+  if (IsDescriptionPath(request.output) && !OnlyNamedVariables(plan)) {
+    std::cerr << kPrefix << "error: " << request.goalsPath
+              << ": [vary] lists section numbers, which a description cannot hold as optimised: write OUT.iv\n";
+    return kExitFailed;
+  }
   const auto start = std::chrono::steady_clock::now();
   InterruptionGuard watch;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
@@ -198,13 +257,16 @@ int RunOptimizeCommand(int argc, char** argv) {
               << "\n";
     return kExitFailed;
   }
-  if (!WriteStructureFile(request.output, result.best, TitleLines(request.structurePath), error)) {
+  if (IsDescriptionPath(request.output)) {
+    if (!WriteOptimisedDescription(request.output, *source, plan, result, sink)) return kExitFailed;
+  } else if (!WriteStructureFile(request.output, result.best,
+                                 source ? nominal.titleLines : TitleLines(request.structurePath), error)) {
     std::cerr << kPrefix << "error: " << error << "\n";
     return kExitFailed;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "korvane optimize: " << request.structurePath << " against " << request.goalsPath << ", "
-            << plan.variableCount << " variables within +-" << QuotedNumberText(plan.rangeMm, 3) << " mm; analysed "
+            << plan.variableCount << " variables within " << RangesText(plan) << "; analysed "
             << AnalysisText(result.counts) << "\n";
   PrintGoals(std::cout, plan.goals, result.before, result.after);
   std::cout << "cost " << Fixed(result.before.cost, 6) << " -> " << Fixed(result.after.cost, 6) << " dB^2 after "

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,6 +31,7 @@
 #include "goals/goals_check.h"
 #include "goals/goals_reader.h"
 #include "model/structure.h"
+#include "model/structure_source.h"
 #include "model/structure_writer.h"
 #include "tolerance/perturbation.h"
 #include "tolerance/sample_analysis.h"
@@ -115,6 +118,12 @@ bool CheckOutput(const std::string& path, const char* what, const ToleranceReque
   return true;
 }
 
+constexpr const char* kNoErrorToDraw = "no error to draw: give --sigma-width, --sigma-length or --sigma-offset";
+
+bool AnyOptionSigma(const ErrorSettings& settings) {
+  return settings.sigmaWidthMm || settings.sigmaLengthMm || settings.sigmaOffsetMm;
+}
+
 // Parses the command line. Returns -1 when the run is to go on, else the exit status.
 int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   CLI::App app{
@@ -124,7 +133,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
       "dimensions whose errors matter most. The samples depend only on the structure, the goals' [vary] table,\n"
       "the seed and the sigmas, never on the machine or the number of workers.",
       "korvane tolerance"};
-  app.add_option("file", request.structurePath, "Structure file (*.iv) of the nominal design")
+  app.add_option("file", request.structurePath, "Structure file (*.iv) or description (*.kvs.toml) of the nominal design")
       ->required()
       ->type_name("FILE.iv");
   app.add_option("--goals", request.goalsPath, "Goals file (TOML): [[goal]] tables, optionally [vary]")
@@ -188,9 +197,8 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   if (request.samples < 1 || request.samples > kMaxSamples) {
     return Usage("--samples " + GivenText(*samples) + ": must be from 1 to " + std::to_string(kMaxSamples));
   }
-  if (!request.settings.sigmaWidthMm && !request.settings.sigmaLengthMm && !request.settings.sigmaOffsetMm) {
-    return Usage("no error to draw: give --sigma-width, --sigma-length or --sigma-offset");
-  }
+  // A description's parameters may have their sigmas in [vary]: the goals tell, once read.
+  if (!AnyOptionSigma(request.settings) && !IsDescriptionPath(request.structurePath)) return Usage(kNoErrorToDraw);
   const bool onlyGiven = only->count() > 0;
   if (onlyGiven != !request.onlyOutput.empty()) return Usage("--only K and -o OUT.iv go together");
   if (onlyGiven && (request.only < 1 || request.only > request.samples)) {
@@ -296,16 +304,36 @@ std::optional<int> PrepareRun(const ToleranceRequest& request, Setup& setup) {
       !CheckStructureForRun(setup.nominal, request.run, sink)) {
     return kExitAnalysisFailed;
   }
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(setup.goals, setup.nominal, request.goalsPath);
+  std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(setup.goals, setup.nominal, request.goalsPath);
+  std::shared_ptr<const ParameterSource> source;
+  if (IsDescriptionPath(request.structurePath)) {
+    std::optional<ParameterSource> read = ReadParameterSource(request.structurePath, sink);
+    if (!read) return kExitAnalysisFailed;
+    source = std::make_shared<const ParameterSource>(std::move(*read));
+  }
+  const std::map<std::string, double> namedSigmas = setup.goals.vary ? NamedSigmas(*setup.goals.vary) : std::map<std::string, double>{};
+  if (setup.goals.vary) {
+    for (GoalsProblem& problem :
+         CheckNamedParameters(*setup.goals.vary, source.get(), request.structurePath, request.goalsPath)) {
+      problems.push_back(std::move(problem));
+    }
+  }
   if (!problems.empty()) {
     for (const GoalsProblem& problem : problems) std::cerr << kPrefix << "error: " << problem.Describe() << "\n";
     return kExitAnalysisFailed;
+  }
+  if (!AnyOptionSigma(request.settings) && namedSigmas.empty()) {
+    return Usage(std::string(kNoErrorToDraw) + ", or a sigma of a parameter in [vary]");
   }
   std::vector<std::string> notes;
   setup.plan =
       PlanPerturbations(setup.nominal, request.settings, setup.goals.vary ? &*setup.goals.vary : nullptr, notes);
   for (const std::string& note : notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
+  if (const std::string problem = AddNamedDimensions(setup.plan, setup.nominal, source, namedSigmas); !problem.empty()) {
+    std::cerr << kPrefix << "error: " << request.goalsPath << ": " << problem << "\n";
+    return kExitAnalysisFailed;
+  }
   const std::vector<std::string> ranges = CheckPerturbationRanges(setup.nominal, setup.plan);
   if (!ranges.empty()) {
     for (std::size_t i = 0; i + 1 < ranges.size(); ++i) std::cerr << kPrefix << "tolerance: " << ranges[i] << "\n";

@@ -52,9 +52,10 @@ py::object Optimize(const StructureObject& structure, const py::handle& goalsArg
   const RunOptions run = RunOptionsFrom(extended, counts);
   const GoalsArgument goals = GoalsFrom(goalsArgument);
   const StructureDescription nominal = structure.Description();
+  // A Structure holds values, not a description's parameters: a named parameter is refused.
   design::OptimisationRefusal refusal;
-  const std::optional<design::OptimisationStudy> study =
-      design::PlanOptimisationStudy(nominal, goals.goals, goals.name, run, RunControl(workers), refusal);
+  const std::optional<design::OptimisationStudy> study = design::PlanOptimisationStudy(
+      nominal, goals.goals, goals.name, "the structure", nullptr, run, RunControl(workers), refusal);
   if (!refusal.structureMessages.empty()) {
     CollectingMessageSink sink;
     sink.messages = refusal.structureMessages;

@@ -4,6 +4,7 @@
 
 #include "base/fixed_field.h"
 #include "base/number_text.h"
+#include "model/description_writer.h"
 
 namespace korvane::design {
 
@@ -83,6 +84,60 @@ std::string DesignWallsProblem(const DesignWalls& walls) {
            " S/m is not from 100 to 1e9 S/m (copper is 5.8e7)";
   }
   return "";
+}
+
+std::string DescriptionPathBeside(const std::string& path) {
+  const std::string stem = path.size() > 3 && path.ends_with(".iv") ? path.substr(0, path.size() - 3) : path;
+  return stem + ".kvs.toml";
+}
+
+namespace {
+
+bool IsSymmetric(const FilterGeometry& g) {
+  const std::size_t n = g.cavityLengthMm.size();
+  for (std::size_t j = 0; j <= n; ++j) {
+    if (g.irisWidthMm[j] != g.irisWidthMm[n - j]) return false;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (g.cavityLengthMm[j] != g.cavityLengthMm[n - 1 - j]) return false;
+  }
+  return true;
+}
+
+std::string Length(double mm) { return TomlString(Millimetres(mm) + " mm"); }
+
+}  // namespace
+
+std::optional<std::string> DescribeDesign(const FilterGeometry& geometry, const std::string& text,
+                                          const std::string& file, MessageSink& sink) {
+  const int n = static_cast<int>(geometry.cavityLengthMm.size());
+  DescriptionNames names;
+  names.mirror = IsSymmetric(geometry);
+  names.comment = "guide width a, iris thickness t, feed length, iris widths w, cavity lengths l";
+  // Sections 0 .. n + 1 are one half and the centre; the mirror repeats them.
+  const int sections = names.mirror ? n + 2 : 2 * n + 3;
+  const int irises = sections / 2;
+  const int cavities = names.mirror ? (sections - 1) / 2 : n;
+  names.parameters = {{"a", Length(geometry.guideWidthMm)},
+                      {"t", Length(geometry.irisThicknessMm)},
+                      {"feed", Length(geometry.feedLengthMm)}};
+  for (int j = 0; j < irises; ++j) names.parameters.emplace_back("w" + std::to_string(j), Length(geometry.irisWidthMm[j]));
+  for (int j = 0; j < cavities; ++j) {
+    names.parameters.emplace_back("l" + std::to_string(j), Length(geometry.cavityLengthMm[j]));
+  }
+  for (int s = 0; s < sections; ++s) {
+    if (s == 0 || s == 2 * n + 2) {
+      names.sections.push_back({names.mirror ? "input and output guide" : (s == 0 ? "input guide" : "output guide"),
+                                "a", "feed"});
+    } else if (s % 2 == 1) {
+      const std::string j = std::to_string((s - 1) / 2);
+      names.sections.push_back({"iris " + j, "w" + j, "t"});
+    } else {
+      const std::string j = std::to_string((s - 2) / 2);
+      names.sections.push_back({"cavity " + j, "a", "l" + j});
+    }
+  }
+  return DescribeStructureText(text, file, sink, &names);
 }
 
 FilterGeometry AsWritten(const FilterGeometry& geometry) {

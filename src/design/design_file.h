@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "base/message_sink.h"
 #include "design/design_counts.h"
 #include "design/filter_geometry.h"
 
@@ -46,5 +48,17 @@ std::string FormatFilterStructure(const FilterGeometry& geometry, const DesignFi
 // geometry with every dimension rounded as FormatFilterStructure writes it, so that what the design
 // analyses is what the file holds.
 FilterGeometry AsWritten(const FilterGeometry& geometry);
+
+// The path of the description written beside the structure file at path: NAME.kvs.toml for NAME.iv,
+// else path followed by ".kvs.toml".
+std::string DescriptionPathBeside(const std::string& path);
+
+// The description (docs/description.md) of a design's structure file text, geometry as written
+// (AsWritten), with the design's named dimensions: guide width a, iris thickness t, feed length feed,
+// iris widths w0.. and cavity lengths l0.., the sections of one half written once with mirror = true
+// when the design is symmetric (else every section). It compiles to text byte for byte; empty after
+// a message in sink when it would not. file names the structure file in the description's comment.
+std::optional<std::string> DescribeDesign(const FilterGeometry& geometry, const std::string& text,
+                                          const std::string& file, MessageSink& sink);
 
 }  // namespace korvane::design

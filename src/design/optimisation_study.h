@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "design/structure_optimisation.h"
 #include "goals/goals.h"
 #include "goals/goals_check.h"
+#include "goals/named_parameters.h"
 #include "model/structure.h"
 
 namespace korvane::design {
@@ -28,10 +30,14 @@ struct OptimisationStudy {
 };
 
 // The one plan of `korvane optimize` and the Python module's optimize: checks nominal (as read) for the
-// run, the goals (named goalsName in problems) against it, and plans the optimisation on control's
-// workers. Empty with refusal filled when any of them refuses.
+// run, the goals (named goalsName in problems) against it and the parameters its [vary] names against
+// source (the description nominal was compiled from, structureName in problems; none: a structure file
+// or values, which name no parameter), and plans the optimisation on control's workers. Empty with
+// refusal filled when any of them refuses.
 std::optional<OptimisationStudy> PlanOptimisationStudy(const StructureDescription& nominal, const Goals& goals,
-                                                       const std::string& goalsName, const RunOptions& run,
-                                                       const RunControl& control, OptimisationRefusal& refusal);
+                                                       const std::string& goalsName, const std::string& structureName,
+                                                       std::shared_ptr<const ParameterSource> source,
+                                                       const RunOptions& run, const RunControl& control,
+                                                       OptimisationRefusal& refusal);
 
 }  // namespace korvane::design

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "analysis/analysis_setup.h"
@@ -34,7 +36,7 @@ double NominalValue(const StructureDescription& s, const Dimension& d) {
 
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
                                std::vector<std::string>& notes, std::string& problem, const RunOptions& run,
-                               const RunControl& control) {
+                               const RunControl& control, std::shared_ptr<const ParameterSource> source) {
   plan = StructureOptimisationPlan{};
   plan.run = run;
   plan.control = RunControl(control.jobs);  // an evaluation is never cut short
@@ -58,6 +60,17 @@ bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals&
     if (at != std::string::npos) note.replace(at, tolerance.size(), "it stays as it is");
     notes.push_back(note);
   }
+  const std::size_t sectionDimensions = plan.dimensions.dimensions.size();
+  if (!vary.parameters.empty()) {
+    if (!source) {
+      problem = "[vary] names parameters, but the structure is no description";
+      return false;
+    }
+    std::map<std::string, double> ranges;
+    for (const NamedVary& named : vary.parameters) ranges[named.name] = named.rangeMm.value_or(plan.rangeMm);
+    problem = AddNamedDimensions(plan.dimensions, nominal, std::move(source), ranges);
+    if (!problem.empty()) return false;
+  }
   if (plan.dimensions.dimensions.empty()) {
     problem = "[vary] lists none of sections 1 to N-1: nothing may vary";
     return false;
@@ -69,8 +82,9 @@ bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals&
   for (std::size_t i = 0; i < dimensions.size(); ++i) {
     if (plan.variableOf[i] >= 0) continue;
     plan.variableOf[i] = plan.variableCount;
-    if (vary.keepSymmetric) {
-      for (std::size_t j = i + 1; j < dimensions.size(); ++j) {
+    plan.rangeOf.push_back(i < sectionDimensions ? plan.rangeMm : dimensions[i].scaleMm);
+    if (vary.keepSymmetric && i < sectionDimensions) {
+      for (std::size_t j = i + 1; j < sectionDimensions; ++j) {
         const bool mirror =
             dimensions[j].section == n - dimensions[i].section && dimensions[j].kind == dimensions[i].kind;
         if (mirror && NominalValue(nominal, dimensions[j]) == NominalValue(nominal, dimensions[i])) {
@@ -83,6 +97,17 @@ bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals&
     ++plan.variableCount;
   }
   return true;
+}
+
+ParameterValues ParameterValuesOf(const StructureOptimisationPlan& plan, const std::vector<double>& variables) {
+  ParameterValues values;
+  const std::vector<Dimension>& dimensions = plan.dimensions.dimensions;
+  for (std::size_t i = 0; i < dimensions.size(); ++i) {
+    const std::string& name = dimensions[i].parameter;
+    const double variable = variables[static_cast<std::size_t>(plan.variableOf[i])];
+    if (!name.empty() && variable != 0.0) values[name] = plan.dimensions.source->parameters.at(name).value + variable;
+  }
+  return values;
 }
 
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
@@ -119,6 +144,7 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
                        std::string& error) {
   result = StructureOptimisationResult{};
   result.best = plan.nominal;
+  result.variables.assign(static_cast<std::size_t>(plan.variableCount), 0.0);
   if (!EvaluateStructureGoals(plan, plan.nominal, result.before, error, &result.counts)) return false;
   result.after = result.before;
   result.evaluations = 1;
@@ -135,18 +161,24 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
     return std::isfinite(evaluation.cost) ? evaluation.cost : std::numeric_limits<double>::infinity();
   };
   const int n = plan.variableCount;
+  std::vector<double> lower(n), upper(n), steps(n);
+  for (int i = 0; i < n; ++i) {
+    lower[i] = -plan.rangeOf[i];
+    upper[i] = plan.rangeOf[i];
+    steps[i] = 0.1 * plan.rangeOf[i];
+  }
   LocalSearchSettings settings;
   settings.algorithm = LocalAlgorithm::kBobyqa;
   settings.maxEvaluations = maxEvaluations;
   settings.stopCost = 0.0;  // every goal met
   settings.relativeStepTolerance = 1e-9;
-  const LocalSearchResult found = MinimiseLocally(
-      cost, std::vector<double>(n, 0.0), std::vector<double>(n, -plan.rangeMm), std::vector<double>(n, plan.rangeMm),
-      std::vector<double>(n, 0.1 * plan.rangeMm), settings, interrupted);
+  const LocalSearchResult found =
+      MinimiseLocally(cost, std::vector<double>(n, 0.0), lower, upper, steps, settings, interrupted);
   result.evaluations += found.evaluations;
   result.outcome = found.outcome;
   if (found.evaluations > 0 && found.bestCost < result.before.cost) {
     result.best = StructureWithVariables(plan, found.best);
+    result.variables = found.best;
     if (!EvaluateStructureGoals(plan, result.best, result.after, error)) return false;
     ++result.evaluations;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@ struct StructureOptimisationPlan {
   StructureDescription nominal;  // the structure as read (before its preparation)
   Goals goals;
   GoalPlan points;              // where the goals are judged
-  PerturbationPlan dimensions;  // the varied dimensions (sections 1 .. N-1 listed in [vary])
+  PerturbationPlan dimensions;  // the varied dimensions (sections 1 .. N-1 listed in [vary], then parameters)
   std::vector<int> variableOf;  // per dimension: the variable that moves it
   std::vector<double> signOf;   // per dimension: +1, or -1 for the mirror of a lateral position
   int variableCount = 0;
-  double rangeMm = 0.0;  // each variable moves within +- this from the nominal (mm)
+  double rangeMm = 0.0;            // a section's variable moves within +- this from the nominal (mm)
+  std::vector<double> rangeOf;     // per variable: its range (mm), a named parameter's own where given
   RunOptions run;      // how each structure is analysed: the default path or the extended analysis
   RunControl control;  // the workers of each analysis (only: an evaluation is never cut short)
 };
@@ -36,12 +38,19 @@ inline constexpr double kDefaultRangeMm = 0.5;
 // Plans the optimisation of nominal (as read, checked for the run) against goals that passed
 // CheckGoalsAgainstStructure: the dimensions [vary] lists for sections 1 .. N-1 (a line in notes for each
 // of sections 0 and N, which stay as they are), one variable for each, or for each pair of mirror
-// sections i and N - i with equal nominal values when keep_symmetric is set. Returns false with the
-// reason in problem when nothing is left to vary.
+// sections i and N - i with equal nominal values when keep_symmetric is set; then one variable for each
+// parameter [vary] names, of source, the description nominal was compiled from (its names checked with
+// CheckNamedParameters), within its range or else range_mm: the structure is compiled again with the
+// parameters' values, so that a parameter moves every place the description uses it and a mirrored
+// description stays symmetric. Returns false with the reason in problem when nothing is left to vary.
 // The plan is analysed with run on control's workers.
 bool PlanStructureOptimisation(const StructureDescription& nominal, const Goals& goals, StructureOptimisationPlan& plan,
                                std::vector<std::string>& notes, std::string& problem, const RunOptions& run = {},
-                               const RunControl& control = {});
+                               const RunControl& control = {}, std::shared_ptr<const ParameterSource> source = {});
+
+// The values (mm) of the named parameters the variables give them: each varied parameter's own plus
+// its variable, for writing the optimised description (WithParameterValues).
+ParameterValues ParameterValuesOf(const StructureOptimisationPlan& plan, const std::vector<double>& variables);
 
 // The structure (as read) with the variables applied.
 StructureDescription StructureWithVariables(const StructureOptimisationPlan& plan,
@@ -57,6 +66,7 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
 // Where an optimisation against goals got.
 struct StructureOptimisationResult {
   StructureDescription best;  // the best structure found (as read)
+  std::vector<double> variables;  // the best structure's variables (all 0: the nominal)
   GoalsEvaluation before;     // the goals on the nominal structure
   GoalsEvaluation after;      // on the best
   int evaluations = 0;        // analyses of the whole structure

@@ -47,19 +47,29 @@ struct VaryLines {
   long long keepSymmetric = 0;
 };
 
+// A parameter of a structure description that may vary, by its name: how far (range, for an
+// optimisation) and its machining error (sigma, for a tolerance run), each in mm when given.
+struct NamedVary {
+  std::string name;
+  long long line = 0;  // where the goals file gave it; 0 where unknown
+  std::optional<double> rangeMm;
+  std::optional<double> sigmaMm;
+};
+
 // What may vary, by section number as in the structure file (0 .. N): the widths, the lengths and the
-// lateral positions (offsets) of those sections; how far (for an optimisation), and whether a
-// symmetric structure stays symmetric.
+// lateral positions (offsets) of those sections; and by name, parameters of a structure description;
+// how far (for an optimisation), and whether a symmetric structure stays symmetric.
 struct Vary {
   std::vector<int> widths;
   std::vector<int> lengths;
   std::vector<int> offsets;
+  std::vector<NamedVary> parameters;
   std::optional<double> rangeMm;
   bool keepSymmetric = false;
   VaryLines lines;
 
-  // True when no section is listed at all.
-  bool Empty() const { return widths.empty() && lengths.empty() && offsets.empty(); }
+  // True when no section and no parameter is listed at all.
+  bool Empty() const { return widths.empty() && lengths.empty() && offsets.empty() && parameters.empty(); }
 };
 
 // The goals of a design or tolerance run, in the order they were given, and what may vary.

@@ -2,8 +2,10 @@
 
 #include <toml++/toml.h>
 #include <algorithm>
+#include <cmath>
 
 #include "goals/goals_check.h"
+#include "model/description_expression.h"
 #include "model/structure_text.h"
 #include "model/toml_type_name.h"
 
@@ -142,6 +144,53 @@ void ReadSectionList(const toml::node& node, std::string_view key, std::vector<i
   }
 }
 
+// A length of a named parameter's table in [vary] ("0.3 mm", "0.01 in"): a positive one for range,
+// one not below 0 for sigma.
+void ReadNamedLength(const toml::node& node, const std::string& owner, bool zeroAllowed, std::optional<double>& mm,
+                     Problems& problems) {
+  const auto* text = node.as_string();
+  if (text == nullptr) {
+    problems.Add(LineOf(node), owner + " must be a string holding a length with its unit (\"0.1 mm\"), not " +
+                                   std::string(TypeName(node)));
+    return;
+  }
+  try {
+    const DescribedValue value =
+        EvaluateExpression(text->get(), [](std::string_view name) -> DescribedValue {
+          throw ExpressionError("a goals file cannot use the parameter '" + std::string(name) +
+                                "': write a length with its unit");
+        });
+    if (value.kind != QuantityKind::kLength) {
+      problems.Add(LineOf(node), owner + " = " + Quoted(text->get()) + " must be a length with its unit (\"0.1 mm\")");
+    } else if (!std::isfinite(value.value) || value.value < 0.0 || (!zeroAllowed && value.value == 0.0)) {
+      problems.Add(LineOf(node), owner + " = " + Quoted(text->get()) + " must be a " +
+                                     (zeroAllowed ? "finite length not below 0" : "positive finite length"));
+    } else {
+      mm = value.value;
+    }
+  } catch (const ExpressionError& error) {
+    problems.Add(LineOf(node), owner + " = " + Quoted(text->get()) + ": " + error.what());
+  }
+}
+
+// A parameter of the structure description named in [vary]: name = { range = "0.3 mm", sigma = "0.01 mm" }.
+void ReadNamedVary(std::string_view name, const toml::table& table, long long line, Vary& vary, Problems& problems) {
+  NamedVary named;
+  named.name = std::string(name);
+  named.line = line;
+  const std::string owner = Quoted(name) + " of [vary]";
+  for (const auto& [key, value] : table) {
+    if (key.str() == "range") {
+      ReadNamedLength(value, "'range' of " + owner, false, named.rangeMm, problems);
+    } else if (key.str() == "sigma") {
+      ReadNamedLength(value, "'sigma' of " + owner, true, named.sigmaMm, problems);
+    } else {
+      problems.Add(LineOf(key), "unknown key " + Quoted(key.str()) + " in " + owner + " (its keys: range, sigma)");
+    }
+  }
+  vary.parameters.push_back(std::move(named));
+}
+
 void ReadVary(const toml::table& table, Goals& goals, Problems& problems) {
   Vary vary;
   vary.lines.table = LineOf(table);
@@ -168,9 +217,12 @@ void ReadVary(const toml::table& table, Goals& goals, Problems& problems) {
       } else {
         problems.Add(line, "'keep_symmetric' of [vary] must be true or false, not " + std::string(TypeName(node)));
       }
+    } else if (node.is_table() && IsParameterName(name)) {
+      ReadNamedVary(name, *node.as_table(), line, vary, problems);
     } else {
       problems.Add(line, "unknown key '" + std::string(name) +
-                             "' in [vary] (its keys: widths, lengths, offsets, range_mm, keep_symmetric)");
+                             "' in [vary] (its keys: widths, lengths, offsets, range_mm, keep_symmetric, and "
+                             "a structure description's parameters as NAME = { range = ..., sigma = ... })");
     }
   }
   goals.vary = vary;

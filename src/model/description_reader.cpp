@@ -62,7 +62,7 @@ struct WrittenSection {
 
 class Compiler {
  public:
-  explicit Compiler(const toml::table& root) : root_(root) {}
+  Compiler(const toml::table& root, const ParameterValues* values) : root_(root), values_(values) {}
 
   CompiledDescription Compile() {
     CheckKeys(root_, "", {"title", "accuracy", "mirror", "parameters", "guide", "section", "sweep", "counts", "walls",
@@ -80,6 +80,7 @@ class Compiler {
     CompiledDescription compiled;
     compiled.accuracy = accuracy_;
     compiled.structureText = StructureText();
+    for (const auto& [name, parameter] : parameters_) compiled.parameters[name] = parameter.value;
     return compiled;
   }
 
@@ -157,6 +158,13 @@ class Compiler {
     } else {
       Fail(p.line, key, "must be a string (a value with its unit, or an expression) or a number, not " +
                             std::string(TomlTypeName(*p.node)));
+    }
+    if (values_ != nullptr) {
+      if (const auto given = values_->find(std::string(name)); given != values_->end()) {
+        // The parameter keeps its kind and unit; its number is the given one, shown as the shortest text.
+        p.value.value = given->second;
+        p.value.verbatim.clear();
+      }
     }
     p.state = 2;
     return p.value;
@@ -391,6 +399,7 @@ class Compiler {
   }
 
   const toml::table& root_;
+  const ParameterValues* values_;
   std::array<std::string, 3> titles_;
   std::map<std::string, Parameter> parameters_;
   std::map<std::string, std::string> texts_;
@@ -401,7 +410,7 @@ class Compiler {
 }  // namespace
 
 std::optional<CompiledDescription> CompileDescription(std::string_view toml, const std::string& file,
-                                                      MessageSink& sink) {
+                                                      MessageSink& sink, const ParameterValues* values) {
   const auto report = [&](long long line, const std::string& key, const std::string& text) {
     std::string where = file + ": ";
     if (line > 0) where += "line " + std::to_string(line) + ": ";
@@ -417,7 +426,7 @@ std::optional<CompiledDescription> CompileDescription(std::string_view toml, con
                   "not valid TOML: " + std::string(error.description()));
   }
   try {
-    return Compiler(root).Compile();
+    return Compiler(root, values).Compile();
   } catch (const DescriptionError& error) {
     return report(error.line, error.key, error.text);
   }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/message_sink.h"
+#include "model/description_expression.h"
 #include "model/structure.h"
 
 namespace korvane {
@@ -15,7 +18,13 @@ namespace korvane {
 struct CompiledDescription {
   std::string structureText;
   RequestedAccuracy accuracy;
+  std::map<std::string, DescribedValue> parameters;  // each parameter of [parameters] by name, as evaluated
 };
+
+// Values that stand in place of named parameters' own (each a number in the file unit of the
+// parameter's kind: mm for a length), so that a run varies a description by its parameters and the
+// expressions carry each value to every place it is used.
+using ParameterValues = std::map<std::string, double>;
 
 // The caption of a description's messages: the command-line tool shows a box as "caption: text",
 // so a message reads "korvane: error: FILE: line N: key K: what is wrong".
@@ -25,8 +34,9 @@ inline constexpr const char* kDescriptionCaption = "korvane: error";
 // message of the first problem (not valid TOML, an unknown key, a value of the wrong type, a missing
 // key, an expression that cannot be evaluated, a unit of the wrong kind), which names the line and
 // the key. The values are not checked beyond what the structure file's text needs: the analysis of
-// the text checks them as it checks any structure file.
+// the text checks them as it checks any structure file. values, when given, replace the values of the
+// parameters they name (a name that is no parameter is ignored; the caller checks the names).
 std::optional<CompiledDescription> CompileDescription(std::string_view toml, const std::string& file,
-                                                      MessageSink& sink);
+                                                      MessageSink& sink, const ParameterValues* values = nullptr);
 
 }  // namespace korvane

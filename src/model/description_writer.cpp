@@ -1,5 +1,8 @@
 #include "model/description_writer.h"
 
+#include <toml++/toml.h>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -165,7 +168,86 @@ class Describer {
   const std::vector<NumberSpan>& spans_;
 };
 
+// The byte offset of a TOML source position (line and column from 1, columns counted in code points).
+std::optional<std::size_t> ByteOffset(std::string_view text, const toml::source_position& at) {
+  std::size_t offset = 0;
+  for (std::size_t line = 1; line < at.line; ++line) {
+    offset = text.find('\n', offset);
+    if (offset == std::string_view::npos) return std::nullopt;
+    ++offset;
+  }
+  for (std::size_t column = 1; column < at.column; ++column) {
+    if (offset >= text.size() || text[offset] == '\n') return std::nullopt;
+    ++offset;
+    while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) ++offset;
+  }
+  return offset;
+}
+
+// The end of the one-line TOML value that starts at begin: a basic or literal string, or a number.
+std::optional<std::size_t> ValueEnd(std::string_view text, std::size_t begin) {
+  if (begin >= text.size()) return std::nullopt;
+  const char quote = text[begin];
+  if (quote == '"' || quote == '\'') {
+    if (text.substr(begin, 3) == std::string(3, quote)) return std::nullopt;  // multi-line
+    for (std::size_t i = begin + 1; i < text.size() && text[i] != '\n'; ++i) {
+      if (quote == '"' && text[i] == '\\') {
+        ++i;
+      } else if (text[i] == quote) {
+        return i + 1;
+      }
+    }
+    return std::nullopt;
+  }
+  std::size_t end = begin;
+  while (end < text.size() && std::string_view(" \t\r\n,#}").find(text[end]) == std::string_view::npos) ++end;
+  return end > begin ? std::optional<std::size_t>(end) : std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> WithParameterValues(std::string_view toml, const ParameterValues& values,
+                                               const std::string& file, MessageSink& sink) {
+  const auto refuse = [&](const std::string& why) {
+    sink.Report({file + ": cannot write the new parameter values: " + why, kDescriptionCaption});
+    return std::nullopt;
+  };
+  CollectingMessageSink quiet;
+  const std::optional<CompiledDescription> expected = CompileDescription(toml, file, quiet, &values);
+  if (!expected) return refuse(FirstMessageLine(quiet));
+  toml::table root;
+  try {
+    root = toml::parse(toml);
+  } catch (const toml::parse_error&) {
+    return refuse("not valid TOML");
+  }
+  const toml::table* parameters = root["parameters"].as_table();
+  struct Replacement {
+    std::size_t begin = 0, end = 0;
+    std::string text;
+  };
+  std::vector<Replacement> replacements;
+  for (const auto& [name, value] : values) {
+    const toml::node* node = parameters != nullptr ? parameters->get(name) : nullptr;
+    if (node == nullptr) return refuse("no parameter '" + name + "'");
+    const std::optional<std::size_t> begin = ByteOffset(toml, node->source().begin);
+    const std::optional<std::size_t> end = begin ? ValueEnd(toml, *begin) : std::nullopt;
+    if (!end) return refuse("the value of parameter '" + name + "' is not written on one line");
+    const QuantityKind kind = expected->parameters.at(name).kind;
+    std::string number = ShortestNumberText(value);
+    if (kind != QuantityKind::kNumber) number += " " + std::string(FileUnitSpelling(kind));
+    replacements.push_back({*begin, *end, TomlString(number)});
+  }
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.begin > b.begin; });
+  std::string out(toml);
+  for (const Replacement& r : replacements) out.replace(r.begin, r.end - r.begin, r.text);
+  const std::optional<CompiledDescription> written = CompileDescription(out, file, quiet);
+  if (!written || written->structureText != expected->structureText) {
+    return refuse("the description written would not give the structure of the new values");
+  }
+  return out;
+}
 
 std::string TomlString(std::string_view text, bool multiline) {
   std::string out = multiline ? "\"\"\"\n" : "\"";
@@ -194,7 +276,8 @@ std::string TomlString(std::string_view text, bool multiline) {
   return out;
 }
 
-std::optional<std::string> DescribeStructureText(std::string_view text, const std::string& file, MessageSink& sink) {
+std::optional<std::string> DescribeStructureText(std::string_view text, const std::string& file, MessageSink& sink,
+                                                 const DescriptionNames* names) {
   StructureDescription s;
   std::vector<NumberSpan> spans;
   if (!ReadStructureText(text, s, sink, spans)) return std::nullopt;
@@ -215,11 +298,17 @@ std::optional<std::string> DescribeStructureText(std::string_view text, const st
   std::string out = "# Structure description of " + file + " (docs/description.md)\n";
   out += "title = [" + TomlString(s.titleLines[0]) + ", " + TomlString(s.titleLines[1]) + ", " +
          TomlString(s.titleLines[2]) + "]\n";
-  out += "\n[parameters]  # the width w and the length l of each section\n";
-  std::size_t k = 7;
-  for (int i = 0; i <= n; ++i, k += 3) {
-    out += Indexed("w", i) + " = " + TomlString(describer.Real(k + 1, QuantityKind::kLength)) + "\n";
-    out += Indexed("l", i) + " = " + TomlString(describer.Real(k + 2, QuantityKind::kLength)) + "\n";
+  if (names != nullptr && names->mirror) out += "mirror = true  # the sections repeat in reverse after the last one\n";
+  if (names != nullptr) {
+    out += "\n[parameters]  # " + names->comment + "\n";
+    for (const auto& [name, value] : names->parameters) out += name + " = " + value + "\n";
+  } else {
+    out += "\n[parameters]  # the width w and the length l of each section\n";
+    std::size_t k = 7;
+    for (int i = 0; i <= n; ++i, k += 3) {
+      out += Indexed("w", i) + " = " + TomlString(describer.Real(k + 1, QuantityKind::kLength)) + "\n";
+      out += Indexed("l", i) + " = " + TomlString(describer.Real(k + 2, QuantityKind::kLength)) + "\n";
+    }
   }
   out += "\n[guide]\nheight = " + TomlString(describer.Real(6, QuantityKind::kLength)) + "\n";
   out += "port_order = " + std::to_string(s.portOrder) + "  # 2: analysed reversed, fed at the last section\n";
@@ -235,9 +324,19 @@ std::optional<std::string> DescribeStructureText(std::string_view text, const st
       }
     }
   }
-  for (int i = 0; i <= n; ++i) {
-    out += "\n[[section]]\nwidth = \"" + Indexed("w", i) + "\"\nlength = \"" + Indexed("l", i) + "\"\n";
-    if (!offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+  if (names != nullptr) {
+    for (std::size_t i = 0; i < names->sections.size(); ++i) {
+      const DescriptionNames::Section& section = names->sections[i];
+      out += "\n[[section]]\n";
+      if (!section.name.empty()) out += "name = " + TomlString(section.name) + "\n";
+      out += "width = " + TomlString(section.width) + "\nlength = " + TomlString(section.length) + "\n";
+      if (i < offsets.size() && !offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+    }
+  } else {
+    for (int i = 0; i <= n; ++i) {
+      out += "\n[[section]]\nwidth = \"" + Indexed("w", i) + "\"\nlength = \"" + Indexed("l", i) + "\"\n";
+      if (!offsets[i].empty()) out += "offset = " + offsets[i] + "\n";
+    }
   }
   const std::size_t tail = describer.FirstOffsetSpan() + 3 * static_cast<std::size_t>(
                                                               describer.FirstOffsetCode() == 0 ? 1 : std::max(n, 1));

@@ -40,6 +40,17 @@ std::string SigmaText(const ErrorSettings& settings) {
   return text;
 }
 
+// The sigmas of the options, then each named parameter's: "0.02 mm on widths, 0.01 mm on w1".
+std::string ScalesText(const PerturbationPlan& plan) {
+  std::string text = SigmaText(plan.settings);
+  for (const Dimension& dimension : plan.dimensions) {
+    if (dimension.parameter.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += MessageNumberText(dimension.scaleMm) + " mm on " + dimension.parameter;
+  }
+  return text;
+}
+
 // The dimensions of the plan as "widths of sections 1 3 5, lengths of sections 2 4".
 std::string DimensionsText(const PerturbationPlan& plan) {
   std::string text;
@@ -47,12 +58,19 @@ std::string DimensionsText(const PerturbationPlan& plan) {
   for (int k = 0; k < 3; ++k) {
     std::string sections;
     for (const Dimension& dimension : plan.dimensions) {
-      if (static_cast<int>(dimension.kind) == k) (sections += ' ') += std::to_string(dimension.section);
+      if (dimension.parameter.empty() && static_cast<int>(dimension.kind) == k) {
+        (sections += ' ') += std::to_string(dimension.section);
+      }
     }
     if (sections.empty()) continue;
     if (!text.empty()) text += "; ";
     text += std::string(kinds[k]) + " of sections" + sections;
   }
+  std::string named;
+  for (const Dimension& dimension : plan.dimensions) {
+    if (!dimension.parameter.empty()) (named += ' ') += dimension.parameter;
+  }
+  if (!named.empty()) text += (text.empty() ? "parameters" : "; parameters") + named;
   return text.empty() ? "none" : text;
 }
 
@@ -116,7 +134,7 @@ std::string ToleranceReportText(const ToleranceReportInput& input) {
   line("samples: " + std::to_string(input.samples) + ", seed " + std::to_string(settings.seed));
   line(std::string("errors: ") +
        (settings.uniform ? "uniform within +- the value given" : "normal, truncated at 3 sigma") + "; " +
-       SigmaText(settings));
+       ScalesText(plan));
   line("perturbed: " + std::to_string(plan.dimensions.size()) + " dimensions (" + DimensionsText(plan) + ")");
   line(plan.AllModeNumbers()
            ? "mode numbers: all (1, 2, 3, ...) for the nominal structure and every sample, since position errors "

@@ -128,6 +128,15 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   EXPECT_EQ(file.find("KORVANE design: 3-pole Chebyshev band-pass, 9.9 - 10.1 GHz, return loss 20 dB\n"), 0u);
   EXPECT_NE(file.find("Analyse as designed: korvane --extended filter.iv\n100\n"), std::string::npos) << file;
 
+  // Beside it, the description with the design's named dimensions, which gives back the file's bytes.
+  const std::string description = folder.File("filter.kvs.toml");
+  const std::string described = ReadWholeFile(description);
+  for (const char* expected : {"mirror = true", "\nw0 = ", "\nw1 = ", "\nl0 = ", "\nl1 = ", "width = \"w1\""}) {
+    EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
+  }
+  ASSERT_EQ(RunKorvane(folder, {"convert", description, "-o", folder.File("back.iv")}).status, 0);
+  EXPECT_TRUE(ReadWholeFile(folder.File("back.iv")) == file) << "the description does not give the file's bytes";
+
   // The file is a structure file the extended analysis takes as it is.
   const ProcessResult analysed = RunKorvane(folder, {"--extended", output});
   EXPECT_EQ(analysed.status, 0) << analysed.err;

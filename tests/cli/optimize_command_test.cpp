@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/structure.h"
 #include "support/run_korvane.h"
 #include "support/test_support.h"
 
@@ -152,6 +153,73 @@ TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoalsOnEitherPath) {
     WorstOf(results, 10.85, 11.0, s11, s21);
     EXPECT_LE(s21, -10.0) << c.analysed;
   }
+}
+
+}  // namespace
+
+namespace {
+
+korvane::StructureDescription ReadStructure(const std::string& path) {
+  korvane::StructureDescription structure;
+  korvane::CollectingMessageSink sink;
+  EXPECT_TRUE(korvane::ReadStructureFile(path, structure, sink)) << path;
+  return structure;
+}
+
+// A description's named parameters are the variables: the mirrored filter, detuned, stays the mirror
+// image of itself; the same [vary] on a structure file is refused.
+TEST(OptimizeCommand, NamedParametersOfAMirroredDescriptionKeepItSymmetric) {
+  TemporaryFolder folder;
+  std::string text = ReadWholeFile(TestDataPath("named/filter3_mirrored.kvs.toml"));
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"13.335 mm\"", "\"13.0 mm\""},
+                                 std::pair<std::string, std::string>{"\"14.57325 mm\"", "\"14.8 mm\""}}) {
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), to);
+  }
+  const std::string structure = folder.File("detuned.kvs.toml"), goals = folder.File("goals.toml");
+  const std::string output = folder.File("tuned.iv");
+  WriteWholeFile(structure, text);
+  WriteWholeFile(goals, std::string(kGoal) + "[vary]\nw1 = { range = \"0.5 mm\" }\nw2 = { range = \"0.3 mm\" }\n"
+                                             "l1 = { range = \"0.5 mm\" }\nl2 = { range = \"0.5 mm\" }\n");
+  const ProcessResult run = RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("4 variables within l1 +-0.500 mm, l2 +-0.500 mm, w1 +-0.500 mm, w2 +-0.300 mm"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("every goal met"), std::string::npos) << run.out;
+  const korvane::StructureDescription tuned = ReadStructure(output);
+  ASSERT_EQ(tuned.discontinuityCount, 8);
+  EXPECT_EQ(tuned.titleLines[0], "three-cavity filter, mirrored, named dimensions");
+  for (int i = 0; i <= 8; ++i) {
+    EXPECT_EQ(tuned.sectionWidth[i], tuned.sectionWidth[8 - i]) << i;
+    EXPECT_EQ(tuned.sectionLength[i], tuned.sectionLength[8 - i]) << i;
+  }
+  EXPECT_NE(tuned.sectionWidth[1], 13.0e-3);  // moved, with its mirror
+  EXPECT_EQ(tuned.sectionLength[1], tuned.sectionLength[3]);  // t is shared and not varied
+
+  // Written as a description: the same text with the new values of the parameters, which compiles to
+  // the structure file's bytes.
+  const std::string described = folder.File("tuned.kvs.toml"), back = folder.File("back.iv");
+  ASSERT_EQ(RunKorvane(folder, {"optimize", structure, "--goals", goals, "-o", described}).status, 0);
+  const std::string tunedText = ReadWholeFile(described);
+  EXPECT_NE(tunedText.find("\nmirror = true\n"), std::string::npos) << tunedText;
+  EXPECT_EQ(tunedText.find("\nw1 = \"13.0 mm\""), std::string::npos) << tunedText;
+  EXPECT_NE(tunedText.find("\nt = \"2 mm\"\n"), std::string::npos) << tunedText;  // not varied: as written
+  ASSERT_EQ(RunKorvane(folder, {"convert", described, "-o", back}).status, 0);
+  EXPECT_TRUE(ReadWholeFile(back) == ReadWholeFile(output)) << "the description is not the structure file written";
+
+  const std::string file = folder.File("detuned.iv");
+  ASSERT_EQ(RunKorvane(folder, {"convert", structure, "-o", file}).status, 0);
+  const ProcessResult toDescription =
+      RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", folder.File("other.kvs.toml")});
+  EXPECT_EQ(toDescription.status, 2);
+  EXPECT_NE(toDescription.err.find("optimize writes one from a description only"), std::string::npos)
+      << toDescription.err;
+  const ProcessResult refused = RunKorvane(folder, {"optimize", file, "--goals", goals, "-o", output});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("line 7: 'w1' of [vary] names a parameter, but " + file + " names none"),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "goals/goal_evaluation.h"
 #include "base/sha256.h"
 #include "goals/goals_reader.h"
+#include "model/structure.h"
 #include "post/signed_group_delay.h"
 #include "support/run_korvane.h"
 #include "support/test_support.h"
@@ -373,3 +374,61 @@ TEST(ToleranceCommand, ARunBeyondTheMachinesMemoryIsRefusedAtTheStart) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("t.csv")));
   }
 }
+
+namespace {
+
+std::string YieldLine(const std::string& report) {
+  const std::size_t at = report.find("yield: ");
+  return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
+}
+
+// The errors of shared parameters are one draw for every section that uses them: the samples of the
+// mirrored filter stay symmetric and the yield is not that of independent errors of each section.
+TEST(ToleranceCommand, SharedParametersDrawOneErrorForEverySectionThatUsesThem) {
+  TemporaryFolder folder;
+  const std::string description = TestDataPath("named/filter3_mirrored.kvs.toml");
+  const std::string goals = ReadWholeFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  const std::string perSection = folder.File("sections.toml"), named = folder.File("named.toml");
+  WriteWholeFile(perSection, goals + "[vary]\nwidths = [1, 3, 5, 7]\n");
+  WriteWholeFile(named, goals + "[vary]\nw1 = { sigma = \"0.02 mm\" }\nw2 = { sigma = \"0.02 mm\" }\n");
+  const std::vector<std::string> common = {"--samples", "100", "--seed", "1"};
+  std::vector<std::string> a = {"tolerance", description, "--goals", perSection, "--sigma-width", "0.02"};
+  std::vector<std::string> b = {"tolerance", description, "--goals", named, "--table", folder.File("named.csv")};
+  a.insert(a.end(), common.begin(), common.end());
+  b.insert(b.end(), common.begin(), common.end());
+  const ProcessResult sections = RunKorvane(folder, a), shared = RunKorvane(folder, b);
+  ASSERT_EQ(sections.status, 0) << sections.err;
+  ASSERT_EQ(shared.status, 0) << shared.err;
+  EXPECT_THAT(shared.out, HasSubstr("errors: normal, truncated at 3 sigma; 0.02 mm on w1, 0.02 mm on w2\n"));
+  EXPECT_THAT(shared.out, HasSubstr("perturbed: 2 dimensions (parameters w1 w2)\n"));
+  EXPECT_THAT(sections.out, HasSubstr("perturbed: 4 dimensions (widths of sections 1 3 5 7)\n"));
+  ASSERT_NE(YieldLine(shared.out), "");
+  ASSERT_NE(YieldLine(sections.out), "");
+  // Errors of a pair that always agree detune the filter together: the yield is the lower.
+  EXPECT_LT(std::stod(YieldLine(shared.out).substr(7)), std::stod(YieldLine(sections.out).substr(7)))
+      << YieldLine(shared.out) << " / " << YieldLine(sections.out);
+  EXPECT_THAT(ReadWholeFile(folder.File("named.csv")), HasSubstr("\nsample,pass,w1_mm,w2_mm,"));
+
+  // A sample's structure file: every pair of mirror sections alike.
+  const std::string sample = folder.File("sample.iv");
+  std::vector<std::string> one = {"tolerance", description, "--goals", named, "--only", "7", "-o", sample};
+  one.insert(one.end(), common.begin(), common.end());
+  ASSERT_EQ(RunKorvane(folder, one).status, 0);
+  korvane::StructureDescription s;
+  korvane::CollectingMessageSink sink;
+  ASSERT_TRUE(korvane::ReadStructureFile(sample, s, sink));
+  EXPECT_NE(s.sectionWidth[1], 13.335e-3);
+  for (int i = 0; i <= 8; ++i) EXPECT_EQ(s.sectionWidth[i], s.sectionWidth[8 - i]) << i;
+
+  // Without a sigma of either kind there is nothing to draw.
+  const std::string none = folder.File("none.toml");
+  WriteWholeFile(none, goals + "[vary]\nw1 = { range = \"0.2 mm\" }\n");
+  std::vector<std::string> c = {"tolerance", description, "--goals", none};
+  c.insert(c.end(), common.begin(), common.end());
+  const ProcessResult nothing = RunKorvane(folder, c);
+  EXPECT_EQ(nothing.status, 2);
+  EXPECT_THAT(nothing.err, HasSubstr("no error to draw: give --sigma-width, --sigma-length or --sigma-offset, or a "
+                                     "sigma of a parameter in [vary]"));
+}
+
+}  // namespace

@@ -60,6 +60,24 @@ TEST(GoalsReader, ReadsTheExampleFile) {
   EXPECT_EQ(goals.vary->lines.lengths, 13);
 }
 
+TEST(GoalsReader, ReadsNamedParametersWithTheirRangesAndSigmasInMillimetres) {
+  const GoalsReading reading = ParseGoalsText(
+      "[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -20\n[vary]\nwidths = [2]\n"
+      "w2 = { range = \"0.01 in\", sigma = \"10 um\" }\nl1 = { range = \"0.3 mm\" }\n",
+      "g");
+  ASSERT_TRUE(reading.goals) << reading.problems[0].Describe();
+  const korvane::Vary& vary = *reading.goals->vary;
+  EXPECT_EQ(vary.widths, (std::vector<int>{2}));
+  ASSERT_EQ(vary.parameters.size(), 2u);  // in the order of their names
+  EXPECT_EQ(vary.parameters[0].name, "l1");
+  EXPECT_EQ(vary.parameters[0].rangeMm, 0.3);
+  EXPECT_FALSE(vary.parameters[0].sigmaMm);
+  EXPECT_EQ(vary.parameters[1].name, "w2");
+  EXPECT_EQ(vary.parameters[1].line, 8);
+  EXPECT_DOUBLE_EQ(*vary.parameters[1].rangeMm, 0.254);
+  EXPECT_DOUBLE_EQ(*vary.parameters[1].sigmaMm, 0.01);
+}
+
 TEST(GoalsReader, ReadsTheOtherFormsOfAGoal) {
   const GoalsReading reading = ParseGoalsText(
       "[[goal]]\nquantity = \"group_delay_ns\"\nfrom_ghz = 10\nto_ghz = 10.1\nat_least = 2\npoints = 11\n", "g");
@@ -127,6 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "section 3 appears twice in 'lengths' of [vary]"},
         BadGoals{"NegativeRange", kGoal + "at_most = -20\n[vary]\nwidths = [1]\nrange_mm = -1\n", 8,
                  "range_mm = -1 of [vary] (must be a positive finite length)"},
+        BadGoals{"NamedRangeNotALength", kGoal + "at_most = -20\n[vary]\nw2 = { range = \"1 GHz\" }\n", 7,
+                 "'range' of 'w2' of [vary] = '1 GHz' must be a length with its unit"},
+        BadGoals{"NamedRangeWithoutUnit", kGoal + "at_most = -20\n[vary]\nw2 = { range = 0.3 }\n", 7,
+                 "'range' of 'w2' of [vary] must be a string holding a length with its unit"},
+        BadGoals{"NamedZeroRange", kGoal + "at_most = -20\n[vary]\nw2 = { range = \"0 mm\" }\n", 7,
+                 "'range' of 'w2' of [vary] = '0 mm' must be a positive finite length"},
+        BadGoals{"NamedNegativeSigma", kGoal + "at_most = -20\n[vary]\nw2 = { sigma = \"-1 um\" }\n", 7,
+                 "'sigma' of 'w2' of [vary] = '-1 um' must be a finite length not below 0"},
+        BadGoals{"NamedUnknownKey", kGoal + "at_most = -20\n[vary]\nw2 = { sigm = \"1 um\" }\n", 7,
+                 "unknown key 'sigm' in 'w2' of [vary] (its keys: range, sigma)"},
+        BadGoals{"NamedRangeOfAName", kGoal + "at_most = -20\n[vary]\nw2 = { range = \"2*w1\" }\n", 7,
+                 "'range' of 'w2' of [vary] = '2*w1': a goals file cannot use the parameter 'w1'"},
         BadGoals{"SymmetryNotBoolean", kGoal + "at_most = -20\n[vary]\nwidths = [1]\nkeep_symmetric = 1\n", 8,
                  "'keep_symmetric' of [vary] must be true or false, not an integer"}),
     [](const testing::TestParamInfo<BadGoals>& info) { return std::string(info.param.name); });

@@ -289,3 +289,68 @@ TEST(Description, OutputsAreNamedAfterTheStemOfEitherKindOfPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values given for parameters replace their own, and every expression that uses them follows: the
+// base of varying a description by name.
+TEST(Description, GivenParameterValuesReplaceTheirOwnAndTheirExpressionsFollow) {
+  const std::string path = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.kvs.toml";
+  const std::string toml = ReadWholeFile(path);
+  CollectingMessageSink sink;
+  const std::optional<CompiledDescription> nominal = CompileDescription(toml, path, sink);
+  ASSERT_TRUE(nominal) << FirstMessageLine(sink);
+  EXPECT_EQ(nominal->parameters.at("w1").kind, QuantityKind::kLength);
+  EXPECT_EQ(nominal->parameters.at("a").value, 22.86);  // "0.9 in" in mm
+  const ParameterValues values{{"w1", 13.5}, {"t", 2.5}};
+  const std::optional<CompiledDescription> moved = CompileDescription(toml, path, sink, &values);
+  ASSERT_TRUE(moved) << FirstMessageLine(sink);
+  EXPECT_EQ(moved->parameters.at("w1").value, 13.5);
+  EXPECT_EQ(moved->parameters.at("feed").value, 12.5);  // feed = "5*t"
+  StructureDescription a, b;
+  ASSERT_TRUE(ReadStructureText(nominal->structureText, a, sink));
+  ASSERT_TRUE(ReadStructureText(moved->structureText, b, sink));
+  const int n = a.discontinuityCount;
+  for (int i = 0; i <= n; ++i) {
+    const bool outerIris = a.sectionWidth[i] == a.sectionWidth[1];
+    EXPECT_EQ(b.sectionWidth[i], outerIris ? 13.5e-3 : a.sectionWidth[i]) << i;
+    const bool iris = a.sectionLength[i] == a.sectionLength[1];
+    const bool feed = i == 0 || i == n;
+    EXPECT_EQ(b.sectionLength[i], iris ? 2.5e-3 : (feed ? 12.5e-3 : a.sectionLength[i])) << i;
+  }
+  EXPECT_EQ(b.sectionWidth[1], b.sectionWidth[n - 1]);
+}
+
+}  // namespace
+
+namespace {
+
+// An optimised description is the description with the new values written over the old ones.
+TEST(Description, NewParameterValuesAreWrittenOverTheOldOnesAndNothingElseChanges) {
+  const std::string path = std::string(KORVANE_EXAMPLES_DIR) + "/filter3.kvs.toml";
+  const std::string toml = ReadWholeFile(path);
+  const ParameterValues values{{"w1", 13.5}, {"t", 2.25}};
+  CollectingMessageSink sink;
+  const std::optional<std::string> written = WithParameterValues(toml, values, path, sink);
+  ASSERT_TRUE(written) << FirstMessageLine(sink);
+  std::string expected = toml;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"w1 = \"13.335 mm\"", "w1 = \"13.5 mm\""},
+                                 std::pair<std::string, std::string>{"t = \"2 mm\"", "t = \"2.25 mm\""}}) {
+    ASSERT_NE(expected.find(from), std::string::npos) << from;
+    expected.replace(expected.find(from), from.size(), to);
+  }
+  EXPECT_EQ(*written, expected);
+  EXPECT_EQ(CompileDescription(*written, path, sink)->structureText,
+            CompileDescription(toml, path, sink, &values)->structureText);
+
+  // A value between triple quotes is not replaced (it may span lines).
+  std::string multiline = toml;
+  multiline.replace(multiline.find("t = \"2 mm\""), 10, "t = \"\"\"2 mm\"\"\"");
+  CollectingMessageSink refused;
+  ASSERT_TRUE(CompileDescription(multiline, "m", refused));
+  EXPECT_FALSE(WithParameterValues(multiline, {{"t", 2.5}}, "m", refused));
+  EXPECT_NE(FirstMessageLine(refused).find("the value of parameter 't' is not written on one line"), std::string::npos)
+      << FirstMessageLine(refused);
+}
+
+}  // namespace

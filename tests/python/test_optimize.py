@@ -34,6 +34,16 @@ def test_goals_without_vary_are_refused(filter3):
         korvane.optimize(filter3, goals)
 
 
+def test_named_parameters_are_refused_for_a_structure_of_values(filter3, tmp_path):
+    goals = tmp_path / "named.toml"
+    goals.write_text('[[goal]]\nquantity = "s11_db"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -20.0\n'
+                     '[vary]\nw1 = { range = "0.2 mm", sigma = "0.01 mm" }\n')
+    for run in (lambda: korvane.optimize(filter3, goals),
+                lambda: korvane.tolerance(filter3, goals, samples=4, seed=1, sigma_width=0.02)):
+        with pytest.raises(ValueError, match=r"'w1' of \[vary\] names a parameter, but the structure names none"):
+            run()
+
+
 def test_the_extended_search_writes_the_structure_the_command_line_writes(tmp_path):
     detuned = korvane.read_structure(DATA / "filter3_detuned.iv")
     result = korvane.optimize(detuned, DATA / "filter3_goals.toml", max_evaluations=40, extended=True,

@@ -51,7 +51,13 @@ ToleranceStudy RunToleranceStudy(const StructureDescription& nominal, const Goal
   }
   CollectingMessageSink sink;
   if (!CheckStructureForRun(nominal, options.run, sink)) ThrowRefused(RefusedAt::kStructure, sink);
-  const std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals, nominal, goalsName);
+  std::vector<GoalsProblem> problems = CheckGoalsAgainstStructure(goals, nominal, goalsName);
+  // A Structure holds values, not a description's parameters: a named parameter is refused.
+  if (goals.vary) {
+    for (GoalsProblem& problem : CheckNamedParameters(*goals.vary, nullptr, "the structure", goalsName)) {
+      problems.push_back(std::move(problem));
+    }
+  }
   if (!problems.empty()) {
     std::vector<std::string> texts;
     for (const GoalsProblem& problem : problems) texts.push_back(problem.Describe());
