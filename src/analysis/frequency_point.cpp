@@ -1,5 +1,6 @@
 #include "analysis/frequency_point.h"
 
+#include "analysis/junction_chain.h"
 #include "analysis/two_port.h"
 #include "solver/modal_constants.h"
 #include "solver/section_network.h"
@@ -44,11 +45,13 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
   } else {
     ComputeSectionImpedances(ws.gamma, ws.waveImpedance, ws.asymptoticAdmittance, s.sectionLength.data(),
                              s.sectionCount, s.modeCount, ws.z11, ws.z12, ws.z22);
+    GatherChain(characterisation, s.modeCount, ws);
+    const ChainTables chain = ChainTablesOf(s, characterisation, ws);
     const CascadeResult cascade =
         s.extended
-            ? CascadeStructureExtended(frequency, s.modeCount, s.cascadeCount, s.outputMode,
-                                       characterisation.staticMatrices, ws.z11, ws.z12, ws.z22, ws.waveImpedance,
-                                       ws.extendedCascade)
+            ? CascadeStructureExtended(frequency, s.modeCount, chain.cascadeCount, s.outputMode,
+                                       characterisation.staticMatrices, chain.z11, chain.z12, chain.z22,
+                                       chain.waveImpedance, ws.extendedCascade)
             : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
                                ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;

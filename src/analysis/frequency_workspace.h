@@ -28,6 +28,12 @@ struct FrequencyWorkspace {
   ComplexMatrix reversedZ11;
   ComplexMatrix reversedZ12;
   ComplexMatrix reversedZ22;
+  // The tables above in chain order (column c for chain section c): written only when the
+  // extended analysis merged zero-length sections into their junctions (analysis/junction_chain.h).
+  ComplexMatrix chainWaveImpedance;
+  ComplexMatrix chainZ11;
+  ComplexMatrix chainZ12;
+  ComplexMatrix chainZ22;
   // The cascade's work arrays: of the default path, or (sized from the modes alone) of the
   // extended analysis; the other one is empty.
   CascadeWorkspace cascade;
