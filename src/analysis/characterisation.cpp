@@ -12,6 +12,7 @@
 #include "solver/constants.h"
 #include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
+#include "solver/thin_iris_matrix.h"
 
 namespace korvane {
 
@@ -141,6 +142,9 @@ MatrixSource MergedSource(const std::vector<ChainJunction>& junctions, int d, in
   for (int j = d - 1; j >= 0; --j) {
     if (!junctions[j].Merged()) continue;
     const JunctionWindow& o = junctions[j].window;
+    const ThinIris& a = junctions[d].iris;
+    const ThinIris& b = junctions[j].iris;
+    if (a.thickness > 0.0 || b.thickness > 0.0) continue;
     if (w.width0 == o.width0 && w.width1 == o.width1 && Equal(w.offset, o.offset) && Equal(w.low, o.low) &&
         Equal(w.high, o.high)) {
       from = j;
@@ -203,11 +207,17 @@ void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, 
 // analysis builds it, or a merged junction on its window (the geometry message, with the facts of the
 // first junction merged, when the guides leave no common opening).
 int BuildChainJunction(const StructureDescription& structure, const ChainJunction& junction, int kernelCount,
-                       RealMatrix& matrix, const int modeNumbers[], StaticMatrixScratch& scratch, MessageSink& sink) {
+                       RealMatrix& matrix, RealMatrix& fourPort, const int modeNumbers[], StaticMatrixScratch& scratch,
+                       MessageSink& sink) {
   const int w = structure.modeCount;
   if (!junction.Merged()) {
     return BuildStaticMatrix(w, structure.basisCount, kernelCount, structure.sectionWidth.data(),
                              structure.offset.data(), matrix, modeNumbers, junction.before, scratch, sink);
+  }
+  if (junction.Thin()) {
+    if (BuildThinIrisMatrix(w, structure.basisCount, kernelCount, junction.iris, modeNumbers, fourPort)) return 1;
+    sink.Report({kGeometryErrorText, kAnalysisCaption});
+    return 0;
   }
   if (!(junction.window.high - junction.window.low > 0.0)) {
     sink.Report({kGeometryErrorText, kAnalysisCaption});
@@ -231,6 +241,10 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     if (sources[d] == MatrixSource::kBuilt) built.push_back(d);
   }
   c.staticMatrices.assign(junctions, RealMatrix(2 * w, 2 * w));
+  c.thinIrisMatrices.assign(junctions, RealMatrix());
+  for (int d = 0; d < junctions; ++d) {
+    if (c.chain.junctions[d].Thin()) c.thinIrisMatrices[d] = RealMatrix(4 * w, 4 * w);
+  }
 
   // Each build reports into a sink of its own; only the first failure's message is passed on.
   const long long buildCount = static_cast<long long>(built.size());
@@ -251,8 +265,8 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
       const int d = built[static_cast<std::size_t>(i)];
       const ChainJunction& junction = c.chain.junctions[d];
       DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, junction.before);
-      if (BuildChainJunction(structure, junction, c.kernelCounts[d], c.staticMatrices[d], c.modeNumbers.data(),
-                             *scratch, discontinuitySink) == 0) {
+      if (BuildChainJunction(structure, junction, c.kernelCounts[d], c.staticMatrices[d], c.thinIrisMatrices[d],
+                             c.modeNumbers.data(), *scratch, discontinuitySink) == 0) {
         long long first = firstFailure.load(std::memory_order_relaxed);
         while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
         }

@@ -30,6 +30,10 @@ struct Characterisation {
   // Static matrix of each cascaded discontinuity d (Nc of them), of order 2 * modeCount: rows and
   // columns 0 .. w-1 for the port towards section d, w .. 2w-1 for the port towards section d + 1.
   std::vector<RealMatrix> staticMatrices;
+  // For each chain junction that is a thin iris (chain.junctions[d].Thin()), its four-port static
+  // matrix (solver/thin_iris_matrix.h), joined with the iris section's network at every point; an
+  // empty matrix for every other junction.
+  std::vector<RealMatrix> thinIrisMatrices;
   // Number of static matrices built (the others were taken over).
   int staticMatrixBuildCount = 0;
   // Kernel elements summed at each cascaded discontinuity (Nc entries): the structure's kernel

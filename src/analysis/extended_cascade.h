@@ -27,10 +27,13 @@ struct ExtendedCascadeWorkspace {
 // The cascade of the chain as CascadeStructure describes it (the same chain, terminations,
 // excitation and output quantities) in ordinary complex arithmetic: each transfer block is solved
 // for by an LU factorisation with partial pivoting instead of being formed from an inverse, and the
-// currents are carried to the output by two row vectors built during the backward fold.
+// currents are carried to the output by two row vectors built during the backward fold. A junction d
+// whose entry of junctionImpedances (when given) has rows enters with that complex impedance matrix
+// (2w x 2w, at this point) in place of j omega mu0 times its static matrix.
 CascadeResult CascadeStructureExtended(double frequency, int modeCount, int cascadeCount, int outputMode,
                                        const std::vector<RealMatrix>& staticMatrices, ConstComplexRows sectionZ11,
                                        ConstComplexRows sectionZ12, ConstComplexRows sectionZ22,
-                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work);
+                                       ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work,
+                                       const std::vector<SplitMatrix>* junctionImpedances = nullptr);
 
 }  // namespace korvane

@@ -46,12 +46,14 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
     ComputeSectionImpedances(ws.gamma, ws.waveImpedance, ws.asymptoticAdmittance, s.sectionLength.data(),
                              s.sectionCount, s.modeCount, ws.z11, ws.z12, ws.z22);
     GatherChain(characterisation, s.modeCount, ws);
+    ThinIrisImpedances(characterisation, s.modeCount, frequency, ws);
     const ChainTables chain = ChainTablesOf(s, characterisation, ws);
     const CascadeResult cascade =
         s.extended
             ? CascadeStructureExtended(frequency, s.modeCount, chain.cascadeCount, s.outputMode,
                                        characterisation.staticMatrices, chain.z11, chain.z12, chain.z22,
-                                       chain.waveImpedance, ws.extendedCascade)
+                                       chain.waveImpedance, ws.extendedCascade,
+                                       JunctionImpedancesOf(characterisation, ws, false))
             : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
                                ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;

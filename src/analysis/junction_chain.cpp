@@ -4,6 +4,8 @@
 
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
+#include "analysis/thin_iris_point.h"
+#include "solver/constants.h"
 #include "solver/junction_kernel.h"
 
 namespace korvane {
@@ -40,6 +42,17 @@ ChainJunction MergedJunction(const StructureDescription& s, int before, int afte
   return junction;
 }
 
+// The iris of section i between its neighbours, and whether it is thin: shorter than
+// kThinIrisFraction of the narrower of its openings onto the guides on either side.
+bool ThinIrisAt(const StructureDescription& s, int i, ThinIris& iris) {
+  iris = {s.sectionWidth[i - 1], s.sectionWidth[i], s.sectionWidth[i + 1], s.offset[i - 1], s.offset[i],
+          s.sectionLength[i]};
+  const double first = ApertureOf(iris.widthBefore, iris.widthIris, iris.irisOffset).width;
+  const double second = ApertureOf(iris.widthIris, iris.widthAfter, iris.afterOffset).width;
+  return iris.thickness > 0.0 && first > 0.0 && second > 0.0 &&
+         iris.thickness < kThinIrisFraction * std::min(first, second);
+}
+
 }  // namespace
 
 JunctionChain ChainOf(const StructureDescription& s) {
@@ -47,9 +60,21 @@ JunctionChain ChainOf(const StructureDescription& s) {
   const int nc = s.cascadeCount;
   chain.sections.push_back(0);
   int before = 0;
+  auto zeroLength = [&](int i) { return s.extended && i > 0 && i < nc && s.sectionLength[i] == 0.0; };
   for (int i = 1; i <= nc; ++i) {
-    const bool zeroLengthIris = s.extended && i < nc && s.sectionLength[i] == 0.0;
-    if (zeroLengthIris) continue;
+    if (zeroLength(i)) continue;
+    // A thin iris between two sections that are neither zero-length nor thin irises themselves.
+    ThinIris iris;
+    if (s.extended && i == before + 1 && i + 1 <= nc && i < nc && ThinIrisAt(s, i, iris) && !zeroLength(i + 1)) {
+      ChainJunction junction = MergedJunction(s, before, i + 1);
+      junction.iris = iris;
+      chain.junctions.push_back(junction);
+      chain.merged = true;
+      chain.sections.push_back(i + 1);
+      before = i + 1;
+      ++i;
+      continue;
+    }
     if (i == before + 1) {
       chain.junctions.push_back(OwnJunction(s, before));
     } else {
@@ -74,6 +99,45 @@ void GatherChain(const Characterisation& characterisation, int modeCount, Freque
       ws.chainZ22[k][c] = ws.z22[k][i];
     }
   }
+}
+
+namespace {
+
+bool HasThinIris(const Characterisation& c) {
+  return std::any_of(c.chain.junctions.begin(), c.chain.junctions.end(),
+                     [](const ChainJunction& j) { return j.Thin(); });
+}
+
+}  // namespace
+
+void ThinIrisImpedances(const Characterisation& c, int modeCount, double frequency, FrequencyWorkspace& ws) {
+  if (!HasThinIris(c)) return;
+  const int w = modeCount;
+  const int junctions = static_cast<int>(c.chain.junctions.size());
+  if (static_cast<int>(ws.junctionImpedances.size()) != junctions) {
+    ws.junctionImpedances.assign(junctions, SplitMatrix());
+    ws.reversedJunctionImpedances.assign(junctions, SplitMatrix());
+    for (int d = 0; d < junctions; ++d) {
+      if (!c.chain.junctions[d].Thin()) continue;
+      ws.junctionImpedances[d] = SplitMatrix(2 * w, 2 * w);
+      ws.reversedJunctionImpedances[junctions - 1 - d] = SplitMatrix(2 * w, 2 * w);
+    }
+    ws.thinIris = ThinIrisWork(w);
+  }
+  const double omegaMu0 = 2.0 * kPi * frequency * kMu0;
+  for (int d = 0; d < junctions; ++d) {
+    const ChainJunction& junction = c.chain.junctions[d];
+    if (!junction.Thin()) continue;
+    ThinIrisImpedance(c.thinIrisMatrices[d], w, omegaMu0, ws.z11, ws.z12, ws.z22, junction.before + 1, ws.thinIris,
+                      ws.junctionImpedances[d]);
+    if (c.fullTwoPort) ExchangeImpedancePorts(ws.junctionImpedances[d], w, ws.reversedJunctionImpedances[junctions - 1 - d]);
+  }
+}
+
+const std::vector<SplitMatrix>* JunctionImpedancesOf(const Characterisation& c, const FrequencyWorkspace& ws,
+                                                     bool reversed) {
+  if (!HasThinIris(c)) return nullptr;
+  return reversed ? &ws.reversedJunctionImpedances : &ws.junctionImpedances;
 }
 
 ChainTables ChainTablesOf(const StructureDescription& s, const Characterisation& characterisation,

@@ -38,7 +38,7 @@ void AnalyseFromOtherEnd(const PreparedStructure& prepared, const Characterisati
       s.extended
           ? CascadeStructureExtended(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
                                      ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance,
-                                     ws.extendedCascade)
+                                     ws.extendedCascade, JunctionImpedancesOf(characterisation, ws, true))
           : CascadeStructure(result.frequency, s.modeCount, nc, 1, characterisation.reversedStaticMatrices,
                              ws.reversedZ11, ws.reversedZ12, ws.reversedZ22, ws.reversedWaveImpedance, ws.cascade);
   result.s22 = reversed.s11;

@@ -1,6 +1,8 @@
 // Irises of zero and small thickness in the extended analysis: a zero-length section between two
-// junctions is one junction on the common window of the three guides, so its response is passive
-// and reciprocal, and thin irises approach it continuously.
+// junctions is one junction on the common window of the three guides, a thin iris one junction with
+// its section's higher modes coupling its two openings; both are passive and reciprocal, thin irises
+// approach the zero-thickness junction continuously and hand over to the cascaded section without a
+// step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,19 +103,57 @@ double LargestS21Change(const std::vector<PointResult>& a, const std::vector<Poi
   return largest;
 }
 
-TEST(ZeroThicknessIrisJunction, ConvergesFastAndIsWhereThinIrisesConvergeTo) {
-  // The merged junction barely moves with the counts, while an iris 1e-5 mm thick, cascaded as a
-  // section on the kept modes, closes in on it as the modes double: an independent route to the
-  // same limit (thickness to zero, then modes to many).
-  const AnalysisCounts coarse{100, 20000, 32};
-  const AnalysisCounts fine{200, 20000, 64};
-  const std::vector<PointResult> zeroCoarse = TwoPortSweep(TwoIrisFilter(0.0, 0.0), coarse);
-  const std::vector<PointResult> zeroFine = TwoPortSweep(TwoIrisFilter(0.0, 0.0), fine);
-  EXPECT_LT(LargestS21Change(zeroCoarse, zeroFine), 1e-4);
-  const double gapCoarse = LargestS21Change(TwoPortSweep(TwoIrisFilter(1e-5, 0.0), coarse), zeroFine);
-  const double gapFine = LargestS21Change(TwoPortSweep(TwoIrisFilter(1e-5, 0.0), fine), zeroFine);
-  EXPECT_LT(gapFine, 0.65 * gapCoarse);
-  EXPECT_LT(gapFine, 0.001);
+TEST(ZeroThicknessIrisJunction, ConvergesFast) {
+  // One junction on the window: it barely moves from 100/32 to 200/64 counts.
+  EXPECT_LT(LargestS21Change(TwoPortSweep(TwoIrisFilter(0.0, 0.0), AnalysisCounts{100, 20000, 32}),
+                             TwoPortSweep(TwoIrisFilter(0.0, 0.0), AnalysisCounts{200, 20000, 64})),
+            1e-4);
 }
+
+// Largest defect of power balance and reciprocity over a sweep's points.
+double LargestDefect(const std::vector<PointResult>& points) {
+  double largest = 0.0;
+  for (const PointResult& p : points) {
+    largest = std::max(largest, std::fabs(std::norm(ToCx(p.s11)) + std::norm(ToCx(p.s21)) - 1.0));
+    largest = std::max(largest, std::abs(ToCx(p.s12) - ToCx(p.s21)));
+  }
+  return largest;
+}
+
+class ThinIris : public testing::TestWithParam<double> {};
+
+TEST_P(ThinIris, IsContinuousInThicknessDownToZeroAndPassive) {
+  const double offset = GetParam();
+  const std::vector<PointResult> zero = TwoPortSweep(TwoIrisFilter(0.0, offset));
+  for (const double t : {1e-5, 1e-3, 0.05}) {
+    const std::vector<PointResult> thin = TwoPortSweep(TwoIrisFilter(t, offset));
+    EXPECT_LT(LargestDefect(thin), 1e-9) << t;
+    if (t == 1e-5) {
+      EXPECT_LT(LargestS21Change(zero, thin), 0.0005);
+    }
+  }
+}
+
+TEST_P(ThinIris, HandsOverToTheCascadedSectionWithoutAStep) {
+  // The irises' openings are 16.1925 mm wide, so up to 1.61925 mm they are solved as thin irises and
+  // beyond as sections: the step across that thickness is the one of the same step beyond it.
+  const double offset = GetParam();
+  const std::vector<PointResult> below = TwoPortSweep(TwoIrisFilter(1.615, offset));
+  const std::vector<PointResult> above = TwoPortSweep(TwoIrisFilter(1.625, offset));
+  const std::vector<PointResult> further = TwoPortSweep(TwoIrisFilter(1.635, offset));
+  EXPECT_LT(std::fabs(LargestS21Change(below, above) - LargestS21Change(above, further)), 5e-5);
+}
+
+TEST_P(ThinIris, ConvergesWithTheCounts) {
+  const StructureValues iris = TwoIrisFilter(0.05, GetParam());
+  EXPECT_LT(LargestS21Change(TwoPortSweep(iris, AnalysisCounts{100, 20000, 32}),
+                             TwoPortSweep(iris, AnalysisCounts{200, 20000, 64})),
+            0.0005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ThinIris, testing::Values(0.0, 0.8),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return info.param == 0.0 ? "Centred" : "OffCentre";
+                         });
 
 }  // namespace
