@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "solver/face_loss.h"
 #include "solver/junction_kernel.h"
 #include "solver/static_matrix.h"
+#include "solver/thin_iris_matrix.h"
 
 namespace korvane {
 
@@ -40,22 +42,36 @@ void ChooseModeNumbers(bool symmetric, int count, Characterisation& c) {
 // at which its kernel system turns singular.
 bool ChooseKernelCounts(const PreparedStructure& prepared, bool symmetric, Characterisation& c, MessageSink& sink) {
   const StructureDescription& s = prepared.structure();
-  c.kernelCounts.assign(static_cast<std::size_t>(s.cascadeCount), s.kernelCount);
+  const int junctions = static_cast<int>(c.chain.junctions.size());
+  c.kernelCounts.assign(static_cast<std::size_t>(junctions), s.kernelCount);
   if (!s.extended) return true;
-  for (int d = 0; d < s.cascadeCount; ++d) {
-    const double a0 = s.sectionWidth[d];
-    const double a1 = s.sectionWidth[d + 1];
+  // The counts the kernel check reads, by the structure's junctions: those merged into a
+  // zero-thickness iris are checked as the merged junction, which never falls below its bound.
+  std::vector<int> checked(static_cast<std::size_t>(s.cascadeCount), std::numeric_limits<int>::max());
+  for (int d = 0; d < junctions; ++d) {
+    const ChainJunction& junction = c.chain.junctions[d];
+    const JunctionWindow& window = junction.window;
+    const double a0 = window.width0;
+    const double a1 = window.width1;
+    const double apertureWidth = window.high - window.low;
     // A junction without an aperture needs no more kernel elements than basis functions: its
     // geometry message follows before anything is summed.
-    if (!(ApertureOf(a0, a1, s.offset[d]).width > 0.0)) {
+    if (!(apertureWidth > 0.0)) {
       c.kernelCounts[d] = s.basisCount > s.modeCount ? s.basisCount : s.modeCount;
       continue;
     }
-    const long long rule = RuleKernelCount(s.basisCount, symmetric, a0, a1, s.offset[d]);
-    const long long capped = rule < s.kernelCount ? rule : s.kernelCount;
+    long long rule = junction.Merged()
+                         ? WindowRuleKernelCount(s.basisCount, symmetric, a0 > a1 ? a0 : a1, apertureWidth)
+                         : RuleKernelCount(s.basisCount, symmetric, a0, a1, window.offset);
+    long long capped = rule < s.kernelCount ? rule : s.kernelCount;
+    if (junction.Merged()) {
+      const long long bound = WindowSingularKernelBound(s.basisCount, a0 < a1 ? a0 : a1, apertureWidth);
+      capped = capped > bound ? capped : bound;
+    }
     c.kernelCounts[d] = static_cast<int>(capped > s.modeCount ? capped : s.modeCount);
+    if (!junction.Merged()) checked[static_cast<std::size_t>(junction.before)] = c.kernelCounts[d];
   }
-  const std::vector<KernelShortfall> shortfalls = FindKernelShortfalls(prepared, c.kernelCounts);
+  const std::vector<KernelShortfall> shortfalls = FindKernelShortfalls(prepared, checked);
   if (!shortfalls.empty()) {
     sink.Report(KernelCheckMessage(shortfalls.front()));
     return false;
@@ -125,16 +141,59 @@ enum class MatrixSource { kBuilt, kSameJunction, kMirroredJunction };
 
 // The source of every cascaded discontinuity's matrix, decided from the geometry alone: the same
 // junction as its earlier one, or that junction seen from its other port, takes its matrix over.
-std::vector<MatrixSource> ChooseSources(const StructureDescription& structure, const Characterisation& c) {
+// The source of a merged junction's matrix: the last earlier merged junction with the same window,
+// or with the window seen from its other port (widths exchanged, offset negated, window shifted).
+MatrixSource MergedSource(const std::vector<ChainJunction>& junctions, int d, int& from) {
+  const JunctionWindow& w = junctions[d].window;
+  for (int j = d - 1; j >= 0; --j) {
+    if (!junctions[j].Merged()) continue;
+    const JunctionWindow& o = junctions[j].window;
+    const ThinIris& a = junctions[d].iris;
+    const ThinIris& b = junctions[j].iris;
+    if (a.thickness > 0.0 || b.thickness > 0.0) continue;
+    if (w.width0 == o.width0 && w.width1 == o.width1 && Equal(w.offset, o.offset) && Equal(w.low, o.low) &&
+        Equal(w.high, o.high)) {
+      from = j;
+      return MatrixSource::kSameJunction;
+    }
+    if (w.width0 == o.width1 && w.width1 == o.width0 && Equal(w.offset, -o.offset) &&
+        Equal(w.low, o.low - o.offset) && Equal(w.high, o.high - o.offset)) {
+      from = j;
+      return MatrixSource::kMirroredJunction;
+    }
+  }
+  return MatrixSource::kBuilt;
+}
+
+// The source of every chain junction's matrix and the chain junction it is taken over from, decided
+// from the geometry alone: the same junction as its earlier one, or that junction seen from its
+// other port, takes its matrix over.
+std::vector<MatrixSource> ChooseSources(const StructureDescription& structure, const Characterisation& c,
+                                        std::vector<int>& from) {
   const double* width = structure.sectionWidth.data();
   const double* offset = structure.offset.data();
-  std::vector<MatrixSource> sources(static_cast<std::size_t>(structure.cascadeCount), MatrixSource::kBuilt);
-  for (int d = 0; d < structure.cascadeCount; ++d) {
+  const std::vector<ChainJunction>& junctions = c.chain.junctions;
+  const int count = static_cast<int>(junctions.size());
+  std::vector<MatrixSource> sources(static_cast<std::size_t>(count), MatrixSource::kBuilt);
+  from.assign(static_cast<std::size_t>(count), -1);
+  // The chain junction of each of the structure's junctions that was not merged.
+  std::vector<int> chainJunction(static_cast<std::size_t>(structure.cascadeCount), -1);
+  for (int e = 0; e < count; ++e) {
+    if (!junctions[e].Merged()) chainJunction[static_cast<std::size_t>(junctions[e].before)] = e;
+  }
+  for (int e = 0; e < count; ++e) {
+    if (junctions[e].Merged()) {
+      sources[e] = MergedSource(junctions, e, from[e]);
+      continue;
+    }
+    const int d = junctions[e].before;
     const int j = c.duplicateOf[d];
-    if (j >= 0 && width[d] == width[j] && width[d + 1] == width[j + 1] && Equal(offset[d], offset[j])) {
-      sources[d] = MatrixSource::kSameJunction;
-    } else if (j >= 0 && width[d] == width[j + 1] && width[d + 1] == width[j] && Equal(offset[d], -offset[j])) {
-      sources[d] = MatrixSource::kMirroredJunction;
+    if (j < 0 || chainJunction[static_cast<std::size_t>(j)] < 0) continue;
+    from[e] = chainJunction[static_cast<std::size_t>(j)];
+    if (width[d] == width[j] && width[d + 1] == width[j + 1] && Equal(offset[d], offset[j])) {
+      sources[e] = MatrixSource::kSameJunction;
+    } else if (width[d] == width[j + 1] && width[d + 1] == width[j] && Equal(offset[d], -offset[j])) {
+      sources[e] = MatrixSource::kMirroredJunction;
     }
   }
   return sources;
@@ -150,6 +209,29 @@ void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, 
   }
 }
 
+// Builds the static matrix of one chain junction: the structure's own junction as the file's
+// analysis builds it, or a merged junction on its window (the geometry message, with the facts of the
+// first junction merged, when the guides leave no common opening).
+int BuildChainJunction(const StructureDescription& structure, const ChainJunction& junction, int kernelCount,
+                       RealMatrix& matrix, RealMatrix& fourPort, const int modeNumbers[], StaticMatrixScratch& scratch,
+                       MessageSink& sink) {
+  const int w = structure.modeCount;
+  if (!junction.Merged()) {
+    return BuildStaticMatrix(w, structure.basisCount, kernelCount, structure.sectionWidth.data(),
+                             structure.offset.data(), matrix, modeNumbers, junction.before, scratch, sink);
+  }
+  if (junction.Thin()) {
+    if (BuildThinIrisMatrix(w, structure.basisCount, kernelCount, junction.iris, modeNumbers, fourPort)) return 1;
+    sink.Report({kGeometryErrorText, kAnalysisCaption});
+    return 0;
+  }
+  if (!(junction.window.high - junction.window.low > 0.0)) {
+    sink.Report({kGeometryErrorText, kAnalysisCaption});
+    return 0;
+  }
+  return BuildWindowStaticMatrix(w, structure.basisCount, kernelCount, junction.window, matrix, modeNumbers, scratch);
+}
+
 // Builds the matrices to be built, on control's workers, then takes the others over in chain
 // order (a matrix taken over may itself have been taken over). Returns false after the geometry
 // message of the first junction, in chain order, whose matrix cannot be built; the junctions after
@@ -158,14 +240,22 @@ void TakeOver(MatrixSource source, const RealMatrix& other, RealMatrix& matrix, 
 bool CharacteriseDiscontinuities(const StructureDescription& structure, Characterisation& c, MessageSink& sink,
                                  const RunControl& control) {
   const int w = structure.modeCount;
-  const std::vector<MatrixSource> sources = ChooseSources(structure, c);
+  std::vector<int> from;
+  const std::vector<MatrixSource> sources = ChooseSources(structure, c, from);
+  const int junctions = static_cast<int>(c.chain.junctions.size());
   std::vector<int> built;
-  for (int d = 0; d < structure.cascadeCount; ++d) {
+  for (int d = 0; d < junctions; ++d) {
     if (sources[d] == MatrixSource::kBuilt) built.push_back(d);
   }
-  c.staticMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
+  c.staticMatrices.assign(junctions, RealMatrix(2 * w, 2 * w));
+  c.thinIrisMatrices.assign(junctions, RealMatrix());
+  for (int d = 0; d < junctions; ++d) {
+    if (c.chain.junctions[d].Thin()) c.thinIrisMatrices[d] = RealMatrix(4 * w, 4 * w);
+  }
+  // The loss of each junction's conducting faces; a merged junction (a zero-length or thin iris) has
+  // none of its own yet: its faces stay lossless.
   const bool faceLoss = HasFaceLoss(structure);
-  if (faceLoss) c.faceLossMatrices.assign(structure.cascadeCount, RealMatrix(2 * w, 2 * w));
+  if (faceLoss) c.faceLossMatrices.assign(junctions, RealMatrix(2 * w, 2 * w));
 
   // Each build reports into a sink of its own; only the first failure's message is passed on.
   const long long buildCount = static_cast<long long>(built.size());
@@ -189,16 +279,16 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
         scratch->cancel = control.cancel;
       }
       const int d = built[static_cast<std::size_t>(i)];
-      DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, d);
-      if (BuildStaticMatrix(w, structure.basisCount, c.kernelCounts[d], structure.sectionWidth.data(),
-                            structure.offset.data(), c.staticMatrices[d], c.modeNumbers.data(), d, *scratch,
-                            discontinuitySink) == 0) {
+      const ChainJunction& junction = c.chain.junctions[d];
+      DiscontinuitySink discontinuitySink(messages[static_cast<std::size_t>(i)], structure, junction.before);
+      if (BuildChainJunction(structure, junction, c.kernelCounts[d], c.staticMatrices[d], c.thinIrisMatrices[d],
+                             c.modeNumbers.data(), *scratch, discontinuitySink) == 0) {
         long long first = firstFailure.load(std::memory_order_relaxed);
         while (i < first && !firstFailure.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
         }
-      } else if (faceLoss) {
-        BuildFaceLossMatrix(w, structure.sectionWidth.data(), structure.offset.data(), c.modeNumbers.data(), d,
-                            c.faceLossMatrices[d]);
+      } else if (faceLoss && !junction.Merged()) {
+        BuildFaceLossMatrix(w, structure.sectionWidth.data(), structure.offset.data(), c.modeNumbers.data(),
+                            junction.before, c.faceLossMatrices[d]);
       }
     }
   });
@@ -210,10 +300,10 @@ bool CharacteriseDiscontinuities(const StructureDescription& structure, Characte
     return false;
   }
 
-  for (int d = 0; d < structure.cascadeCount; ++d) {
+  for (int d = 0; d < junctions; ++d) {
     if (sources[d] == MatrixSource::kBuilt) continue;
-    TakeOver(sources[d], c.staticMatrices[c.duplicateOf[d]], c.staticMatrices[d], w);
-    if (faceLoss) TakeOver(sources[d], c.faceLossMatrices[c.duplicateOf[d]], c.faceLossMatrices[d], w);
+    TakeOver(sources[d], c.staticMatrices[from[d]], c.staticMatrices[d], w);
+    if (faceLoss) TakeOver(sources[d], c.faceLossMatrices[from[d]], c.faceLossMatrices[d], w);
   }
   c.staticMatrixBuildCount = static_cast<int>(buildCount);
   return true;
@@ -254,6 +344,7 @@ std::shared_ptr<const Characterisation> Characterise(const PreparedStructure& pr
   auto characterisation = std::make_shared<Characterisation>();
   // Odd mode numbers for a structure whose discontinuities are all centred, unless told otherwise.
   const bool symmetric = !options.allModeNumbers && IsSymmetric(structure);
+  characterisation->chain = ChainOf(structure);
   if (!ChooseKernelCounts(prepared, symmetric, *characterisation, sink)) return nullptr;
   int count = structure.kernelCount;
   if (structure.extended) {

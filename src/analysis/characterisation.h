@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/junction_chain.h"
 #include "analysis/run_control.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
@@ -22,9 +23,17 @@ struct Characterisation {
   // For each of the N discontinuities: -1, or the earlier discontinuity whose static matrix it may
   // take over (the last one with an offset of the same magnitude).
   std::vector<int> duplicateOf;
+  // The chain that is cascaded: the structure's sections and junctions, or in the extended analysis
+  // with every zero-length section between two junctions merged into one junction (chain.merged
+  // set). staticMatrices and kernelCounts then hold one entry per chain junction.
+  JunctionChain chain;
   // Static matrix of each cascaded discontinuity d (Nc of them), of order 2 * modeCount: rows and
   // columns 0 .. w-1 for the port towards section d, w .. 2w-1 for the port towards section d + 1.
   std::vector<RealMatrix> staticMatrices;
+  // For each chain junction that is a thin iris (chain.junctions[d].Thin()), its four-port static
+  // matrix (solver/thin_iris_matrix.h), joined with the iris section's network at every point; an
+  // empty matrix for every other junction.
+  std::vector<RealMatrix> thinIrisMatrices;
   // Number of static matrices built (the others were taken over).
   int staticMatrixBuildCount = 0;
   // Kernel elements summed at each cascaded discontinuity (Nc entries): the structure's kernel

@@ -134,6 +134,34 @@ void SubtractDiagonalTimes(SplitMatrix& x, ConstComplexRows values, int column, 
   }
 }
 
+// x = block (p, q) of a junction's complex impedance matrix (2w x 2w).
+void CopyImpedanceBlock(SplitMatrix& x, const SplitMatrix& z, int p, int q, int w) {
+  for (int k = 0; k < w; ++k) {
+    for (int l = 0; l < w; ++l) {
+      x.re[k][l] = z.re[p * w + k][q * w + l];
+      x.im[k][l] = z.im[p * w + k][q * w + l];
+    }
+  }
+}
+
+// x = Z11 - Z12 t for a junction's complex impedance matrix z.
+void SetInputImpedance(SplitMatrix& x, const SplitMatrix& z, const SplitMatrix& t, int w) {
+  for (int k = 0; k < w; ++k) {
+    for (int l = 0; l < w; ++l) {
+      double re = z.re[k][l];
+      double im = z.im[k][l];
+      for (int m = 0; m < w; ++m) {
+        const double ar = z.re[k][w + m];
+        const double ai = z.im[k][w + m];
+        re -= ar * t.re[m][l] - ai * t.im[m][l];
+        im -= ar * t.im[m][l] + ai * t.re[m][l];
+      }
+      x.re[k][l] = re;
+      x.im[k][l] = im;
+    }
+  }
+}
+
 }  // namespace
 
 ExtendedCascadeWorkspace::ExtendedCascadeWorkspace(int modeCount)
@@ -150,7 +178,8 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
                                        const std::vector<RealMatrix>& staticMatrices, ConstComplexRows sectionZ11,
                                        ConstComplexRows sectionZ12, ConstComplexRows sectionZ22,
                                        ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work,
-                                       const FaceLossTerms& faces) {
+                                       const FaceLossTerms& faces,
+                                       const std::vector<SplitMatrix>* junctionImpedances) {
   const int w = modeCount;
   const int nc = cascadeCount;
   const int g = outputMode - 1;
@@ -184,14 +213,25 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
   for (int s = nc; s >= 1; --s) {
     const int d = s - 1;
     const RealMatrix& table = staticMatrices[d];
+    // A junction given by its impedance matrix at this point (a thin iris) instead of a static one.
+    const SplitMatrix* impedance = nullptr;
+    if (junctionImpedances != nullptr && (*junctionImpedances)[d].re.rows() > 0) impedance = &(*junctionImpedances)[d];
     // Section s: T' = (j w mu0 D22 + Z11_s - Z12_s T)^-1 (j w mu0 D21).
-    SetStaticBlock(x, table, 1, 1, omegaMu0, w);
+    if (impedance != nullptr) {
+      CopyImpedanceBlock(x, *impedance, 1, 1, w);
+    } else {
+      SetStaticBlock(x, table, 1, 1, omegaMu0, w);
+    }
     AddDiagonal(x, sectionZ11, s, w);
     SubtractDiagonalTimes(x, sectionZ12, s, t, w);
-    SetStaticBlock(y, table, 1, 0, omegaMu0, w);
-    if (faceLoss) {
-      AddFaceLossBlock(x, (*faces.matrices)[d], 1, 1, rs, w);
-      AddFaceLossBlock(y, (*faces.matrices)[d], 1, 0, rs, w);
+    if (impedance != nullptr) {
+      CopyImpedanceBlock(y, *impedance, 1, 0, w);
+    } else {
+      SetStaticBlock(y, table, 1, 0, omegaMu0, w);
+      if (faceLoss) {
+        AddFaceLossBlock(x, (*faces.matrices)[d], 1, 1, rs, w);
+        AddFaceLossBlock(y, (*faces.matrices)[d], 1, 0, rs, w);
+      }
     }
     SplitLuFactor(x, w, work.pivots.data());
     SplitLuSolve(x, work.pivots.data(), w, y, w);
@@ -200,17 +240,21 @@ CascadeResult CascadeStructureExtended(double frequency, int modeCount, int casc
     if (g != 0) FoldRow(work.reportedRow, work.spareRow, t, w);
 
     // Discontinuity d: T' = (j w mu0 D11 + Z22_d - j w mu0 D12 T)^-1 Z12_d.
-    RealTimesSplit(ConstRealRows(table[0] + w, table.columns()), t, y, w);
-    for (int k = 0; k < w; ++k) {
-      const double* d11 = table[k];
-      for (int l = 0; l < w; ++l) {
-        // j w mu0 (D11 - P) with P = D12 T complex: real part w mu0 Im P, imaginary w mu0 (D11 - Re P).
-        x.re[k][l] = omegaMu0 * y.im[k][l];
-        x.im[k][l] = omegaMu0 * (d11[l] - y.re[k][l]);
+    if (impedance != nullptr) {
+      SetInputImpedance(x, *impedance, t, w);
+    } else {
+      RealTimesSplit(ConstRealRows(table[0] + w, table.columns()), t, y, w);
+      for (int k = 0; k < w; ++k) {
+        const double* d11 = table[k];
+        for (int l = 0; l < w; ++l) {
+          // j w mu0 (D11 - P) with P = D12 T complex: real part w mu0 Im P, imaginary w mu0 (D11 - Re P).
+          x.re[k][l] = omegaMu0 * y.im[k][l];
+          x.im[k][l] = omegaMu0 * (d11[l] - y.re[k][l]);
+        }
       }
     }
     AddDiagonal(x, sectionZ22, d, w);
-    if (faceLoss) AddFaceLossThrough(x, (*faces.matrices)[d], t, rs, y, w);
+    if (faceLoss && impedance == nullptr) AddFaceLossThrough(x, (*faces.matrices)[d], t, rs, y, w);
     SplitLuFactor(x, w, work.pivots.data());
     SplitLuInverse(x, work.pivots.data(), w, t);
     ScaleColumns(t, sectionZ12, d, w);

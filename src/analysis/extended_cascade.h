@@ -30,11 +30,14 @@ struct ExtendedCascadeWorkspace {
 // for by an LU factorisation with partial pivoting instead of being formed from an inverse, and the
 // currents are carried to the output by two row vectors built during the backward fold. With active
 // faces each junction also carries the loss of its conducting faces; without, the result is that
-// of lossless faces bit for bit.
+// of lossless faces bit for bit. A junction d whose entry of junctionImpedances (when given) has rows
+// enters with that complex impedance matrix (2w x 2w, at this point) in place of j omega mu0 times its
+// static matrix (and without face loss).
 CascadeResult CascadeStructureExtended(double frequency, int modeCount, int cascadeCount, int outputMode,
                                        const std::vector<RealMatrix>& staticMatrices, ConstComplexRows sectionZ11,
                                        ConstComplexRows sectionZ12, ConstComplexRows sectionZ22,
                                        ConstComplexRows waveImpedance, ExtendedCascadeWorkspace& work,
-                                       const FaceLossTerms& faces = {});
+                                       const FaceLossTerms& faces = {},
+                                       const std::vector<SplitMatrix>* junctionImpedances = nullptr);
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "analysis/frequency_point.h"
 
 #include "analysis/face_loss_terms.h"
+#include "analysis/junction_chain.h"
 #include "analysis/two_port.h"
 #include "solver/modal_constants.h"
 #include "solver/section_network.h"
@@ -45,11 +46,16 @@ PointResult AnalysePoint(const PreparedStructure& prepared, const Characterisati
   } else {
     ComputeSectionImpedances(ws.gamma, ws.waveImpedance, ws.asymptoticAdmittance, s.sectionLength.data(),
                              s.sectionCount, s.modeCount, ws.z11, ws.z12, ws.z22);
+    GatherChain(characterisation, s.modeCount, ws);
+    ThinIrisImpedances(characterisation, s.modeCount, frequency, ws);
+    const ChainTables chain = ChainTablesOf(s, characterisation, ws);
     const CascadeResult cascade =
         s.extended
-            ? CascadeStructureExtended(frequency, s.modeCount, s.cascadeCount, s.outputMode,
-                                       characterisation.staticMatrices, ws.z11, ws.z12, ws.z22, ws.waveImpedance,
-                                       ws.extendedCascade, FacesAt(s, characterisation.faceLossMatrices, frequency))
+            ? CascadeStructureExtended(frequency, s.modeCount, chain.cascadeCount, s.outputMode,
+                                       characterisation.staticMatrices, chain.z11, chain.z12, chain.z22,
+                                       chain.waveImpedance, ws.extendedCascade,
+                                       FacesAt(s, characterisation.faceLossMatrices, frequency),
+                                       JunctionImpedancesOf(characterisation, ws, false))
             : CascadeStructure(frequency, s.modeCount, s.cascadeCount, s.outputMode, characterisation.staticMatrices,
                                ws.z11, ws.z12, ws.z22, ws.waveImpedance, ws.cascade);
     result.reflection = cascade.reflection;

@@ -2,6 +2,15 @@
 
 namespace korvane {
 
+namespace {
+
+// Only the extended analysis merges sections, so only it needs the chain tables.
+int ChainRows(const PreparedStructure& prepared) {
+  return prepared.structure().extended ? prepared.structure().modeCount : 0;
+}
+
+}  // namespace
+
 FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
     : gamma(prepared.structure().modeCount, prepared.structure().sectionCount),
       waveImpedance(prepared.structure().modeCount, prepared.structure().sectionCount),
@@ -13,6 +22,10 @@ FrequencyWorkspace::FrequencyWorkspace(const PreparedStructure& prepared)
       reversedZ11(prepared.structure().modeCount, prepared.structure().sectionCount),
       reversedZ12(prepared.structure().modeCount, prepared.structure().sectionCount),
       reversedZ22(prepared.structure().modeCount, prepared.structure().sectionCount),
+      chainWaveImpedance(ChainRows(prepared), prepared.structure().sectionCount),
+      chainZ11(ChainRows(prepared), prepared.structure().sectionCount),
+      chainZ12(ChainRows(prepared), prepared.structure().sectionCount),
+      chainZ22(ChainRows(prepared), prepared.structure().sectionCount),
       cascade(prepared.structure().extended ? 0 : prepared.structure().modeCount,
               prepared.structure().extended ? 0 : prepared.structure().cascadeCount),
       extendedCascade(prepared.structure().extended ? prepared.structure().modeCount : 0) {}

@@ -2,6 +2,7 @@
 
 #include "analysis/cascade.h"
 #include "analysis/extended_cascade.h"
+#include "analysis/thin_iris_point.h"
 #include "model/structure.h"
 #include "solver/row_matrix.h"
 
@@ -28,6 +29,17 @@ struct FrequencyWorkspace {
   ComplexMatrix reversedZ11;
   ComplexMatrix reversedZ12;
   ComplexMatrix reversedZ22;
+  // The tables above in chain order (column c for chain section c): written only when the
+  // extended analysis merged zero-length sections into their junctions (analysis/junction_chain.h).
+  ComplexMatrix chainWaveImpedance;
+  ComplexMatrix chainZ11;
+  ComplexMatrix chainZ12;
+  ComplexMatrix chainZ22;
+  // The impedance matrix at this point of every chain junction that is a thin iris (no rows for the
+  // others), as the chain is seen from its input and from its output; sized at the first point.
+  std::vector<SplitMatrix> junctionImpedances;
+  std::vector<SplitMatrix> reversedJunctionImpedances;
+  ThinIrisWork thinIris;
   // The cascade's work arrays: of the default path, or (sized from the modes alone) of the
   // extended analysis; the other one is empty.
   CascadeWorkspace cascade;

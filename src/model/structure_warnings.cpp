@@ -340,6 +340,25 @@ void KernelWarnings(const StructureDescription& p, std::vector<StructureWarning>
                           IntegerText(p.basisCount) + " basis functions on it, it needs at least " + need});
 }
 
+// A section of length zero between two junctions (an iris of zero thickness): the default analysis
+// carries the field through it on the kept modes alone, which leaves its results neither passive
+// nor reciprocal; the extended analysis joins the guides on either side through the iris's window.
+void ZeroLengthIrisWarnings(const StructureDescription& p, std::vector<StructureWarning>& warnings) {
+  const bool reversed = p.portOrder == 2;
+  const long long n = p.discontinuityCount;
+  for (int i = 1; i < p.cascadeCount; ++i) {
+    if (p.sectionLength[i] != 0.0) continue;
+    const long long fileSection = reversed ? n - i : i;
+    warnings.push_back({WarningKind::kZeroLengthIris, LineAt(p.lines.section, fileSection),
+                        "section " + IntegerText(fileSection) + " (" +
+                            Number(p.sectionWidth[i] / p.thermalFactor * 1000.0) +
+                            " mm wide) has length 0 between two discontinuities: the analysis at the file's counts "
+                            "carries the field through it on its kept modes alone, so its results may be neither "
+                            "passive nor reciprocal; --extended treats it as an iris of zero thickness, one "
+                            "junction through the common window of the sections on either side"});
+  }
+}
+
 }  // namespace
 
 std::vector<StructureWarning> FindStructureWarnings(const StructureDescription& asRead, bool readWhole) {
@@ -374,6 +393,7 @@ std::vector<StructureWarning> FindStructureWarnings(const StructureDescription& 
     CutoffWarnings(prepared->structure(), warnings);
     HigherModeWarnings(prepared->structure(), warnings);
     if (defaultPath) KernelWarnings(prepared->structure(), warnings);
+    if (defaultPath) ZeroLengthIrisWarnings(prepared->structure(), warnings);
   }
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const StructureWarning& a, const StructureWarning& b) { return a.line < b.line; });

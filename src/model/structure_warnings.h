@@ -20,6 +20,7 @@ enum class WarningKind {
   kBelowCutoff,        // sweep points below the TE10 cutoff of the input or output guide
   kHigherModePropagates,  // a higher mode the analysis carries propagates at a port within the sweep
   kKernelTooSmall,     // too few kernel elements for the basis functions on a narrow aperture
+  kZeroLengthIris,     // a section of length zero between two junctions (an iris of zero thickness)
 };
 
 // One warning about a structure that reads and may analyse but is probably not what was meant.

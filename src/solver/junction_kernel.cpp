@@ -38,7 +38,11 @@ JunctionAperture ApertureOf(double a0, double a1, double offset) {
 }
 
 long long RuleKernelCount(int basisCount, bool oddModeNumbers, double a0, double a1, double offset) {
-  const double ratio = std::max(a0, a1) / ApertureOf(a0, a1, offset).width;
+  return WindowRuleKernelCount(basisCount, oddModeNumbers, std::max(a0, a1), ApertureOf(a0, a1, offset).width);
+}
+
+long long WindowRuleKernelCount(int basisCount, bool oddModeNumbers, double widestGuide, double windowWidth) {
+  const double ratio = widestGuide / windowWidth;
   if (basisCount < 1) return 1;
   // Mode number m(K - 1) >= m(B - 1) * ratio, with m(k) = k + 1 or 2k + 1.
   const double highestBasis = oddModeNumbers ? 2.0 * basisCount - 1.0 : static_cast<double>(basisCount);
@@ -49,7 +53,11 @@ long long RuleKernelCount(int basisCount, bool oddModeNumbers, double a0, double
 long long SingularKernelBound(int basisCount, double a0, double a1, double offset) {
   const JunctionAperture aperture = ApertureOf(a0, a1, offset);
   if (!aperture.narrowerThanBoth) return 0;
-  return CeilingOf(basisCount * (std::min(a0, a1) / aperture.width));
+  return WindowSingularKernelBound(basisCount, std::min(a0, a1), aperture.width);
+}
+
+long long WindowSingularKernelBound(int basisCount, double narrowerGuide, double windowWidth) {
+  return CeilingOf(basisCount * (narrowerGuide / windowWidth));
 }
 
 }  // namespace korvane

@@ -27,4 +27,10 @@ long long RuleKernelCount(int basisCount, bool oddModeNumbers, double a0, double
 // other junction, whose kernel system is never singular.
 long long SingularKernelBound(int basisCount, double a0, double a1, double offset);
 
+// The same rules for a junction whose field is expanded on a window narrower than both guides (an
+// iris of zero thickness between them): the rule's count from the wider guide's width, and the
+// singular bound from the narrower guide's width, each against the window's.
+long long WindowRuleKernelCount(int basisCount, bool oddModeNumbers, double widestGuide, double windowWidth);
+long long WindowSingularKernelBound(int basisCount, double narrowerGuide, double windowWidth);
+
 }  // namespace korvane

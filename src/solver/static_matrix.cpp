@@ -150,7 +150,6 @@ void SolveKernelSystem(RealRows g, RealRows rhs, int n, int nRows) {
 int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const double sectionWidth[],
                       const double offset[], RealRows staticMatrix, const int modeNumbers[], int d,
                       StaticMatrixScratch& scratch, MessageSink& sink) {
-  const int a = modeCount;
   const double a0 = sectionWidth[d];
   const double a1 = sectionWidth[d + 1];
   const double off = offset[d];
@@ -165,6 +164,19 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
     sink.Report({kGeometryErrorText, kAnalysisCaption});
     return 0;
   }
+  return BuildWindowStaticMatrix(modeCount, basisCount, kernelCount, {a0, a1, off, lo, hi}, staticMatrix,
+                                 modeNumbers, scratch);
+}
+
+int BuildWindowStaticMatrix(int modeCount, int basisCount, int kernelCount, const JunctionWindow& junction,
+                            RealRows staticMatrix, const int modeNumbers[], StaticMatrixScratch& scratch) {
+  const int a = modeCount;
+  const double a0 = junction.width0;
+  const double a1 = junction.width1;
+  const double off = junction.offset;
+  const double lo = junction.low;
+  const double hi = junction.high;
+  const double w = hi - lo;
 
   ApertureCase apertureCase = kPartialAperture;
   if (std::fabs(w - a0) < kEqualityTolerance) {

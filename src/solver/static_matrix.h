@@ -41,6 +41,23 @@ int BuildStaticMatrix(int modeCount, int basisCount, int kernelCount, const doub
                       const double offset[], RealRows staticMatrix, const int modeNumbers[], int d,
                       StaticMatrixScratch& scratch, MessageSink& sink);
 
+// A junction between side 0 on [0, width0] and side 1 on [offset, offset + width1] whose field is
+// expanded on the window [low, high], which lies within both sides (lengths in any consistent unit).
+// For an ordinary junction the window is the common opening of the two sides; for an iris of zero
+// thickness between them it is the common opening of the two sides and the iris.
+struct JunctionWindow {
+  double width0 = 0.0;
+  double width1 = 0.0;
+  double offset = 0.0;
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// The static matrix of a junction on a window of positive width, as BuildStaticMatrix builds it on
+// the common opening. Returns 1, or -1 when scratch.cancel was found set.
+int BuildWindowStaticMatrix(int modeCount, int basisCount, int kernelCount, const JunctionWindow& junction,
+                            RealRows staticMatrix, const int modeNumbers[], StaticMatrixScratch& scratch);
+
 // Integral from lo to hi of sin(k1 (x - xa)) sin(k2 (x - xw)), k1 = m pi / a, k2 = n pi / w, k1 != k2.
 double OverlapIntegral(int m, int n, double a, double w, double xa, double xw, double hi, double lo);
 

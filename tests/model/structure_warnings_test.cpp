@@ -157,6 +157,11 @@ TEST(StructureWarnings, EachRuleWarnsOnItsLineAndOnlyPastItsThreshold) {
       {"a narrower output guide", {{26, "8 15 10"}}, 26, "the output guide (section 8, 15 mm wide)"},
       {"a kernel too small for the basis", {{6, "30"}}, 6, "it needs at least 38"},
       {"a kernel just large enough is not", {{6, "38"}}, 0, ""},
+      {"a zero-thickness iris", {{21, "3        9.525      0"}}, 21,
+       "section 3 (9.525 mm wide) has length 0 between two discontinuities"},
+      {"a zero-thickness iris seen from the other port", {{14, "2"}, {21, "3        9.525      0"}}, 21,
+       "--extended treats it as an iris of zero thickness"},
+      {"a zero-length port section is not", {{18, "0        22.86      0"}}, 0, ""},
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.name);
