@@ -138,6 +138,7 @@ int RunDesignCommand(int argc, char** argv) {
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
   AddAnalysisOptions(app, request.analysis);
+  AddFastSweepOptions(app, request.analysis);
   app.footer(
       "The design is analysed on the extended path at its defaults (--extended: 100 basis functions, 32 modes,\n"
       "the kernel count chosen per junction); --extended --counts B/K/M sets its counts; --counts B/K/M alone\n"
@@ -164,6 +165,12 @@ int RunDesignCommand(int argc, char** argv) {
     }
     givenCounts = parsed;
   }
+  korvane::RunOptions fastSweep;  // only its fast-sweep choice: the design resolves its own counts
+  AnalysisOptions sweepOnly;
+  sweepOnly.fastSweep = request.analysis.fastSweep;
+  sweepOnly.fastSweepTolerance = request.analysis.fastSweepTolerance;
+  sweepOnly.fastSweepToleranceGiven = request.analysis.fastSweepToleranceGiven;
+  if (!ResolveRunOptions(sweepOnly, fastSweep, std::cerr)) return kExitUsage;
   const std::optional<DesignCounts> counts =
       ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
@@ -199,7 +206,8 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
-  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings, interrupted, run, error);
+  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings, interrupted, run, error,
+                fastSweep.fastSweep ? std::optional<double>(fastSweep.fastSweepTolerance) : std::nullopt);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";

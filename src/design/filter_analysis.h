@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ namespace korvane::design {
 // results do not depend on the number of workers.
 class FilterAnalyser {
  public:
-  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {})
-      : counts_(counts), control_(control.jobs) {}
+  // With fastSweepTolerance the points of each analysis come from a fast sweep of that tolerance
+  // (AnalyseListAsChosen, analysis/fast_sweep_run.h).
+  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {},
+                          std::optional<double> fastSweepTolerance = std::nullopt)
+      : counts_(counts), control_(control.jobs), fastSweepTolerance_(fastSweepTolerance) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -42,6 +46,7 @@ class FilterAnalyser {
  private:
   DesignCounts counts_;
   RunControl control_;  // its workers alone
+  std::optional<double> fastSweepTolerance_;
 };
 
 }  // namespace korvane::design
