@@ -4,6 +4,7 @@
 // one worker on the exact and on the fast sweep, whose ratio is the fast sweep's speed-up.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "tolerance/perturbation.h"
+#include "analysis/analysis_setup.h"
+#include "analysis/fast_sweep_run.h"
+#include "analysis/frequency_workspace.h"
 #include "analysis/run_options.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/tolerance_run.h"
@@ -77,6 +81,40 @@ void BM_ToleranceRun(benchmark::State& state) {
   state.counters["samples_per_s"] = benchmark::Counter(300.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ToleranceRun)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the time of a sample on the examples' own goals goes: the set-up (check, preparation,
+// characterisation) and the goals' points, exact (fast 0) or fitted (fast 1, the exact count as a counter).
+void BM_ToleranceSampleSetUp(benchmark::State& state) {
+  const ToleranceCase c(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  for (auto _ : state) {
+    CollectingMessageSink sink;
+    const std::optional<AnalysisSetup> setup = SetUpAnalysis(c.nominal, {}, sink, {}, RunControl(1));
+    benchmark::DoNotOptimize(setup.has_value());
+  }
+}
+BENCHMARK(BM_ToleranceSampleSetUp)->Unit(benchmark::kMillisecond);
+
+void BM_ToleranceSamplePoints(benchmark::State& state) {
+  const ToleranceCase c(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  CollectingMessageSink sink;
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(c.nominal, {}, sink, {}, RunControl(1));
+  if (!setup) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  RunOptions run;
+  run.fastSweep = state.range(0) == 1;
+  FrequencyWorkspace workspace(setup->prepared);
+  long long exact = 0;
+  for (auto _ : state) {
+    const std::vector<PointResult> points = AnalyseListAsChosen(run, setup->prepared, *setup->characterisation,
+                                                                c.points.frequencies, RunControl(1), workspace, &exact);
+    benchmark::DoNotOptimize(points.data());
+  }
+  state.counters["points"] = static_cast<double>(c.points.PointCount());
+  state.counters["exact"] = static_cast<double>(exact);
+}
+BENCHMARK(BM_ToleranceSamplePoints)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The examples' own goals (examples/filter3_goals.toml), 1,000 samples on one worker; argument: 1 the
 // fast sweep, 0 the exact sweep. The yield counter shows both runs meet the goals alike.
