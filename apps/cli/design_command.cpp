@@ -165,12 +165,11 @@ int RunDesignCommand(int argc, char** argv) {
     }
     givenCounts = parsed;
   }
-  korvane::RunOptions fastSweep;  // only its fast-sweep choice: the design resolves its own counts
-  AnalysisOptions sweepOnly;
-  sweepOnly.fastSweep = request.analysis.fastSweep;
-  sweepOnly.fastSweepTolerance = request.analysis.fastSweepTolerance;
-  sweepOnly.fastSweepToleranceGiven = request.analysis.fastSweepToleranceGiven;
-  if (!ResolveRunOptions(sweepOnly, fastSweep, std::cerr)) return kExitUsage;
+  // The fast-sweep choice as every command checks it; the design resolves its counts itself (below).
+  AnalysisOptions sweepOptions = request.analysis;
+  sweepOptions.countsGiven = false;
+  korvane::RunOptions sweep;
+  if (!ResolveRunOptions(sweepOptions, sweep, std::cerr)) return kExitUsage;
   const std::optional<DesignCounts> counts =
       ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
@@ -206,8 +205,10 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
-  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings, interrupted, run, error,
-                fastSweep.fastSweep ? std::optional<double>(fastSweep.fastSweepTolerance) : std::nullopt);
+  const std::optional<double> fastSweepTolerance =
+      sweep.fastSweep ? std::optional<double>(sweep.fastSweepTolerance) : std::nullopt;
+  const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings,
+                                  interrupted, run, error, fastSweepTolerance);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";
