@@ -1,6 +1,7 @@
 // Benchmarks of the tolerance run: one sample of the three-cavity example on the 60-point goals
 // (check, preparation, characterisation, 60 frequency points, the goals), and a run of 300 samples
-// on one worker and on all cores, whose ratio is the run's speed-up.
+// on one worker and on all cores, whose ratio is the run's speed-up; and a run of the bundled goals on
+// one worker on the exact and on the fast sweep, whose ratio is the fast sweep's speed-up.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,10 @@
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "tolerance/perturbation.h"
+#include "analysis/analysis_setup.h"
+#include "analysis/fast_sweep_run.h"
+#include "analysis/frequency_workspace.h"
+#include "analysis/run_options.h"
 #include "tolerance/sample_analysis.h"
 #include "tolerance/tolerance_run.h"
 
@@ -23,10 +28,10 @@ using namespace korvane;
 
 // The three-cavity example at its counts, 20 um on widths and lengths, goals on 60 points.
 struct ToleranceCase {
-  ToleranceCase() {
+  explicit ToleranceCase(const std::string& goalsPath = std::string(KORVANE_BENCH_DATA_DIR) + "/filter3_goals60.toml") {
     CollectingMessageSink sink;
     ready = ReadStructureFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", nominal, sink);
-    const GoalsReading reading = ReadGoalsFile(std::string(KORVANE_BENCH_DATA_DIR) + "/filter3_goals60.toml");
+    const GoalsReading reading = ReadGoalsFile(goalsPath);
     ready = ready && reading.goals.has_value();
     if (!ready) return;
     goals = *reading.goals;
@@ -111,5 +116,65 @@ void BM_SampleStructure(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SampleStructure)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Where the time of a sample on the examples' own goals goes: the set-up (check, preparation,
+// characterisation) and the goals' points, exact (fast 0) or fitted (fast 1, the exact count as a counter).
+void BM_ToleranceSampleSetUp(benchmark::State& state) {
+  const ToleranceCase c(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  for (auto _ : state) {
+    CollectingMessageSink sink;
+    const std::optional<AnalysisSetup> setup = SetUpAnalysis(c.nominal, {}, sink, {}, RunControl(1));
+    benchmark::DoNotOptimize(setup.has_value());
+  }
+}
+BENCHMARK(BM_ToleranceSampleSetUp)->Unit(benchmark::kMillisecond);
+
+void BM_ToleranceSamplePoints(benchmark::State& state) {
+  const ToleranceCase c(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  CollectingMessageSink sink;
+  const std::optional<AnalysisSetup> setup = SetUpAnalysis(c.nominal, {}, sink, {}, RunControl(1));
+  if (!setup) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  RunOptions run;
+  run.fastSweep = state.range(0) == 1;
+  FrequencyWorkspace workspace(setup->prepared);
+  long long exact = 0;
+  for (auto _ : state) {
+    const std::vector<PointResult> points = AnalyseListAsChosen(run, setup->prepared, *setup->characterisation,
+                                                                c.points.frequencies, RunControl(1), workspace, &exact);
+    benchmark::DoNotOptimize(points.data());
+  }
+  state.counters["points"] = static_cast<double>(c.points.PointCount());
+  state.counters["exact"] = static_cast<double>(exact);
+}
+BENCHMARK(BM_ToleranceSamplePoints)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The examples' own goals (examples/filter3_goals.toml), 1,000 samples on one worker; argument: 1 the
+// fast sweep, 0 the exact sweep. The yield counter shows both runs meet the goals alike.
+void BM_ToleranceRunSweep(benchmark::State& state) {
+  const ToleranceCase c(std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml");
+  if (!c.ready) {
+    state.SkipWithError("inputs missing");
+    return;
+  }
+  constexpr long long kSamples = 1000;
+  RunOptions run;
+  run.fastSweep = state.range(0) == 1;
+  const SampleAnalyser analyse = MakeSampleAnalyser(c.goals, c.points, false, run, RunControl(1));
+  SampleRunOptions options;
+  options.control = RunControl(1);
+  long long met = 0;
+  for (auto _ : state) {
+    const SampleRunResult result =
+        RunSamples(c.nominal, c.plan, {1, kSamples}, c.goals.goals.size(), analyse, options);
+    met = 0;
+    for (long long sample = 1; sample <= kSamples; ++sample) met += result.outcomes.Meets(c.goals, sample) ? 1 : 0;
+  }
+  state.counters["yield"] = static_cast<double>(met) / kSamples;
+  state.counters["samples_per_s"] = benchmark::Counter(kSamples, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ToleranceRunSweep)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -134,6 +134,7 @@ int RunDesignCommand(int argc, char** argv) {
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
   AddAnalysisOptions(app, request.analysis);
+  AddFastSweepOptions(app, request.analysis);
   app.footer(
       "The design is analysed on the extended path at its defaults (--extended: 100 basis functions, 32 modes,\n"
       "the kernel count chosen per junction); --extended --counts B/K/M sets its counts; --counts B/K/M alone\n"
@@ -169,6 +170,11 @@ int RunDesignCommand(int argc, char** argv) {
     }
     givenCounts = parsed;
   }
+  // The fast-sweep choice as every command checks it; the design resolves its counts itself (below).
+  AnalysisOptions sweepOptions = request.analysis;
+  sweepOptions.countsGiven = false;
+  korvane::RunOptions sweep;
+  if (!ResolveRunOptions(sweepOptions, sweep, std::cerr)) return kExitUsage;
   const std::optional<DesignCounts> counts =
       ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
@@ -204,8 +210,10 @@ int RunDesignCommand(int argc, char** argv) {
     return watch.interrupted();
   };
   DesignRunResult run;
+  const std::optional<double> fastSweepTolerance =
+      sweep.fastSweep ? std::optional<double>(sweep.fastSweepTolerance) : std::nullopt;
   const bool designed = RunDesign(requirements, *counts, korvane::RunControl(request.analysis.jobs), settings,
-                                  interrupted, run, error, walls);
+                                  interrupted, run, error, walls, fastSweepTolerance);
   if (showProgress) std::cerr << "\r\x1b[K" << std::flush;
   if (!designed) {
     std::cerr << kPrefix << error << "\n";

@@ -197,6 +197,7 @@ int RunOptimizeCommand(int argc, char** argv) {
   app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
       ->check(CLI::Range(1, 1000000));
   AddAnalysisOptions(app, request.analysis);
+  AddFastSweepOptions(app, request.analysis);
   app.footer(
       "The report (each goal's worst value before and after) goes to standard output.\n"
       "Exit status: 0 written, 1 a structure or goals file refused (nothing written), 2 usage error,\n"

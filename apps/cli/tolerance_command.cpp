@@ -170,6 +170,7 @@ int ParseRequest(int argc, char** argv, ToleranceRequest& request) {
   app.add_flag("--fingerprint", request.fingerprint,
                "Print the fingerprint of this run's tables (the first line of each, without its shard) and exit");
   AddAnalysisOptions(app, request.analysis);
+  AddFastSweepOptions(app, request.analysis);
   app.footer(
       "Standard output holds the report only, the same for every number of workers, with or without --table and\n"
       "whether the samples ran in one process or in shards merged by --collect; progress and times go to\n"

@@ -7,6 +7,7 @@
 #include "python/analysis_type.h"
 #include "python/design_type.h"
 #include "python/errors.h"
+#include "python/extract_function.h"
 #include "python/optimize_type.h"
 #include "python/pass_band_type.h"
 #include "python/structure_type.h"
@@ -29,4 +30,5 @@ Errors are exceptions (korvane.StructureError, korvane.GeometryError); nothing i
   korvane::python::RegisterTolerance(module);
   korvane::python::RegisterOptimize(module);
   korvane::python::RegisterDesign(module);
+  korvane::python::RegisterExtract(module);
 }

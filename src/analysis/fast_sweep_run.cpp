@@ -142,17 +142,11 @@ FastSweepPoints SweepFast(const PreparedStructure& prepared, const Characterisat
   return fast;
 }
 
-SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
-                          FrequencyWorkspace& workspace, const RunControl& control, const PointConsumer& consume,
-                          double tolerance, long long* exactPoints) {
-  const StructureDescription& structure = prepared.structure();
-  const int intervals = structure.intervalCount;
-  std::vector<double> frequencies;
-  for (long long n = 0; n <= intervals; ++n) frequencies.push_back(SweepFrequency(structure, n));
-
-  // The exact points through the one point loop, without progress (that follows the fitted sweep).
+ExactPoints ExactPointsOn(const PreparedStructure& prepared, const Characterisation& characterisation,
+                          const RunControl& control, FrequencyWorkspace& workspace) {
   const RunControl exactControl(control.jobs, control.cancel);
-  const ExactPoints exact = [&](std::span<const double> at, std::vector<PointResult>& results) {
+  return [&prepared, &characterisation, exactControl, &workspace](std::span<const double> at,
+                                                                  std::vector<PointResult>& results) {
     results.clear();
     results.reserve(at.size());
     const SweepOutcome done = AnalysePoints(
@@ -164,6 +158,52 @@ SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisat
         workspace);
     return !done.cancelled;
   };
+}
+
+std::vector<PointResult> AnalyseListAsChosen(const RunOptions& options, const PreparedStructure& prepared,
+                                             const Characterisation& characterisation,
+                                             std::span<const double> frequencies, const RunControl& control,
+                                             FrequencyWorkspace& workspace, long long* exactPoints) {
+  const RunControl quiet(control.jobs, control.cancel);
+  std::vector<PointResult> results;
+  if (!options.fastSweep) {
+    results.reserve(frequencies.size());
+    AnalysePoints(prepared, characterisation, PointFrequencies(frequencies), quiet,
+                  [&](long long, const PointResult& result) {
+                    results.push_back(result);
+                    return true;
+                  },
+                  workspace);
+    if (exactPoints != nullptr) *exactPoints = static_cast<long long>(results.size());
+    return results;
+  }
+  // The fitted sweep runs over the distinct frequencies in ascending order; each listed point then
+  // takes the result of its frequency.
+  std::vector<double> grid(frequencies.begin(), frequencies.end());
+  std::sort(grid.begin(), grid.end());
+  grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+  const FastSweepPoints fast = SweepFast(prepared, characterisation, grid,
+                                         ExactPointsOn(prepared, characterisation, quiet, workspace),
+                                         options.fastSweepTolerance, workspace);
+  if (exactPoints != nullptr) *exactPoints = fast.exactCount;
+  if (fast.stopped) return results;
+  results.reserve(frequencies.size());
+  for (double frequency : frequencies) {
+    const auto at = std::lower_bound(grid.begin(), grid.end(), frequency) - grid.begin();
+    results.push_back(fast.points[static_cast<std::size_t>(at)]);
+  }
+  return results;
+}
+
+SweepOutcome RunFastSweep(const PreparedStructure& prepared, const Characterisation& characterisation,
+                          FrequencyWorkspace& workspace, const RunControl& control, const PointConsumer& consume,
+                          double tolerance, long long* exactPoints) {
+  const StructureDescription& structure = prepared.structure();
+  const int intervals = structure.intervalCount;
+  std::vector<double> frequencies;
+  for (long long n = 0; n <= intervals; ++n) frequencies.push_back(SweepFrequency(structure, n));
+
+  const ExactPoints exact = ExactPointsOn(prepared, characterisation, control, workspace);
   const FastSweepPoints fast = SweepFast(prepared, characterisation, frequencies, exact, tolerance, workspace);
   if (exactPoints != nullptr) *exactPoints = fast.exactCount;
 

@@ -42,6 +42,20 @@ FastSweepPoints SweepFast(const PreparedStructure& prepared, const Characterisat
                           std::span<const double> frequencies, const ExactPoints& exact, double tolerance,
                           FrequencyWorkspace& workspace);
 
+// The exact points of a fast sweep through the one point loop (AnalysePoints) on control's workers,
+// reading its cancellation flag but telling no observer. The arguments must outlive the callable.
+ExactPoints ExactPointsOn(const PreparedStructure& prepared, const Characterisation& characterisation,
+                          const RunControl& control, FrequencyWorkspace& workspace);
+
+// The results at frequencies (any order, repeats allowed), one each in their order, on control's workers
+// (its observer not told): with options.fastSweep those of SweepFast over the distinct frequencies
+// ascending, else of AnalysePoints. Fewer (or none from a fast sweep) when control's cancellation
+// stopped the run. exactPoints, when given, gets the count of exactly analysed points.
+std::vector<PointResult> AnalyseListAsChosen(const RunOptions& options, const PreparedStructure& prepared,
+                                             const Characterisation& characterisation,
+                                             std::span<const double> frequencies, const RunControl& control,
+                                             FrequencyWorkspace& workspace, long long* exactPoints = nullptr);
+
 // The sweep of the prepared structure (AnalysePoints, analysis/analyse_points.h) with the points of
 // SweepFast, the exact ones computed by the one point loop on control's workers: the cancellation flag
 // is read before every exact point; the progress (and the rows of zeros of the exact points) and consume

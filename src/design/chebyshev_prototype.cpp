@@ -41,4 +41,12 @@ std::vector<double> ChebyshevPrototype(int order, double rippleDb) {
   return g;
 }
 
+std::vector<double> MainLineCouplings(const std::vector<double>& prototype) {
+  std::vector<double> couplings;
+  for (std::size_t k = 0; k + 1 < prototype.size(); ++k) {
+    couplings.push_back(1.0 / std::sqrt(prototype[k] * prototype[k + 1]));
+  }
+  return couplings;
+}
+
 }  // namespace korvane::design

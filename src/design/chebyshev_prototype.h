@@ -12,4 +12,8 @@ double RippleFromReturnLoss(double returnLossDb);
 // (1 <= n) with the pass-band ripple rippleDb, normalised to g0 = 1 and cut-off 1 rad/s.
 std::vector<double> ChebyshevPrototype(int order, double rippleDb);
 
+// The couplings of the main line of the normalised in-line coupling matrix of a prototype g0 .. g(n+1):
+// M(k, k + 1) = 1 / sqrt(g_k g_(k+1)) for k = 0 (source) .. n (the last resonator to the load).
+std::vector<double> MainLineCouplings(const std::vector<double>& prototype);
+
 }  // namespace korvane::design

@@ -1,9 +1,13 @@
 #include "design/design_report.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "base/number_text.h"
+#include "design/chebyshev_prototype.h"
 #include "design/design_counts.h"
 
 namespace korvane::design {
@@ -66,6 +70,28 @@ std::string TitleLine(std::string text) {
   return text;
 }
 
+// The in-line coupling matrix the design aims at, S, resonators 1 .. n and L, normalised to the pass band:
+// the main line from the prototype, every resonator tuned to the band's centre (zero diagonal).
+void PrintTargetMatrix(std::ostream& out, const FilterRequirements& requirements, const std::vector<double>& prototype) {
+  const std::vector<double> couplings = MainLineCouplings(prototype);
+  const int size = static_cast<int>(couplings.size()) + 1;
+  auto name = [size](int k) { return k == 0 ? std::string("S") : k == size - 1 ? std::string("L") : std::to_string(k); };
+  out << "target coupling matrix (normalised to " << Short(requirements.lowerEdgeHz * 1e-9) << " - "
+      << Short(requirements.upperEdgeHz * 1e-9) << " GHz):\n" << Padded("", 4);
+  for (int column = 0; column < size; ++column) out << (column + 1 < size ? Padded(name(column), 8) : name(column));
+  out << "\n";
+  for (int row = 0; row < size; ++row) {
+    out << Padded(name(row), 4);
+    for (int column = 0; column < size; ++column) {
+      const double value =
+          std::abs(row - column) == 1 ? couplings[static_cast<std::size_t>(std::min(row, column))] : 0.0;
+      out << (column + 1 < size ? Padded(FixedNumberText(value, 4), 8) : FixedNumberText(value, 4));
+    }
+    out << "\n";
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 std::string AnalyseAsDesignedCommand(const DesignCounts& counts, double roughnessUm, const std::string& outputPath) {
@@ -120,6 +146,7 @@ void PrintDesignReport(std::ostream& out, const FilterRequirements& requirements
         << FixedNumberText(after.cavityLengthMm[j], 4) << "\n";
   }
   out << "input and output guides " << FixedNumberText(before.feedLengthMm, 4) << " mm (one guide wavelength)\n\n";
+  PrintTargetMatrix(out, requirements, synthesis.prototype);
 
   const std::string level = Short(requirements.returnLossDb) + " dB";
   const std::string band = Short(requirements.lowerEdgeHz * 1e-9) + " - " + Short(requirements.upperEdgeHz * 1e-9);

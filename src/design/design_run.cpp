@@ -6,9 +6,9 @@ namespace korvane::design {
 
 bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, const RunControl& control,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
-               std::string& error, const DesignWalls& walls) {
+               std::string& error, const DesignWalls& walls, std::optional<double> fastSweepTolerance) {
   result = DesignRunResult{};
-  const FilterAnalyser analyser(counts, control);
+  const FilterAnalyser analyser(counts, control, DesignWalls{}, fastSweepTolerance);
   if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
                     result.outcome, error)) {
     return false;

@@ -24,9 +24,11 @@ struct DesignRunResult {
 // asked before each analysis of the optimisation (DesignFilter), which is never cut short. The
 // dimensions are those of the lossless design (a wall loss of a few tenths of a dB barely moves an
 // equiripple optimum); with lossy walls the dimensions written are then analysed with them for the
-// predicted insertion loss. False with error when the design fails.
+// predicted insertion loss. With fastSweepTolerance every analysis is a fast sweep of that tolerance.
+// False with error when the design fails.
 bool RunDesign(const FilterRequirements& requirements, const DesignCounts& counts, const RunControl& control,
                const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignRunResult& result,
-               std::string& error, const DesignWalls& walls = {});
+               std::string& error, const DesignWalls& walls = {},
+               std::optional<double> fastSweepTolerance = std::nullopt);
 
 }  // namespace korvane::design

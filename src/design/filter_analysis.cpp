@@ -7,6 +7,7 @@
 #include "analysis/analyse_points.h"
 #include "analysis/analysis_setup.h"
 #include "analysis/counts_used.h"
+#include "analysis/fast_sweep_run.h"
 #include "analysis/frequency_point.h"
 #include "model/structure.h"
 
@@ -77,7 +78,12 @@ bool FilterAnalyser::Analyse(const FilterGeometry& geometry, const std::vector<d
   if (!setup) return false;
   // Every point is a pure function of its frequency, so the results are those of one worker
   // whatever the number of workers.
-  const std::vector<PointResult> points = AnalysePoints(*setup, frequencies, control_);
+  RunOptions run = RunOptionsFor(counts_);
+  run.fastSweep = fastSweepTolerance_.has_value();
+  run.fastSweepTolerance = fastSweepTolerance_.value_or(kDefaultFastSweepTolerance);
+  FrequencyWorkspace workspace(setup->prepared);
+  const std::vector<PointResult> points =
+      AnalyseListAsChosen(run, setup->prepared, *setup->characterisation, frequencies, control_, workspace);
   for (std::size_t i = 0; i < points.size(); ++i) response[i] = {ToStd(points[i].s11), ToStd(points[i].s21)};
   return true;
 }

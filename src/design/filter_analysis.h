@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace korvane::design {
 class FilterAnalyser {
  public:
   // walls: those the analysed files describe and their analysis's roughness (lossless by default).
-  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {}, const DesignWalls& walls = {})
-      : counts_(counts), control_(control.jobs), walls_(walls) {}
+  // With fastSweepTolerance the points of each analysis come from a fast sweep of that tolerance
+  // (AnalyseListAsChosen, analysis/fast_sweep_run.h).
+  explicit FilterAnalyser(const DesignCounts& counts, const RunControl& control = {}, const DesignWalls& walls = {},
+                          std::optional<double> fastSweepTolerance = std::nullopt)
+      : counts_(counts), control_(control.jobs), walls_(walls), fastSweepTolerance_(fastSweepTolerance) {}
 
   // The response at each of frequencies (Hz, increasing); false with error set (the analysis's
   // messages) when the geometry is refused.
@@ -44,6 +48,7 @@ class FilterAnalyser {
   DesignCounts counts_;
   RunControl control_;  // its workers alone
   DesignWalls walls_;
+  std::optional<double> fastSweepTolerance_;
 };
 
 }  // namespace korvane::design

@@ -135,7 +135,7 @@ bool EvaluateStructureGoals(const StructureOptimisationPlan& plan, const Structu
   FrequencyWorkspace workspace(setup->prepared);
   evaluation = EvaluateGoals(plan.goals, plan.points,
                              AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan.points,
-                                                 plan.control, workspace));
+                                                 plan.control, workspace, plan.run));
   return true;
 }
 

@@ -57,11 +57,10 @@ Eigen::MatrixXd WithPositiveMainLine(const Eigen::MatrixXd& matrix) {
 }
 
 Eigen::MatrixXd ChebyshevMatrix(int order, double returnLossDb) {
-  const std::vector<double> g = design::ChebyshevPrototype(order, design::RippleFromReturnLoss(returnLossDb));
+  const std::vector<double> couplings =
+      design::MainLineCouplings(design::ChebyshevPrototype(order, design::RippleFromReturnLoss(returnLossDb)));
   Eigen::MatrixXd matrix = Eigen::MatrixXd::Zero(order + 2, order + 2);
-  for (int k = 0; k <= order; ++k) {
-    matrix(k, k + 1) = matrix(k + 1, k) = 1.0 / std::sqrt(g[static_cast<std::size_t>(k)] * g[static_cast<std::size_t>(k + 1)]);
-  }
+  for (int k = 0; k <= order; ++k) matrix(k, k + 1) = matrix(k + 1, k) = couplings[static_cast<std::size_t>(k)];
   return matrix;
 }
 

@@ -1,20 +1,16 @@
 #include "goals/goal_analysis.h"
 
-#include "analysis/analyse_points.h"
+#include "analysis/fast_sweep_run.h"
 #include "analysis/two_port_response.h"
 
 namespace korvane {
 
 GoalResponse AnalyseGoalResponse(const PreparedStructure& prepared, const Characterisation& characterisation,
-                                 const GoalPlan& plan, const RunControl& control, FrequencyWorkspace& workspace) {
+                                 const GoalPlan& plan, const RunControl& control, FrequencyWorkspace& workspace,
+                                 const RunOptions& run) {
   TwoPortResponse response;
-  response.points.reserve(plan.PointCount());
-  AnalysePoints(prepared, characterisation, plan.frequencies, RunControl(control.jobs),
-                [&](long long, const PointResult& result) {
-                  response.points.push_back(result);
-                  return true;
-                },
-                workspace);
+  response.points = AnalyseListAsChosen(run, prepared, characterisation, plan.frequencies, RunControl(control.jobs),
+                                        workspace);
   return GoalResponseOf(plan, response);
 }
 

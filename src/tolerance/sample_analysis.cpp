@@ -43,7 +43,7 @@ SampleAnalyser MakeSampleAnalyser(const Goals& goals, const GoalPlan& plan, bool
     std::optional<FrequencyWorkspace>& workspace = workspaces->local();
     if (!workspace) workspace.emplace(setup->prepared);
     const GoalResponse response =
-        AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, RunControl(1), *workspace);
+        AnalyseGoalResponse(setup->prepared, *setup->characterisation, plan, RunControl(1), *workspace, run);
     const GoalsEvaluation evaluation = EvaluateGoals(goals, plan, response);
     analysis.analysed = true;
     for (const GoalOutcome& outcome : evaluation.goals) analysis.worst.push_back(outcome.worst);

@@ -34,6 +34,8 @@ RunFingerprint MakeRunFingerprint(const FingerprintInputs& inputs) {
     analysis = "extended";
     if (inputs.run.counts) analysis += " counts " + AnalysisCountsText(*inputs.run.counts);
   }
+  // Fitted points differ from exact ones within the tolerance: a table is merged only with its own kind.
+  if (inputs.run.fastSweep) analysis += " fast-sweep " + ShortestNumberText(inputs.run.fastSweepTolerance);
   return {{"version", kKorvaneVersion},
           {"structure", "sha256 " + inputs.structureSha256},
           {"goals", "sha256 " + inputs.goalsSha256},

@@ -119,6 +119,8 @@ TEST(DesignCommand, WritesTheStructureAndItsReportTheSameOnOneCoreAsOnAll) {
   const ProcessResult run = RunKorvane(folder, ThreePole(output));
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* expected : {"prototype g0 .. g4: 1.0000 0.8534 1.1039 0.8534 1.0000", "coupling  K/Z0",
+                               "target coupling matrix (normalised to 9.9 - 10.1 GHz):\n    S       1       2       3       L\n"
+                               "S   0.0000  1.0825  0.0000  0.0000  0.0000\n1   1.0825  0.0000  1.0303  0.0000  0.0000\n",
                                "band edges at 20 dB return loss", "worst return loss in 9.9 - 10.1 GHz",
                                "optimisation: BOBYQA", "analysed ", "(extended path, kernel per junction)", "wrote "}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;

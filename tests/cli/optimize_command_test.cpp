@@ -107,11 +107,13 @@ TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoalsOnEitherPath) {
   struct Case {
     std::vector<std::string> options;  // of the optimisation and of the analyses before and after
     std::string analysed;              // what the report says of the analysis
+    std::vector<std::string> optimiseOnly = {};  // of the optimisation alone (the analyses stay exact)
   };
   const std::vector<Case> cases = {
       {{}, "analysed on the default path at the file's counts 16/200/8"},
       {{"--extended", "--jobs", "2"}, "analysed on the extended path at 100/"},
       {{"--extended", "--counts", "40/160/16"}, "analysed on the extended path at 40/"},
+      {{}, "analysed on the default path at the file's counts 16/200/8", {"--fast-sweep"}},
   };
   for (const Case& c : cases) {
     TemporaryFolder folder;
@@ -133,6 +135,7 @@ TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoalsOnEitherPath) {
 
     std::vector<std::string> arguments = {"optimize", structure, "--goals", goals, "-o", output};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), c.optimiseOnly.begin(), c.optimiseOnly.end());
     const ProcessResult run = RunKorvane(folder, arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("goal 1: s11_db at_most -23.00 dB over 9.8000 - 10.2000 GHz: worst"), std::string::npos)

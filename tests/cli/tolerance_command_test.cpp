@@ -354,6 +354,10 @@ TEST(ToleranceCommand, TheFingerprintHoldsTheFilesSha256AndTheOptions) {
   EXPECT_THAT(run.out, testing::StartsWith("# korvane tolerance table: version "));
   EXPECT_THAT(run.out, HasSubstr("; samples 60; seed 20260101; errors normal; sigma-width 0.02; sigma-length 0.02; "
                                  "sigma-offset none; analysis default\n"));
+  // Fitted points are not exact ones: a fast sweep's table says so, and merges only with its own kind.
+  const ProcessResult fast = RunKorvane(folder, Arguments({"--fingerprint", "--fast-sweep"}));
+  ASSERT_EQ(fast.status, 0) << fast.err;
+  EXPECT_THAT(fast.out, HasSubstr("; analysis default fast-sweep 1e-04\n"));
   EXPECT_THAT(run.out, HasSubstr("; structure sha256 " + korvane::Sha256Hex(ReadWholeFile(kFilter3)) + "; goals sha256 " +
                                  korvane::Sha256Hex(ReadWholeFile(TestDataPath("tolerance/point_goals.toml"))) + "; "));
   // A table's first line is the fingerprint and its shard.
