@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/frequency_point.h"
 #include "analysis/progress_observer.h"
 #include "analysis/run_options.h"
+#include "analysis/self_check.h"
 #include "analysis/workers.h"
 #include "base/message_sink.h"
 #include "formats/results_file.h"
@@ -21,6 +23,7 @@ struct AnalysisReport {
   bool cancelled = false;           // the cancellation flag stopped the run
   bool stoppedBeforeSweep = false;  // refused or stopped before the sweep: an older file is kept
   long long exactPoints = 0;        // points analysed exactly (fewer than those written in a fast sweep)
+  std::optional<SelfCheck> selfCheck;  // with options.selfCheck, after a complete sweep with something to check
 };
 
 // Optional controls of a run.
