@@ -338,7 +338,8 @@ int RunBatch(const BatchRequest& request) {
     std::string accuracy;
     if (complete && report.selfCheck) {
       const std::string advice = korvane::SelfCheckAdvice(*report.selfCheck);
-      if (!advice.empty()) {
+      // Quiet runs keep the warning and leave out the note.
+      if (!advice.empty() && (report.selfCheck->extendedRun || !request.quiet)) {
         std::cerr << kUsagePrefix << (report.selfCheck->extendedRun ? "warning: " : "note: ") << file << ": " << advice
                   << "\n";
       }

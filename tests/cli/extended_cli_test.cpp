@@ -86,7 +86,7 @@ TEST(ExtendedCommandLine, KernelCheckWarnsInTheDefaultPathAndRefusesInTheExtende
                             "system is singular below 79 kernel elements; its results may be wrong by order one (use "
                             "at least 79, or the extended analysis)\n";
   EXPECT_EQ(warned.err.substr(0, first.size()), first);
-  EXPECT_EQ(LineCount(warned.err), 2);
+  EXPECT_EQ(LineCount(warned.err), 3);  // and the self-check's note on the file's counts
   EXPECT_EQ(LineCount(ReadWholeFile(folder.File("jog.spv"))), 5 + 3);
 
   const std::string older = ReadWholeFile(folder.File("jog.spv"));
