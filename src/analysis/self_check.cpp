@@ -210,12 +210,14 @@ AccuracyEstimate CompareWithReference(const SweepDecibels& sweep, const std::vec
 }
 
 std::optional<AnalysisCounts> NextRungCounts(int basis, int modes) {
-  // Two rungs up: a single rung's change can be far below the error left (the response need not
-  // converge monotonically in the counts).
+  // Two rungs up below the defaults, where a single rung's change can be far below the error left (the
+  // response need not converge monotonically in few counts) and the rungs are cheap; one rung up from
+  // the defaults, whose set-up two rungs up would cost a third of the sweep.
   const int rungs = static_cast<int>(std::size(kConvergenceLadder));
   for (int i = 0; i < rungs; ++i) {
     if (kConvergenceLadder[i].basis <= basis) continue;
-    const LadderRung& rung = kConvergenceLadder[std::min(i + 1, rungs - 1)];
+    const int step = i + 1 <= kDefaultRung + 1 ? 1 : 0;
+    const LadderRung& rung = kConvergenceLadder[std::min(i + step, rungs - 1)];
     return AnalysisCounts{rung.basis, kExtendedKernelLimit, std::max(rung.modes, modes)};
   }
   if (basis >= kExtendedBasisLimit) return std::nullopt;

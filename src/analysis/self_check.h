@@ -64,8 +64,9 @@ bool WithinTarget(const AccuracyEstimate& estimate, const AccuracyTarget& target
 AccuracyEstimate CompareWithReference(const SweepDecibels& sweep, const std::vector<CheckedPoint>& points,
                                       const std::vector<PointResult>& reference, double extrapolation);
 
-// The counts a run of the extended analysis with basis functions and modes is checked against: the
-// next rung of the count ladder above them (half as many again above its top), the kernel count of
+// The counts a run of the extended analysis with basis functions and modes is checked against: below
+// the defaults the second rung of the count ladder above them (up to 150 basis functions and 40
+// modes), from the defaults the next rung (half as many again above its top), the kernel count of
 // every junction by the per-junction rule. Empty when the basis count is at its ceiling.
 std::optional<AnalysisCounts> NextRungCounts(int basis, int modes);
 
