@@ -119,8 +119,8 @@ RunOptions ExtendedOptions(const RunOptions& options, const std::optional<Analys
 }
 
 // The estimate of a run with basis functions against the reference at the checked frequencies.
-std::optional<AccuracyEstimate> Estimate(const StructureDescription& structure, const RunOptions& reference,
-                                         int basis, int referenceBasis, const SweepDecibels& sweep,
+std::optional<AccuracyEstimate> Estimate(const StructureDescription& structure, const RunOptions& reference, int basis,
+                                         int referenceBasis, const SweepDecibels& sweep,
                                          const std::vector<CheckedPoint>& points, int jobs,
                                          const std::atomic<bool>* cancel) {
   std::vector<double> frequencies;

@@ -24,9 +24,9 @@ struct SweepDecibels {
 
 // What a sensitive point of a sweep stands for.
 enum class CheckedKind {
-  Edge,       // the sweep point nearest a -3 dB crossing of |S21|: its error is a shift in frequency
-  PassBand,   // the largest reflection between the pass band's reflection minima, or its peak
-  StopBand,   // the smallest transmission outside the pass band
+  Edge,      // the sweep point nearest a -3 dB crossing of |S21|: its error is a shift in frequency
+  PassBand,  // the largest reflection between the pass band's reflection minima, or its peak
+  StopBand,  // the smallest transmission outside the pass band
 };
 
 struct CheckedPoint {
@@ -42,9 +42,9 @@ std::vector<CheckedPoint> SensitivePoints(const SweepDecibels& sweep);
 
 // An estimate of how far a run is from converged counts.
 struct AccuracyEstimate {
-  double db = 0.0;          // |S21| in the pass band (dB); without a pass band, at the checked points
-  double mhz = 0.0;         // the -3 dB edges (MHz)
-  double stopBandDb = 0.0;  // |S21| at the deepest point of a stop band (dB), for information
+  double db = 0.0;                 // |S21| in the pass band (dB); without a pass band, at the checked points
+  double mhz = 0.0;                // the -3 dB edges (MHz)
+  double stopBandDb = 0.0;         // |S21| at the deepest point of a stop band (dB), for information
   double worstFrequencyGHz = 0.0;  // the checked frequency whose figure is largest against its target
   bool edges = false;              // a -3 dB crossing was checked (mhz means something)
 };
@@ -77,8 +77,8 @@ double ExtrapolationFactor(int basis, int referenceBasis);
 // The self-check of a run: its estimate and the counts it was checked against.
 struct SelfCheck {
   AccuracyEstimate estimate;
-  bool extendedRun = false;     // the run was the extended analysis (else the default path)
-  AnalysisCounts reference;     // the reference's basis functions, kernel cap and modes
+  bool extendedRun = false;  // the run was the extended analysis (else the default path)
+  AnalysisCounts reference;  // the reference's basis functions, kernel cap and modes
   // The default path only, when its estimate exceeds kDefaultPathNoteLevel (or asked for): the
   // extended analysis's own estimate against the rung above it.
   std::optional<AccuracyEstimate> extendedEstimate;

@@ -16,14 +16,18 @@
 namespace korvane {
 namespace {
 
-StructureDescription ReadExample(const std::string& name) {
-  std::ifstream in(std::string(KORVANE_EXAMPLES_DIR) + "/" + name);
+StructureDescription ReadFile(const std::string& path) {
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   StructureDescription structure;
   CollectingMessageSink sink;
   EXPECT_TRUE(ReadStructureText(text.str(), structure, sink));
   return structure;
+}
+
+StructureDescription ReadExample(const std::string& name) {
+  return ReadFile(std::string(KORVANE_EXAMPLES_DIR) + "/" + name);
 }
 
 // The five-resonator example with every iris thickness set to thickness (mm).
@@ -117,18 +121,21 @@ TEST_P(SelfCheckAgainstHighCounts, NeverReportsLessThanTheTrueError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SelfCheckAgainstHighCounts,
-    testing::Values(Case{"16/8", 0.0, AnalysisCounts{16, kExtendedKernelLimit, 8}, false},
-                    Case{"32/12", 0.0, AnalysisCounts{32, kExtendedKernelLimit, 12}, false},
-                    Case{"defaults", 0.0, std::nullopt, false},
-                    Case{"thin irises at 32/12", 0.1, AnalysisCounts{32, kExtendedKernelLimit, 12}, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, SelfCheckAgainstHighCounts,
+                         testing::Values(Case{"16/8", 0.0, AnalysisCounts{16, kExtendedKernelLimit, 8}, false},
+                                         Case{"32/12", 0.0, AnalysisCounts{32, kExtendedKernelLimit, 12}, false},
+                                         Case{"defaults", 0.0, std::nullopt, false},
+                                         Case{"thin irises at 32/12", 0.1, AnalysisCounts{32, kExtendedKernelLimit, 12},
+                                              true}));
 
 // The default path is checked against the extended analysis: its note appears for a file that is
 // far off at its own counts and not for one within the note's level.
 TEST(SelfCheckDefaultPath, NoteOnlyWhenFarOff) {
-  for (const auto& [file, far] : {std::pair{"filter3.iv", true}, std::pair{"filter5.iv", true}}) {
-    const StructureDescription structure = ReadExample(file);
+  const std::string small = std::string(KORVANE_TEST_DATA_DIR) + "/cli/small.iv";
+  for (const auto& [file, far] :
+       {std::pair{std::string(KORVANE_EXAMPLES_DIR) + "/filter7.iv", true},
+        std::pair{std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", true}, std::pair{small, false}}) {
+    const StructureDescription structure = ReadFile(file);
     const SweptRun run = Analyse(structure, RunOptions{});
     const std::optional<SelfCheck> check = RunSelfCheck(structure, RunOptions{}, run.used, run.sweep, 0);
     ASSERT_TRUE(check.has_value());
