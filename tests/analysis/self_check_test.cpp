@@ -88,7 +88,9 @@ struct Case {
   const char* name;
   double irisMm;  // 0: the example's own irises
   std::optional<AnalysisCounts> counts;
-  bool underResolved;  // the reference run at much higher counts is off by more than the target
+  // What the run at much higher counts shows: off by more than the target, within it, or either (a
+  // case whose convergence the analysis may improve).
+  enum { kUnderResolved, kResolved, kEither } expected;
 };
 
 class SelfCheckAgainstHighCounts : public testing::TestWithParam<Case> {};
@@ -111,22 +113,27 @@ TEST_P(SelfCheckAgainstHighCounts, NeverReportsLessThanTheTrueError) {
   // Within target by the estimate means within target in truth; the edge figure bounds the true shift.
   EXPECT_GE(std::max(check->estimate.db, kExtendedAccuracyTarget.db), error.db);
   EXPECT_GE(check->estimate.mhz, error.mhz);
-  EXPECT_EQ(c.underResolved, !WithinTarget(error, kExtendedAccuracyTarget));
-  if (c.underResolved) {
+  const bool off = !WithinTarget(error, kExtendedAccuracyTarget);
+  if (c.expected != Case::kEither) {
+    EXPECT_EQ(off, c.expected == Case::kUnderResolved);
+  }
+  if (off) {
     EXPECT_FALSE(WithinTarget(check->estimate, kExtendedAccuracyTarget));
     EXPECT_NE(SelfCheckAdvice(*check).find("korvane converge"), std::string::npos);
-  } else {
+  } else if (c.expected == Case::kResolved) {
     EXPECT_TRUE(WithinTarget(check->estimate, kExtendedAccuracyTarget));
     EXPECT_EQ(SelfCheckAdvice(*check), "");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SelfCheckAgainstHighCounts,
-                         testing::Values(Case{"16/8", 0.0, AnalysisCounts{16, kExtendedKernelLimit, 8}, false},
-                                         Case{"32/12", 0.0, AnalysisCounts{32, kExtendedKernelLimit, 12}, false},
-                                         Case{"defaults", 0.0, std::nullopt, false},
-                                         Case{"thin irises at 32/12", 0.1, AnalysisCounts{32, kExtendedKernelLimit, 12},
-                                              true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelfCheckAgainstHighCounts,
+    testing::Values(Case{"16/8", 0.0, AnalysisCounts{16, kExtendedKernelLimit, 8}, Case::kResolved},
+                    Case{"32/12", 0.0, AnalysisCounts{32, kExtendedKernelLimit, 12}, Case::kResolved},
+                    Case{"defaults", 0.0, std::nullopt, Case::kResolved},
+                    Case{"thin irises at 32/12", 0.1, AnalysisCounts{32, kExtendedKernelLimit, 12},
+                         Case::kUnderResolved},
+                    Case{"0.05 mm irises at the defaults", 0.05, std::nullopt, Case::kEither}));
 
 // The default path is checked against the extended analysis: its note appears for a file that is
 // far off at its own counts and not for one within the note's level.
