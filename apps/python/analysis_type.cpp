@@ -207,6 +207,12 @@ py::object Analyze(StructureObject& structure, const py::object& jobs, const py:
   result->warnings = CheckWarningLines(structure, analysed, options);
   IssueStructureWarnings(structure, analysed);
   IssueSetUpWarnings(structure, prepared->warnings);
+  // The extended analysis's self-check above its target warns, as the command-line tool does; the
+  // default path's note is only in result.accuracy.
+  if (result->selfCheck && result->selfCheck->extendedRun) {
+    const std::string advice = SelfCheckAdvice(*result->selfCheck);
+    if (!advice.empty()) IssueWarnings("AnalysisWarning", {WarningName(structure) + ": " + advice});
+  }
   return py::cast(std::move(result));
 }
 
