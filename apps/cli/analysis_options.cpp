@@ -35,6 +35,9 @@ void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
                   "", "finite"))
       ->check(CLI::Range(0.0, 1000.0))
       ->type_name("RMS");
+  app.add_flag("--no-self-check", options.noSelfCheck,
+               "No self-check: after its sweep an analysis normally repeats a few sensitive frequencies at higher "
+               "counts and estimates its accuracy (the results files are the same either way)");
 }
 
 void AddFastSweepOptions(CLI::App& app, AnalysisOptions& options) {
@@ -53,6 +56,7 @@ bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run,
   run = korvane::RunOptions{};
   run.extended = options.extended;
   run.roughnessUm = options.roughnessUm;
+  run.selfCheck = !options.noSelfCheck;
   if (options.fastSweepToleranceGiven && !options.fastSweep) {
     err << "korvane: --fast-sweep-tolerance needs --fast-sweep\n";
     return false;

@@ -21,6 +21,7 @@ struct AnalysisOptions {
   bool fastSweep = false;         // --fast-sweep: the points from a fitted model
   double fastSweepTolerance = korvane::kDefaultFastSweepTolerance;  // --fast-sweep-tolerance X
   bool fastSweepToleranceGiven = false;
+  bool noSelfCheck = false;  // --no-self-check: no estimate of the run's accuracy after its sweep
 };
 
 // Adds the analysis options to a command's parser.

@@ -337,7 +337,21 @@ int RunBatch(const BatchRequest& request) {
         std::cerr << kUsagePrefix << "note: no picture of " << file << ": its analysis did not run to its end\n";
       }
     }
-    if (complete && onTerminal) std::cerr << summary.Line(file, seconds, written, report.exactPoints) << std::flush;
+    // The self-check: a warning when the extended analysis misses its target, a note when the default
+    // path is far off; the extended analysis's estimate ends the summary line.
+    std::string accuracy;
+    if (complete && report.selfCheck) {
+      const std::string advice = korvane::SelfCheckAdvice(*report.selfCheck);
+      // Quiet runs keep the warning and leave out the note.
+      if (!advice.empty() && (report.selfCheck->extendedRun || !request.quiet)) {
+        std::cerr << kUsagePrefix << (report.selfCheck->extendedRun ? "warning: " : "note: ") << file << ": " << advice
+                  << "\n";
+      }
+      if (report.selfCheck->extendedRun) accuracy = korvane::AccuracyText(report.selfCheck->estimate);
+    }
+    if (complete && onTerminal) {
+      std::cerr << summary.Line(file, seconds, written, report.exactPoints, accuracy) << std::flush;
+    }
   }
   korvane::SetMessageBoxHandler(previous);
   if (status >= 0) return status;

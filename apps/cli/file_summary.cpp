@@ -26,7 +26,7 @@ void FileSummary::Add(const korvane::PointResult& point) {
 }
 
 std::string FileSummary::Line(const std::string& file, double seconds, const std::vector<std::string>& outputs,
-                              long long exactPoints) const {
+                              long long exactPoints, const std::string& accuracy) const {
   const auto points = static_cast<long long>(frequencyGHz_.size());
   std::string line = file + ": " + korvane::IntegerText(points) + (points == 1 ? " point" : " points");
   if (exactPoints >= 0 && exactPoints < points) line += " from " + korvane::IntegerText(exactPoints) + " exact";
@@ -42,6 +42,7 @@ std::string FileSummary::Line(const std::string& file, double seconds, const std
             (band.upperAtSweepEnd ? " (edge of the sweep)" : "") + ", return loss " +
             korvane::ReportNumberText(band.rippleReturnLossDb, 2) + " dB between its reflection minima";
   }
+  if (!accuracy.empty()) line += "; " + accuracy;
   return line + "\n";
 }
 

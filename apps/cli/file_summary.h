@@ -18,8 +18,9 @@ class FileSummary {
 
   // The line, with a line break, for the analysis of file into outputs in seconds; "P points from E
   // exact" when only exactPoints of them were analysed exactly (a fast sweep).
+  // accuracy, when not empty, ends the line ("; accuracy about 0.0008 dB, 0.004 MHz (estimated)").
   std::string Line(const std::string& file, double seconds, const std::vector<std::string>& outputs,
-                   long long exactPoints = -1) const;
+                   long long exactPoints = -1, const std::string& accuracy = {}) const;
 
  private:
   std::vector<double> frequencyGHz_;

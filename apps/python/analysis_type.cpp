@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "analysis/analyse_points.h"
+#include "analysis/counts_used.h"
 #include "analysis/fast_sweep_run.h"
+#include "analysis/self_check.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/run_options.h"
 #include "model/extended_counts.h"
@@ -52,7 +54,23 @@ struct ResultObject {
   ResultColumns columns;
   py::dict arrays;
   std::vector<std::string> warnings;  // the lines korvane check prints for the structure and options
+  std::optional<SelfCheck> selfCheck;  // with self_check: the run's estimate of its accuracy
 };
+
+// result.accuracy: the self-check's estimate as a dict, or None.
+py::object AccuracyOf(const ResultObject& r) {
+  if (!r.selfCheck) return py::none();
+  const AccuracyEstimate& e = r.selfCheck->estimate;
+  py::dict accuracy;
+  accuracy["db"] = e.db;
+  accuracy["mhz"] = e.edges ? py::object(py::float_(e.mhz)) : py::none();
+  accuracy["worst_frequency_ghz"] = e.worstFrequencyGHz;
+  accuracy["extended"] = r.selfCheck->extendedRun;
+  accuracy["reference_counts"] = AnalysisCountsText(r.selfCheck->reference);
+  accuracy["text"] = AccuracyText(e);
+  accuracy["advice"] = SelfCheckAdvice(*r.selfCheck);
+  return accuracy;
+}
 
 // A read-only numpy array of values in the given shape (a copy).
 template <typename T>
@@ -123,7 +141,8 @@ double FastSweepToleranceFrom(bool fastSweep, const py::object& tolerance) {
 }
 
 py::object Analyse(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
-                   const py::object& counts, bool fastSweep, const py::object& fastSweepTolerance, double roughness) {
+                   const py::object& counts, bool fastSweep, const py::object& fastSweepTolerance, double roughness,
+                   bool selfCheck) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
   if (fastSweep && listed && !std::is_sorted(listed->begin(), listed->end())) {
@@ -144,6 +163,7 @@ py::object Analyse(StructureObject& structure, const py::object& jobs, const py:
   if (prepared && !SameRunOptions(prepared->options, options)) prepared.reset();
   std::optional<StructureDescription> description;
   if (!prepared) description = structure.Description();
+  const StructureDescription asRead = description ? *description : structure.Description();
   {
     py::gil_scoped_release release;
     if (!prepared) prepared = PrepareAnalysis(*description, options, RunControl(workers));
@@ -170,6 +190,16 @@ py::object Analyse(StructureObject& structure, const py::object& jobs, const py:
       // The points as the command-line tool's sweep with a 2-port output gives them, bit for bit.
       result->response.points = AnalysePoints(prepared->setup, sweep, RunControl(workers));
     }
+    if (selfCheck) {
+      SweepDecibels decibels;
+      for (const PointResult& point : result->response.points) decibels.Add(point);
+      result->selfCheck = RunSelfCheck(
+          asRead, options, CountsOf(structurePrepared, *prepared->setup.characterisation), decibels, workers);
+      // As the command-line tool's Touchstone file: the extended analysis says how accurate it is.
+      if (result->selfCheck && result->selfCheck->extendedRun) {
+        result->response.source.selfCheckLine = AccuracyCommentText(*result->selfCheck);
+      }
+    }
     result->intervalCount = listed ? static_cast<int>(listed->size()) - 1 : structurePrepared.structure().intervalCount;
     result->columns = MakeColumns(result->response);
   }
@@ -181,6 +211,12 @@ py::object Analyse(StructureObject& structure, const py::object& jobs, const py:
   result->warnings = CheckWarningLines(structure, analysed, options);
   IssueStructureWarnings(structure, analysed);
   IssueSetUpWarnings(structure, prepared->warnings);
+  // The extended analysis's self-check above its target warns, as the command-line tool does; the
+  // default path's note is only in result.accuracy.
+  if (result->selfCheck && result->selfCheck->extendedRun) {
+    const std::string advice = SelfCheckAdvice(*result->selfCheck);
+    if (!advice.empty()) IssueWarnings("AnalysisWarning", {WarningName(structure) + ": " + advice});
+  }
   return py::cast(std::move(result));
 }
 
@@ -314,6 +350,9 @@ void RegisterAnalysis(py::module_& module) {
   }
   type.def_property_readonly(
       "structure", [](const ResultObject& r) { return r.structure; }, "A copy of the structure as analysed.");
+  type.def_property_readonly("accuracy", &AccuracyOf,
+                             "The self-check's estimate of the accuracy (dict: db, mhz, worst_frequency_ghz, extended, "
+                             "reference_counts, text, advice), or None with self_check=False or nothing to check.");
   type.def("__len__", [](const ResultObject& r) { return r.response.points.size(); });
   type.def("__repr__", &Repr);
   type.def(
@@ -358,6 +397,7 @@ void RegisterAnalysis(py::module_& module) {
   module.def("analyze", &Analyse, py::arg("structure"), py::arg("jobs") = py::none(),
              py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
              py::arg("fast_sweep") = false, py::arg("fast_sweep_tolerance") = py::none(), py::arg("roughness") = 0.0,
+             py::arg("self_check") = true,
              kAnalyseDoc);
 }
 

@@ -25,6 +25,13 @@ struct RunOptions {
   // ones, each within fastSweepTolerance of the exact point relative to max(|S|, 1e-3).
   bool fastSweep = false;
   double fastSweepTolerance = kDefaultFastSweepTolerance;
+  // A run of the runs layer checks itself after its sweep (analysis/self_check.h): a few sensitive
+  // points again at higher counts, the estimate in its report. The command-line tool and the Python
+  // module turn it on; it changes no results file.
+  bool selfCheck = false;
+  // With selfCheck on the default path: also the extended analysis's own estimate, whatever the
+  // default path's (else only when the default path's is above its note level).
+  bool selfCheckBoth = false;
 };
 
 }  // namespace korvane

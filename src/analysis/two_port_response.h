@@ -25,6 +25,8 @@ struct ResponseSource {
   // exact) and its tolerance; the Touchstone file's first comment line then says so.
   long long fittedFromExact = 0;
   double fitTolerance = 0.0;
+  // The self-check's comment line (analysis/self_check.h), when the run checked itself; else empty.
+  std::string selfCheckLine;
 };
 
 // Marks source as a fast sweep's when options asked for one and fewer than pointCount of its points

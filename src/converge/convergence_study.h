@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/count_ladder.h"
 #include "analysis/run_control.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
@@ -11,18 +12,6 @@
 #include "post/pass_band.h"
 
 namespace korvane {
-
-// One rung of the convergence ladder: basis functions and modes; the kernel count of every junction
-// follows from the per-junction rule.
-struct LadderRung {
-  int basis;
-  int modes;
-};
-
-// The ladder a convergence study climbs, from the counts of the smallest examples to twice the
-// extended analysis's defaults; kDefaultRung is the defaults (100 basis functions, 32 modes).
-inline constexpr LadderRung kConvergenceLadder[] = {{16, 8}, {32, 12}, {64, 24}, {100, 32}, {150, 40}, {200, 48}};
-inline constexpr int kDefaultRung = 3;
 
 // The response at one rung.
 struct StepResponse {

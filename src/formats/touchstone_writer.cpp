@@ -175,6 +175,7 @@ void AppendHeader(std::string& text, const ResponseSource& source, const Touchst
   for (const std::string& title : source.titleLines) AppendComment(text, title);
   AppendComment(text, ReferencePlanes(source));
   AppendComment(text, CountsLineText(source.counts));
+  if (!source.selfCheckLine.empty()) AppendComment(text, source.selfCheckLine);
   AppendComment(text, "Normalisation: each port to its TE10 wave impedance, given per point below in ohms");
   AppendComment(text, "Time dependence exp(+j w t); a plain guide of length L has S21 = exp(-j beta L)");
   const std::string of = " of " + IntegerText(static_cast<long long>(pointCount)) + " sweep points";

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_setup.h"
 #include "analysis/characterisation.h"
+#include "analysis/counts_used.h"
 #include "analysis/frequency_workspace.h"
 #include "formats/results_file.h"
 #include "analysis/analyse_points.h"
@@ -25,6 +26,10 @@ int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& res
   StructureDescription structure;
   if (!read(structure)) return 0;
   WriteResultsHeader(results, structure.intervalCount);
+  // The self-check sets the structure up again with counts of its own.
+  std::optional<StructureDescription> asRead;
+  if (options.selfCheck) asRead = structure;
+  SweepDecibels decibels;
   const std::optional<AnalysisSetup> setup =
       SetUpAnalysis(std::move(structure), options, sink, {.fullTwoPort = hooks.fullTwoPort}, control);
   if (!setup) {
@@ -42,12 +47,18 @@ int Run(const std::function<bool(StructureDescription&)>& read, ResultsFile& res
         WriteResultsLine(results, result.frequency, result.reflection, result.transmission);
         if (!results.stream) return false;  // a write failed: the rest of the sweep could not be stored
         ++outcome.pointsWritten;
+        if (asRead) decibels.Add(result);
         if (hooks.pointWritten) hooks.pointWritten(point, result);
         return true;
       },
       &outcome.exactPoints);
   outcome.cancelled = sweep.cancelled;
-  return sweep.cancelled ? 0 : 1;
+  if (sweep.cancelled) return 0;
+  if (asRead) {
+    outcome.selfCheck = RunSelfCheck(*asRead, options, CountsOf(setup->prepared, *setup->characterisation), decibels,
+                                     control.jobs, control.cancel, options.selfCheckBoth);
+  }
+  return 1;
 }
 
 // Creates the results file at resultsPath, runs into it and puts it in place as ReplacesOlderResults says.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/frequency_point.h"
 #include "analysis/run_control.h"
 #include "analysis/run_options.h"
+#include "analysis/self_check.h"
 #include "base/message_sink.h"
 #include "formats/results_file.h"
 
@@ -19,6 +21,7 @@ struct AnalysisReport {
   bool cancelled = false;           // the cancellation flag stopped the characterisation or the sweep
   bool stoppedBeforeSweep = false;  // refused or stopped before the sweep: an older file is kept
   long long exactPoints = 0;        // points analysed exactly (fewer than those written in a fast sweep)
+  std::optional<SelfCheck> selfCheck;  // with options.selfCheck, after a complete sweep with something to check
 };
 
 // Optional hooks of a run.

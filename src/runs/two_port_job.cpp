@@ -50,6 +50,10 @@ int RunTwoPortAnalysisJob(const std::string& structurePath, const OutputNames& o
   if (touchstone) {
     NoteFittedModel(touchstone->Source(), outcome.exactPoints, pointCount, options.fastSweep,
                     options.fastSweepTolerance);
+    // The extended analysis says how accurate it is; the default path's estimate goes to its note.
+    if (outcome.selfCheck && outcome.selfCheck->extendedRun) {
+      touchstone->Source().selfCheckLine = AccuracyCommentText(*outcome.selfCheck);
+    }
   }
 
   // A sweep stopped by its caller's cancellation writes no 2-port output and needs no message for

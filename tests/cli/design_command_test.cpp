@@ -258,7 +258,7 @@ TEST(DesignCommand, CountsChooseThePathAndTheFileSaysHowToAnalyseIt) {
     EXPECT_NE(file.find(c.titleCounts + "\nAnalyse as designed: " + c.command + "\n" + c.counts), std::string::npos)
         << file;
     EXPECT_NE(run.out.find("analyse it as designed with: " + c.command + "\n"), std::string::npos) << run.out;
-    std::vector<std::string> analyse;
+    std::vector<std::string> analyse = {"--no-self-check"};
     std::string word;
     for (char ch : c.command.substr(std::string("korvane ").size()) + " ") {
       if (ch != ' ') {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,38 @@ TEST(ExtendedCommandLine, ExtendedAnalysisWritesTheSameFormats) {
   }
 }
 
+// The self-check changes no results file on either path; the extended analysis's Touchstone file gains
+// its one comment line.
+TEST(ExtendedCommandLine, SelfCheckLeavesTheResultsFilesAsTheyAre) {
+  TemporaryFolder folder;
+  const std::string input = Fixture(folder, "cli/small.iv", "f.iv");
+  for (const bool extended : {false, true}) {
+    std::map<bool, std::map<std::string, std::string>> files;  // by self-check, by extension
+    for (const bool check : {false, true}) {
+      std::vector<std::string> arguments = {"--touchstone", "--csv", input};
+      if (extended) arguments.insert(arguments.begin(), "--extended");
+      if (!check) arguments.insert(arguments.begin(), "--no-self-check");
+      const ProcessResult run = RunKorvane(folder, arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      for (const char* extension : {"spv", "gdv", "s2p", "csv"}) {
+        files[check][extension] = ReadWholeFile(folder.File(std::string("f.") + extension));
+      }
+    }
+    for (const char* extension : {"spv", "gdv", "csv"}) {
+      EXPECT_EQ(files[true][extension], files[false][extension]) << extension << (extended ? " extended" : "");
+    }
+    const std::string& checked = files[true]["s2p"];
+    const std::size_t comment = checked.find("! Self-check: accuracy about ");
+    if (!extended) {
+      EXPECT_EQ(checked, files[false]["s2p"]);
+      continue;
+    }
+    ASSERT_NE(comment, std::string::npos) << checked;
+    const std::size_t end = checked.find('\n', comment) + 1;
+    EXPECT_EQ(checked.substr(0, comment) + checked.substr(end), files[false]["s2p"]);
+  }
+}
+
 TEST(ExtendedCommandLine, CountsAreAUsageErrorWithoutExtendedOrWhenMalformed) {
   TemporaryFolder folder;
   const std::string input = Fixture(folder, "cli/small.iv", "f.iv");
@@ -90,7 +123,7 @@ TEST(ExtendedCommandLine, KernelCheckWarnsInTheDefaultPathAndRefusesInTheExtende
                             "system is singular below 79 kernel elements; its results may be wrong by order one (use "
                             "at least 79, or the extended analysis)\n";
   EXPECT_EQ(warned.err.substr(0, first.size()), first);
-  EXPECT_EQ(LineCount(warned.err), 2);
+  EXPECT_EQ(LineCount(warned.err), 3);  // and the self-check's note on the file's counts
   EXPECT_EQ(LineCount(ReadWholeFile(folder.File("jog.spv"))), 5 + 3);
 
   const std::string older = ReadWholeFile(folder.File("jog.spv"));

@@ -68,6 +68,14 @@ TEST(TerminalLine, EachCompleteFileLeavesItsLineWithThePassBand) {
   const TerminalRun quiet = RunOnTerminal({"--quiet", input});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.screen, "");
+
+  // The extended analysis's line ends with its self-check's estimate; without the check it does not.
+  const TerminalRun extended = RunOnTerminal({"--extended", input});
+  EXPECT_EQ(extended.status, 0);
+  EXPECT_NE(extended.screen.find(" between its reflection minima; accuracy about "), std::string::npos) << extended.screen;
+  EXPECT_NE(extended.screen.find(" MHz (estimated)\r\n"), std::string::npos) << extended.screen;
+  const TerminalRun unchecked = RunOnTerminal({"--extended", "--no-self-check", input});
+  EXPECT_EQ(unchecked.screen.find("accuracy about"), std::string::npos) << unchecked.screen;
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
       "is over its limit: at most 17 (the extended analysis has no such limits: --extended analyses it)\n";
   const std::vector<Case> cases = {
       // A clean file: no word on standard error (not a terminal), both outputs.
-      {"clean", {{"f.iv", example}}, {"@f.iv"}, 0, false, "", {"f.spv", "f.gdv"}, {}},
+      // The default path's self-check notes how far the file's counts leave the example; a note is no
+      // message and no warning.
+      {"clean", {{"f.iv", example}}, {"@f.iv"}, 0, false, "korvane: note: @f.iv: at the file's counts the pass band may be off by ", {"f.spv", "f.gdv"}, {}},
+      {"clean without the self-check", {{"f.iv", example}}, {"--no-self-check", "@f.iv"}, 0, false, "", {"f.spv", "f.gdv"}, {}},
 
       // Warnings change neither the files nor the exit status.
       {"widths in inches",
@@ -191,7 +194,7 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
        "korvane: --strict: 1 warning, nothing analysed",
        {},
        {"f.spv", "f.gdv"}},
-      {"--strict without one", {{"f.iv", example}}, {"--strict", "@f.iv"}, 0, false, "", {"f.spv", "f.gdv"}, {}},
+      {"--strict without one", {{"f.iv", example}}, {"--strict", "@f.iv"}, 0, false, "korvane: note: @f.iv: at the file's counts the pass band may be off by ", {"f.spv", "f.gdv"}, {}},
 
       // Notes after message boxes.
       {"counts over their limits",
@@ -307,7 +310,7 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
        {}},
       {"a link to a structure file is read",
        {{"real.iv", example}, {"f.iv", "<link>real.iv"}},
-       {"@f.iv"},
+       {"--no-self-check", "@f.iv"},
        0,
        false,
        "",
@@ -335,9 +338,25 @@ TEST(TrustCases, WarningsNotesPathsAndUsageOnTheRealBinary) {
        "@f.iv: no problems found\n",
        {},
        {"f.spv", "f.gdv"}},
+      {"check: both self-check estimates, writing nothing",
+       {{"f.iv", example}},
+       {"check", "@f.iv"},
+       0,
+       true,
+       "@f.iv: no problems found\n@f.iv: self-check: at the file's counts accuracy about ",
+       {},
+       {"f.spv", "f.gdv"}},
+      {"check --no-self-check",
+       {{"f.iv", example}},
+       {"check", "--no-self-check", "@f.iv"},
+       0,
+       true,
+       "@f.iv: no problems found\n",
+       {},
+       {"f.spv", "f.gdv"}},
       {"check: a warning",
        {{"f.iv", example}, {"g.iv", Edited({{44, "1"}})}},
-       {"check", "@f.iv", "@g.iv"},
+       {"check", "--no-self-check", "@f.iv", "@g.iv"},
        1,
        true,
        "@f.iv: no problems found\nkorvane: warning: @g.iv: line 44: air pressure 1 mm Hg",

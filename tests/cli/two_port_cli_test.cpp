@@ -73,7 +73,8 @@ TEST(TwoPortCommandLine, TouchstoneAndTableBesideEachInputWithTheResultsFilesUnc
   EXPECT_FALSE(Exists(folder.File("f.s2p")));
   EXPECT_FALSE(Exists(folder.File("f.csv")));
 
-  const ProcessResult run = RunKorvane(folder, {"--touchstone", "--csv", f, g});
+  // Without the self-check (the files are the same with it: plain ran it).
+  const ProcessResult run = RunKorvane(folder, {"--no-self-check", "--touchstone", "--csv", f, g});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadWholeFile(folder.File("f.spv")), spv);
@@ -132,7 +133,7 @@ TEST(TwoPortCommandLine, AFileThatCannotBeWrittenIsReportedWithExitStatusOne) {
   TemporaryFolder folder;
   const std::string f = Example(folder, "f.iv");
   const std::string unwritable = folder.File("missing/f.s2p");
-  const ProcessResult run = RunKorvane(folder, {"--s2p", unwritable, "--csv", f});
+  const ProcessResult run = RunKorvane(folder, {"--no-self-check", "--s2p", unwritable, "--csv", f});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "KORVANE: Cannot create the Touchstone file\n" + unwritable + "\n");
   for (const char* name : {"f.spv", "f.gdv", "f.csv"}) EXPECT_FALSE(ReadWholeFile(folder.File(name)).empty()) << name;

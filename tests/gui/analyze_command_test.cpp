@@ -967,7 +967,8 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
   Client()->SetExtendedAccuracy(extended);
   const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
   QStringList options;
-  if (extended) options << QStringLiteral("--extended");
+  // The desktop program's exports carry no self-check comment: the tool's without its self-check.
+  if (extended) options << QStringLiteral("--extended") << QStringLiteral("--no-self-check");
   const QString tool =
       RunCommandLineTool(structure, options + QStringList{QStringLiteral("--touchstone"), QStringLiteral("--csv")});
   QVERIFY(!tool.isEmpty());

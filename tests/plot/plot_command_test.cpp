@@ -80,7 +80,7 @@ TEST(PlotCommandLine, PlotWritesAnSvgBesideEachInputWithoutADisplay) {
     TemporaryFolder folder;
     const std::string a = Small(folder, "a.iv");
     const std::string b = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "b.iv");
-    const ProcessResult run = RunKorvane(folder, {"--plot", a, b});
+    const ProcessResult run = RunKorvane(folder, {"--no-self-check", "--plot", a, b});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(IsSvg(folder.File("a.svg")));
