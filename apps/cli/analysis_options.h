@@ -19,6 +19,8 @@ struct AnalysisOptions {
   bool fastSweep = false;         // --fast-sweep: the points from a fitted model
   double fastSweepTolerance = korvane::kDefaultFastSweepTolerance;  // --fast-sweep-tolerance X
   bool fastSweepToleranceGiven = false;
+  double cornerRadiusMm = 0.0;  // --corner-radius R (mm): the cutter's radius; runs the extended analysis
+  int cornerSteps = 0;          // --corner-steps N: steps of each rounded region (0: the default)
 };
 
 // Adds the analysis options to a command's parser.
