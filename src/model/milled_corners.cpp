@@ -14,7 +14,7 @@ namespace {
 // Walls closer than this are flush (the solver's own tolerance for equal edges).
 constexpr double kFlush = 1e-10;
 
-std::string Mm(double metres) { return ShortestNumberText(metres * 1e3) + " mm"; }
+std::string Mm(double metres) { return MessageNumberText(metres * 1e3) + " mm"; }
 
 void Refuse(MessageSink& sink, const std::string& text) { sink.Report(Message{text, kAnalysisCaption, {}}); }
 
