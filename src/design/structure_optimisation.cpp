@@ -1,5 +1,7 @@
 #include "design/structure_optimisation.h"
 
+#include "model/machining_grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -157,6 +159,7 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
   result.outcome = found.outcome;
   if (found.evaluations > 0 && found.bestCost < result.before.cost) {
     result.best = StructureWithVariables(plan, found.best);
+    if (plan.gridMm > 0.0) RoundToMachiningGrid(result.best, plan.gridMm);
     if (!EvaluateStructureGoals(plan, result.best, result.after, error)) return false;
     ++result.evaluations;
   }

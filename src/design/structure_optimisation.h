@@ -11,6 +11,7 @@
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
 #include "goals/goals.h"
+#include "model/machining_grid.h"
 #include "model/structure.h"
 #include "tolerance/perturbation.h"
 
@@ -28,6 +29,9 @@ struct StructureOptimisationPlan {
   double rangeMm = 0.0;  // each variable moves within +- this from the nominal (mm)
   RunOptions run;        // how each structure is analysed: the default path or the extended analysis
   int jobs = kAllCores;  // workers of each analysis
+  // The machining grid (mm) the best structure is rounded to before its goals are judged and it is
+  // written (model/machining_grid.h); 0 keeps the optimiser's digits.
+  double gridMm = kDefaultMachiningGridMm;
 };
 
 // The range of each varied dimension when [vary] gives no range_mm.
