@@ -21,6 +21,7 @@
 #include "design/design_run.h"
 #include "design/guide_wavelength.h"
 #include "design/standard_guides.h"
+#include "model/machining_grid.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ struct DesignRequest {
   double irisThickness = 0.0;
   std::string output;
   std::string algorithm = "bobyqa";
-  AnalysisOptions analysis;  // --counts B/K/M among them
+  double gridMm = korvane::kDefaultMachiningGridMm;  // --grid: the dimensions written are rounded to it
+  AnalysisOptions analysis;  // --counts B/K/M and --corner-radius R among them
 };
 
 // Checks the request and forms the requirements, or says what is wrong.
@@ -137,6 +139,11 @@ int RunDesignCommand(int argc, char** argv) {
   app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv)")->required();
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
+  app.add_option("--grid", request.gridMm,
+                 "Machining grid (mm): the dimensions written are rounded to it and the response reported is that "
+                 "of the rounded file (default 0.001)")
+      ->check(CLI::Range(1e-6, 1.0))
+      ->type_name("MM");
   AddAnalysisOptions(app, request.analysis);
   app.footer(
       "The design is analysed on the extended path at its defaults (--extended: 100 basis functions, 32 modes,\n"
@@ -164,12 +171,13 @@ int RunDesignCommand(int argc, char** argv) {
     }
     givenCounts = parsed;
   }
-  const std::optional<DesignCounts> counts =
+  std::optional<DesignCounts> counts =
       ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
     std::cerr << kPrefix << error << "\n";
     return kExitUsage;
   }
+  counts->cornerRadiusMm = request.analysis.cornerRadiusMm;  // synthesis sharp, refinement with the corners
   std::error_code status;
   if (std::filesystem::exists(request.output, status) && !std::filesystem::is_regular_file(request.output, status)) {
     std::cerr << kPrefix << "the output " << request.output << " exists and is not a regular file\n";
@@ -190,6 +198,7 @@ int RunDesignCommand(int argc, char** argv) {
   EquirippleSettings settings;
   settings.algorithm = request.algorithm == "subplex" || request.algorithm == "Subplex" ? LocalAlgorithm::kSubplex
                                                                                         : LocalAlgorithm::kBobyqa;
+  settings.gridMm = request.gridMm;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
   int evaluations = 0;
   auto interrupted = [&] {

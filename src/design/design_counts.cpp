@@ -1,5 +1,7 @@
 #include "design/design_counts.h"
 
+#include "base/number_text.h"
+
 namespace korvane::design {
 
 DesignCounts ExtendedDefaultCounts() {
@@ -43,6 +45,7 @@ RunOptions RunOptionsFor(const DesignCounts& counts) {
   RunOptions run;
   run.extended = counts.extended;
   if (counts.extended && counts.countsGiven) run.counts = AnalysisCounts{counts.basis, counts.kernel, counts.modes};
+  run.cornerRadiusMm = counts.cornerRadiusMm;
   return run;
 }
 
@@ -56,9 +59,11 @@ std::string DesignCountsText(const DesignCounts& counts) {
 }
 
 std::string AnalyseOptionsText(const DesignCounts& counts) {
-  if (!counts.extended) return "";
-  if (!counts.countsGiven) return "--extended ";
-  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " ";
+  const std::string corners =
+      counts.cornerRadiusMm > 0.0 ? "--corner-radius " + ShortestNumberText(counts.cornerRadiusMm) + " " : "";
+  if (!counts.extended) return corners;
+  if (!counts.countsGiven) return "--extended " + corners;
+  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " " + corners;
 }
 
 }  // namespace korvane::design

@@ -9,8 +9,13 @@ bool RunDesign(const FilterRequirements& requirements, const DesignCounts& count
                std::string& error) {
   result = DesignRunResult{};
   const FilterAnalyser analyser(counts, jobs);
-  if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
-                    result.outcome, error)) {
+  // The synthesis on sharp corners; with a cutter's radius, the refinement on the corners as milled.
+  DesignCounts sharp = counts;
+  sharp.cornerRadiusMm = 0.0;
+  const FilterAnalyser synthesis(sharp, jobs);
+  const ResponseFunction milled = analyser.AsResponseFunction();
+  if (!DesignFilter(requirements, synthesis.AirPermittivity(), synthesis.AsResponseFunction(), settings, interrupted,
+                    result.outcome, error, counts.cornerRadiusMm > 0.0 ? &milled : nullptr)) {
     return false;
   }
   const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);
