@@ -65,6 +65,7 @@ TEST(ExtendedCommandLine, CountsAreAUsageErrorWithoutExtendedOrWhenMalformed) {
       {{"--extended", "--counts", "100/50/32", input}, "give 50 kernel elements (must be at least"},
       {{"converge", "--counts", "100/330/32", input}, "korvane: converge chooses its own counts"},
       {{"converge", "--tolerance-db", "-1", input}, "korvane: --tolerance-db"},
+      {{"converge", "--corner-radius", "1", input}, "korvane: converge studies the sharp-corner structure"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
