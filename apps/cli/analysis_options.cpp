@@ -38,6 +38,16 @@ void AddAnalysisOptions(CLI::App& app, AnalysisOptions& options) {
   app.add_flag("--no-self-check", options.noSelfCheck,
                "No self-check: after its sweep an analysis normally repeats a few sensitive frequencies at higher "
                "counts and estimates its accuracy (the results files are the same either way)");
+  app.add_option("--corner-radius", options.cornerRadiusMm,
+                 "The cutter's radius (mm, 0 to 50; default 0: sharp corners): every inside corner where an iris "
+                 "face meets a wall is rounded, resolved by a staircase of thin sections; runs the extended analysis")
+      ->check(CLI::Range(0.0, 50.0))
+      ->type_name("R");
+  app.add_option("--corner-steps", options.cornerSteps,
+                 "With --corner-radius: sections of each rounded corner (default " +
+                     std::to_string(korvane::kDefaultCornerSteps) + ")")
+      ->check(CLI::Range(1, korvane::kCornerStepLimit))
+      ->type_name("N");
 }
 
 void AddFastSweepOptions(CLI::App& app, AnalysisOptions& options) {
@@ -57,6 +67,14 @@ bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run,
   run.extended = options.extended;
   run.roughnessUm = options.roughnessUm;
   run.selfCheck = !options.noSelfCheck;
+  run.cornerRadiusMm = options.cornerRadiusMm;
+  run.cornerSteps = options.cornerSteps;
+  if (options.cornerSteps > 0 && !(options.cornerRadiusMm > 0.0)) {
+    err << "korvane: --corner-steps needs --corner-radius\n";
+    return false;
+  }
+  // A radius runs the extended analysis (its staircase is beyond the file's capacities).
+  if (options.cornerRadiusMm > 0.0) run.extended = true;
   if (options.fastSweepToleranceGiven && !options.fastSweep) {
     err << "korvane: --fast-sweep-tolerance needs --fast-sweep\n";
     return false;
@@ -69,7 +87,7 @@ bool ResolveRunOptions(const AnalysisOptions& options, korvane::RunOptions& run,
   run.fastSweep = options.fastSweep;
   run.fastSweepTolerance = options.fastSweepTolerance;
   if (!options.countsGiven) return true;
-  if (!options.extended) {
+  if (!run.extended) {
     err << "korvane: --counts needs --extended (the default analysis takes its counts from the structure file)\n";
     return false;
   }

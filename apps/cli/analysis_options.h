@@ -22,6 +22,8 @@ struct AnalysisOptions {
   double fastSweepTolerance = korvane::kDefaultFastSweepTolerance;  // --fast-sweep-tolerance X
   bool fastSweepToleranceGiven = false;
   bool noSelfCheck = false;  // --no-self-check: no estimate of the run's accuracy after its sweep
+  double cornerRadiusMm = 0.0;  // --corner-radius R (mm): the cutter's radius; runs the extended analysis
+  int cornerSteps = 0;          // --corner-steps N: steps of each rounded region (0: the default)
 };
 
 // Adds the analysis options to a command's parser.

@@ -228,6 +228,7 @@ int ParseBatchRequest(int argc, char** argv, BatchRequest& request, std::ostream
   request.quiet = analysis.quiet;
   request.jobs = analysis.jobs;
   if (!ResolveRunOptions(analysis, request.run, err)) return kExitUsage;
+  request.plot.cornerRadiusMm = request.run.cornerRadiusMm;
   if (request.structureFiles.empty()) {
     err << kUsagePrefix << "no structure file given\n" << kUsagePrefix << "run 'korvane --help' for the usage\n";
     return kExitUsage;

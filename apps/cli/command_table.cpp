@@ -3,6 +3,7 @@
 #include "cli/check_command.h"
 #include "cli/converge_command.h"
 #include "cli/convert_command.h"
+#include "cli/drawing_command.h"
 #include "cli/design_command.h"
 #include "cli/extract_command.h"
 #include "cli/optimize_command.h"
@@ -26,6 +27,8 @@ const std::vector<Command>& Commands() {
       {"tolerance", "Monte-Carlo yield of a structure under machining errors, against a goals file",
        RunToleranceCommand},
       {"convert", "Convert a structure file to a structure description (*.kvs.toml) or back", RunConvertCommand},
+      {"drawing", "Write the H-plane outline as milled (walls, rounded corners, ports, dimensions) to a DXF file",
+       RunDrawingCommand},
   };
   return commands;
 }

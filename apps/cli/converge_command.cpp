@@ -134,6 +134,11 @@ int RunConvergeCommand(int argc, char** argv) {
     std::cerr << "korvane: converge chooses its own counts: --counts cannot be given\n";
     return kExitUsage;
   }
+  if (analysis.cornerRadiusMm > 0.0 || analysis.cornerSteps > 0) {
+    std::cerr << "korvane: converge studies the sharp-corner structure: --corner-radius and --corner-steps "
+                 "cannot be given\n";
+    return kExitUsage;
+  }
   // A device or a FIFO would be read without end or block: regular files only, as for the analysis.
   if (!CheckInputPaths(files, "korvane: converge: ", std::cerr)) return kExitUsage;
   bool allRecommended = true;

@@ -21,6 +21,7 @@
 #include "design/design_run.h"
 #include "design/guide_wavelength.h"
 #include "design/standard_guides.h"
+#include "model/machining_grid.h"
 
 namespace korvane::cli {
 
@@ -52,7 +53,8 @@ struct DesignRequest {
   std::string output;
   std::string algorithm = "bobyqa";
   std::optional<double> conductivitySm;  // --conductivity: lossy walls
-  AnalysisOptions analysis;              // --counts B/K/M and --roughness among them
+  double gridMm = korvane::kDefaultMachiningGridMm;  // --grid: the dimensions written are rounded to it
+  AnalysisOptions analysis;  // --counts B/K/M, --roughness and --corner-radius R among them
 };
 
 // Checks the request and forms the requirements, or says what is wrong.
@@ -133,6 +135,11 @@ int RunDesignCommand(int argc, char** argv) {
       ->check(FiniteNumber());
   app.add_option("--algorithm", request.algorithm, "Optimiser: bobyqa (default) or subplex")
       ->check(CLI::IsMember({"bobyqa", "subplex"}, CLI::ignore_case));
+  app.add_option("--grid", request.gridMm,
+                 "Machining grid (mm): the dimensions written are rounded to it and the response reported is that "
+                 "of the rounded file (default 0.001)")
+      ->check(CLI::Range(1e-6, 1.0))
+      ->type_name("MM");
   AddAnalysisOptions(app, request.analysis);
   AddFastSweepOptions(app, request.analysis);
   app.footer(
@@ -175,12 +182,13 @@ int RunDesignCommand(int argc, char** argv) {
   sweepOptions.countsGiven = false;
   korvane::RunOptions sweep;
   if (!ResolveRunOptions(sweepOptions, sweep, std::cerr)) return kExitUsage;
-  const std::optional<DesignCounts> counts =
+  std::optional<DesignCounts> counts =
       ResolveDesignCounts(request.analysis.extended, givenCounts, requirements.order, error);
   if (!counts) {
     std::cerr << kPrefix << error << "\n";
     return kExitUsage;
   }
+  counts->cornerRadiusMm = request.analysis.cornerRadiusMm;  // synthesis sharp, refinement with the corners
   std::error_code status;
   if (std::filesystem::exists(request.output, status) && !std::filesystem::is_regular_file(request.output, status)) {
     std::cerr << kPrefix << "the output " << request.output << " exists and is not a regular file\n";
@@ -201,6 +209,7 @@ int RunDesignCommand(int argc, char** argv) {
   EquirippleSettings settings;
   settings.algorithm = request.algorithm == "subplex" || request.algorithm == "Subplex" ? LocalAlgorithm::kSubplex
                                                                                         : LocalAlgorithm::kBobyqa;
+  settings.gridMm = request.gridMm;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;
   int evaluations = 0;
   auto interrupted = [&] {

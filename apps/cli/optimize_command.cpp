@@ -27,8 +27,9 @@
 #include "goals/goals_reader.h"
 #include "model/extended_counts.h"
 #include "model/structure.h"
-#include "model/structure_source.h"
 #include "model/description_writer.h"
+#include "model/machining_grid.h"
+#include "model/structure_source.h"
 #include "model/structure_writer.h"
 #include "base/replacement_file.h"
 
@@ -50,6 +51,7 @@ struct OptimizeRequest {
   std::string goalsPath;
   std::string output;
   int maxEvaluations = 2000;
+  double gridMm = korvane::kDefaultMachiningGridMm;  // --grid: the dimensions written are rounded to it
   AnalysisOptions analysis;
   korvane::RunOptions run;  // the default path or the extended analysis (--extended, --counts)
 };
@@ -196,6 +198,10 @@ int RunOptimizeCommand(int argc, char** argv) {
   app.add_option("-o,--output", request.output, "Structure file to write (OUT.iv; OUT.kvs.toml: the description with the new values)")->required();
   app.add_option("--max-evaluations", request.maxEvaluations, "Analyses of the whole structure at most (2000)")
       ->check(CLI::Range(1, 1000000));
+  app.add_option("--grid", request.gridMm,
+                 "Machining grid (mm): the dimensions written are rounded to it and the goals reported are "
+                 "those of the rounded file (default 0.001)")
+      ->type_name("MM");
   AddAnalysisOptions(app, request.analysis);
   AddFastSweepOptions(app, request.analysis);
   app.footer(
@@ -204,6 +210,10 @@ int RunOptimizeCommand(int argc, char** argv) {
       "130 interrupted by Ctrl-C (143 by SIGTERM): the best structure so far was written.");
   if (const int status = ParseCommandArguments(app, argc, argv, kPrefix, "optimize"); status >= 0) return status;
   if (!ResolveRunOptions(request.analysis, request.run, std::cerr)) return kExitUsage;
+  if (const std::string problem = korvane::MachiningGridProblem(request.gridMm); !problem.empty()) {
+    std::cerr << "korvane: --grid: " << problem << "\n";
+    return kExitUsage;
+  }
   if (!CheckPaths(request)) return kExitUsage;
 
   GoalsReading reading = ReadGoalsFile(request.goalsPath);
@@ -233,7 +243,8 @@ int RunOptimizeCommand(int argc, char** argv) {
   if (!study) return kExitFailed;
   for (const std::string& note : study->notes)
     std::cerr << kPrefix << "warning: " << request.goalsPath << ": " << note << "\n";
-  const StructureOptimisationPlan& plan = study->plan;
+  StructureOptimisationPlan& plan = study->plan;
+  plan.gridMm = request.gridMm;
   std::string error;
 
   if (IsDescriptionPath(request.output) && !OnlyNamedVariables(plan)) {
@@ -241,6 +252,7 @@ int RunOptimizeCommand(int argc, char** argv) {
               << ": [vary] lists section numbers, which a description cannot hold as optimised: write OUT.iv\n";
     return kExitFailed;
   }
+
   const auto start = std::chrono::steady_clock::now();
   InterruptionGuard watch;
   const bool showProgress = !request.analysis.quiet && isatty(STDERR_FILENO) == 1;

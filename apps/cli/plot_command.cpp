@@ -70,6 +70,7 @@ int RunPlotCommand(int argc, char** argv) {
   for (const std::string& path : results) {
     korvane::SourcePaths paths = korvane::SiblingPaths(path);
     paths.overlay = options.overlay;
+    paths.cornerRadiusMm = options.cornerRadiusMm;
     korvane::PageSources sources;
     std::vector<std::string> problems;
     const bool loaded = korvane::LoadPageSources(paths, sources, problems);

@@ -42,6 +42,10 @@ void AddPlotCommandOptions(CLI::App& app, PlotOptions& options) {
                  "Picture to write, as SVG, PNG or PDF by its extension (only with a single results file; "
                  "default: NAME.svg beside it)");
   AddSharedOptions(app, options);
+  app.add_option("--corner-radius", options.cornerRadiusMm,
+                 "The structure's inside corners drawn as a cutter of this radius mills them (mm; default 0)")
+      ->check(CLI::Range(0.0, 50.0))
+      ->type_name("R");
 }
 
 bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool requirePlot, std::ostream& err) {
@@ -86,6 +90,7 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   paths.groupDelay = outputs.groupDelay;
   paths.structure = structurePath;
   paths.overlay = options.overlay;
+  paths.cornerRadiusMm = options.cornerRadiusMm;
   korvane::PageSources sources;
   std::vector<std::string> problems;
   const bool loaded = korvane::LoadPageSources(paths, sources, problems);

@@ -19,6 +19,7 @@ struct PlotOptions {
   std::string sizeText;      // --plot-size WxH as given
   std::string overlay;       // --overlay: a 2-port drawn over the response
   bool unwrapPhase = false;  // --unwrap-phase
+  double cornerRadiusMm = 0.0;  // the structure's corners drawn as milled (the analysis's --corner-radius)
   korvane::PageSize size;    // worked out by CheckPlotOptions
   bool wanted() const { return plot || !file.empty(); }
 };

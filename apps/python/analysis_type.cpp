@@ -142,7 +142,7 @@ double FastSweepToleranceFrom(bool fastSweep, const py::object& tolerance) {
 
 py::object Analyse(StructureObject& structure, const py::object& jobs, const py::object& frequencies, bool extended,
                    const py::object& counts, bool fastSweep, const py::object& fastSweepTolerance, double roughness,
-                   bool selfCheck) {
+                   bool selfCheck, double cornerRadius, int cornerSteps) {
   const int workers = JobsFrom(jobs);
   const std::optional<std::vector<double>> listed = FrequenciesFrom(frequencies);
   if (fastSweep && listed && !std::is_sorted(listed->begin(), listed->end())) {
@@ -156,6 +156,17 @@ py::object Analyse(StructureObject& structure, const py::object& jobs, const py:
                           ": give the walls' RMS roughness in um, 0 to 1000");
   }
   options.roughnessUm = roughness;
+  if (!(cornerRadius >= 0.0 && cornerRadius <= 50.0)) {
+    throw py::value_error("corner_radius = " + py::cast<std::string>(py::repr(py::float_(cornerRadius))) +
+                          ": give the cutter's radius in mm, 0 to 50");
+  }
+  if (cornerSteps < 0 || cornerSteps > kCornerStepLimit) {
+    throw py::value_error("corner_steps = " + std::to_string(cornerSteps) + ": give 1 to " +
+                          std::to_string(kCornerStepLimit) + " steps (0: the default)");
+  }
+  options.cornerRadiusMm = cornerRadius;
+  options.cornerSteps = cornerSteps;
+  if (cornerRadius > 0.0) options.extended = true;
   auto result = std::make_unique<ResultObject>();
   result->structure = structure;
   const std::uint64_t generation = structure.generation;
@@ -285,7 +296,7 @@ std::string Repr(const ResultObject& r) {
 constexpr const char* kAnalyseDoc = R"(Analyses the structure and returns its korvane.Result.
 
 analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None, fast_sweep=False,
-        fast_sweep_tolerance=None, roughness=0.0)
+        fast_sweep_tolerance=None, roughness=0.0, corner_radius=0.0, corner_steps=0)
 
     jobs             threads computing the points: None for one per core, or a count; the numbers
                      do not depend on it
@@ -298,6 +309,9 @@ analyze(structure, jobs=None, frequencies_ghz=None, extended=False, counts=None,
                      "B/K/M" or (B, K, M); K then caps the per-junction kernel count
     roughness        RMS roughness of every wall (um; the command line's --roughness): the wall loss
                      grows by the Hammerstad factor 1 + (2/pi) atan(1.4 (RMS / skin depth)^2)
+    corner_radius    the cutter's radius (mm; the command line's --corner-radius): every inside corner
+                     of the milled channel rounded, resolved by a staircase; runs the extended analysis
+    corner_steps     sections of each rounded corner (0: the default; --corner-steps)
     fast_sweep       the command line's --fast-sweep: the points (frequencies_ghz then ascending)
                      from a rational model fitted to a few exact ones, each within the tolerance of
                      the exact point; not bit for bit the exact numbers
@@ -397,7 +411,7 @@ void RegisterAnalysis(py::module_& module) {
   module.def("analyze", &Analyse, py::arg("structure"), py::arg("jobs") = py::none(),
              py::arg("frequencies_ghz") = py::none(), py::arg("extended") = false, py::arg("counts") = py::none(),
              py::arg("fast_sweep") = false, py::arg("fast_sweep_tolerance") = py::none(), py::arg("roughness") = 0.0,
-             py::arg("self_check") = true,
+             py::arg("self_check") = true, py::arg("corner_radius") = 0.0, py::arg("corner_steps") = 0,
              kAnalyseDoc);
 }
 

@@ -16,9 +16,10 @@ namespace {
 // The options a structure runs with: the caller's, or the extended analysis a structure description
 // asks for when the caller did not choose it.
 RunOptions EffectiveOptions(const StructureDescription& structure, const RunOptions& options) {
-  if (options.extended || !structure.requested.extended) return options;
+  if (options.extended || !(structure.requested.extended || options.cornerRadiusMm > 0.0)) return options;
   RunOptions effective = options;
   effective.extended = true;
+  if (!structure.requested.extended) return effective;
   const RequestedAccuracy& r = structure.requested;
   if (r.basis > 0) effective.counts = AnalysisCounts{r.basis, r.kernel, r.modes};
   return effective;
@@ -29,7 +30,10 @@ bool CheckAndApplyCounts(StructureDescription& structure, const RunOptions& give
   const RunOptions options = EffectiveOptions(structure, given);
   structure.roughness = options.roughnessUm * 1e-6;
   if (!options.extended) return CheckStructureLimits(structure, sink);
-  return ApplyExtendedCounts(structure, options.counts, sink) && CheckExtendedLimits(structure, sink);
+  if (!ApplyExtendedCounts(structure, options.counts, sink) || !CheckExtendedLimits(structure, sink)) return false;
+  if (!(options.cornerRadiusMm > 0.0)) return true;
+  const int steps = options.cornerSteps > 0 ? options.cornerSteps : kDefaultCornerSteps;
+  return ApplyMilledCorners(structure, options.cornerRadiusMm, steps, sink) && CheckExtendedLimits(structure, sink);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "analysis/fast_sweep.h"
 #include "model/extended_counts.h"
+#include "model/milled_corners.h"
 
 namespace korvane {
 
@@ -32,6 +33,11 @@ struct RunOptions {
   // With selfCheck on the default path: also the extended analysis's own estimate, whatever the
   // default path's (else only when the default path's is above its note level).
   bool selfCheckBoth = false;
+  // The cutter's radius (mm; 0: sharp corners): every concave corner of the milled channel rounded
+  // and resolved by a staircase of cornerSteps sections per rounded region (model/milled_corners.h;
+  // 0: kDefaultCornerSteps). A radius runs the extended analysis, whose thin sections it needs.
+  double cornerRadiusMm = 0.0;
+  int cornerSteps = 0;
 };
 
 }  // namespace korvane

@@ -46,6 +46,7 @@ RunOptions RunOptionsFor(const DesignCounts& counts, double roughnessUm) {
   run.roughnessUm = roughnessUm;
   run.extended = counts.extended;
   if (counts.extended && counts.countsGiven) run.counts = AnalysisCounts{counts.basis, counts.kernel, counts.modes};
+  run.cornerRadiusMm = counts.cornerRadiusMm;
   return run;
 }
 
@@ -59,10 +60,13 @@ std::string DesignCountsText(const DesignCounts& counts) {
 }
 
 std::string AnalyseOptionsText(const DesignCounts& counts, double roughnessUm) {
-  const std::string roughness = roughnessUm > 0.0 ? "--roughness " + ShortestNumberText(roughnessUm) + " " : "";
-  if (!counts.extended) return roughness;
-  if (!counts.countsGiven) return "--extended " + roughness;
-  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " " + roughness;
+  const std::string walls =
+      (roughnessUm > 0.0 ? "--roughness " + ShortestNumberText(roughnessUm) + " " : std::string()) +
+      (counts.cornerRadiusMm > 0.0 ? "--corner-radius " + ShortestNumberText(counts.cornerRadiusMm) + " "
+                                   : std::string());
+  if (!counts.extended) return walls;
+  if (!counts.countsGiven) return "--extended " + walls;
+  return "--extended --counts " + AnalysisCountsText({counts.basis, counts.kernel, counts.modes}) + " " + walls;
 }
 
 }  // namespace korvane::design

@@ -18,6 +18,7 @@ struct DesignCounts {
   // defaults, the kernel count of each junction chosen by the rule alone.
   bool countsGiven = false;
   int kernelLow = 0;  // the extended path at its defaults: the smallest kernel count a junction was given
+  double cornerRadiusMm = 0.0;  // the cutter's radius the design is refined and analysed with (0: sharp)
 };
 
 // The structure file's limits, which the default path's counts stay below.

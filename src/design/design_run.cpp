@@ -9,8 +9,13 @@ bool RunDesign(const FilterRequirements& requirements, const DesignCounts& count
                std::string& error, const DesignWalls& walls, std::optional<double> fastSweepTolerance) {
   result = DesignRunResult{};
   const FilterAnalyser analyser(counts, control, DesignWalls{}, fastSweepTolerance);
-  if (!DesignFilter(requirements, analyser.AirPermittivity(), analyser.AsResponseFunction(), settings, interrupted,
-                    result.outcome, error)) {
+  // The synthesis on sharp corners; with a cutter's radius, the refinement on the corners as milled.
+  DesignCounts sharp = counts;
+  sharp.cornerRadiusMm = 0.0;
+  const FilterAnalyser synthesis(sharp, control, DesignWalls{}, fastSweepTolerance);
+  const ResponseFunction milled = analyser.AsResponseFunction();
+  if (!DesignFilter(requirements, synthesis.AirPermittivity(), synthesis.AsResponseFunction(), settings, interrupted,
+                    result.outcome, error, counts.cornerRadiusMm > 0.0 ? &milled : nullptr)) {
     return false;
   }
   const double centre = 0.5 * (requirements.lowerEdgeHz + requirements.upperEdgeHz);

@@ -6,6 +6,7 @@
 #include "design/equiripple_cost.h"
 #include "design/filter_geometry.h"
 #include "design/local_optimizer.h"
+#include "model/machining_grid.h"
 
 namespace korvane::design {
 
@@ -14,6 +15,9 @@ struct EquirippleSettings {
   LocalAlgorithm algorithm = LocalAlgorithm::kBobyqa;
   int maxEvaluations = 1500;
   double stopDeviationDb = 0.03;  // stop once every term of the cost is this close (dB)
+  // The machining grid (mm) the dimensions written are rounded to before their response is measured
+  // (model/machining_grid.h); 0 keeps the optimiser's digits.
+  double gridMm = kDefaultMachiningGridMm;
 };
 
 // Where the optimisation got.

@@ -103,8 +103,9 @@ bool SummariseResponse(const FilterRequirements& requirements, const FilterGeome
 
 bool DesignFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                   const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignOutcome& outcome,
-                  std::string& error) {
+                  std::string& error, const ResponseFunction* refine) {
   outcome = DesignOutcome{};
+  const ResponseFunction& refined = refine ? *refine : analyse;
   // The classical synthesis, then its band edges at the return-loss level measured on the analysis
   // and the band it is designed for moved by their offsets (the narrow-band approximations of the
   // method leave the response a little off the band, by about 0.13 % of the centre frequency for
@@ -131,13 +132,14 @@ bool DesignFilter(const FilterRequirements& requirements, double permittivity, c
   if (interrupted && interrupted()) {
     outcome.interrupted = true;
   } else {
-    outcome.optimisation = OptimiseEquiripple(requirements, outcome.geometry, analyse, settings, interrupted);
+    outcome.optimisation = OptimiseEquiripple(requirements, outcome.geometry, refined, settings, interrupted);
     outcome.optimised = true;
     outcome.frequencyPoints += outcome.optimisation.frequencyPoints;
     outcome.geometry = outcome.optimisation.geometry;
     outcome.interrupted = outcome.optimisation.outcome == LocalSearchOutcome::kInterrupted;
   }
-  return SummariseResponse(requirements, outcome.geometry, analyse, outcome.final, outcome.frequencyPoints, error);
+  if (settings.gridMm > 0.0) RoundGeometryToGrid(outcome.geometry, settings.gridMm);
+  return SummariseResponse(requirements, outcome.geometry, refined, outcome.final, outcome.frequencyPoints, error);
 }
 
 }  // namespace korvane::design

@@ -51,9 +51,11 @@ bool SummariseResponse(const FilterRequirements& requirements, const FilterGeome
 
 // Synthesises, measures, optimises and measures again. interrupted is asked during the
 // optimisation; once it returns true the best dimensions so far are kept and outcome.interrupted
-// is set. False with error when the synthesis or an analysis of a measurement fails.
+// is set. False with error when the synthesis or an analysis of a measurement fails. refine, when
+// given, analyses the optimisation and the final measurement instead of analyse (the filter as
+// milled, synthesised on sharp corners and refined with rounded ones).
 bool DesignFilter(const FilterRequirements& requirements, double permittivity, const ResponseFunction& analyse,
                   const EquirippleSettings& settings, const std::function<bool()>& interrupted, DesignOutcome& outcome,
-                  std::string& error);
+                  std::string& error, const ResponseFunction* refine = nullptr);
 
 }  // namespace korvane::design

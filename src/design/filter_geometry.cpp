@@ -1,5 +1,7 @@
 #include "design/filter_geometry.h"
 
+#include "model/machining_grid.h"
+
 namespace korvane::design {
 
 namespace {
@@ -28,6 +30,15 @@ FilterGeometry WithSymmetricVariables(const FilterGeometry& geometry, const std:
     result.cavityLengthMm[j] = result.cavityLengthMm[n - 1 - j] = variables[irises + j];
   }
   return result;
+}
+
+}  // namespace korvane::design
+
+namespace korvane::design {
+
+void RoundGeometryToGrid(FilterGeometry& geometry, double gridMm) {
+  for (double& w : geometry.irisWidthMm) w = RoundToGridMm(w, gridMm);
+  for (double& l : geometry.cavityLengthMm) l = RoundToGridMm(l, gridMm);
 }
 
 }  // namespace korvane::design

@@ -47,6 +47,9 @@ using ResponseFunction = std::function<bool(const FilterGeometry& geometry, cons
 // cavity lengths of one half, the middle one included.
 int SymmetricVariableCount(int order);
 
+// Rounds the dimensions a design writes (iris widths, cavity lengths) to the machining grid (mm).
+void RoundGeometryToGrid(FilterGeometry& geometry, double gridMm);
+
 // The free dimensions of geometry (mm): iris widths 0 .. n/2, then cavity lengths 0 .. (n-1)/2.
 std::vector<double> SymmetricVariables(const FilterGeometry& geometry);
 

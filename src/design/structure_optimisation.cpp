@@ -1,5 +1,6 @@
 #include "design/structure_optimisation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "analysis/analysis_setup.h"
+#include "model/machining_grid.h"
 #include "analysis/characterisation.h"
 #include "analysis/frequency_workspace.h"
 #include "analysis/two_port_response.h"
@@ -177,8 +179,26 @@ bool OptimiseStructure(const StructureOptimisationPlan& plan, int maxEvaluations
   result.evaluations += found.evaluations;
   result.outcome = found.outcome;
   if (found.evaluations > 0 && found.bestCost < result.before.cost) {
-    result.best = StructureWithVariables(plan, found.best);
     result.variables = found.best;
+    if (plan.gridMm > 0.0) {
+      // Named parameters land on the grid themselves, so that the description written compiles to the
+      // structure written; the sections' own dimensions are rounded in the structure.
+      bool sections = false;
+      for (std::size_t i = 0; i < plan.dimensions.dimensions.size(); ++i) {
+        const std::string& name = plan.dimensions.dimensions[i].parameter;
+        if (name.empty()) {
+          sections = true;
+          continue;
+        }
+        double& variable = result.variables[static_cast<std::size_t>(plan.variableOf[i])];
+        const double nominalMm = plan.dimensions.source->parameters.at(name).value;
+        variable = RoundToGridMm(nominalMm + variable, plan.gridMm) - nominalMm;
+      }
+      result.best = StructureWithVariables(plan, result.variables);
+      if (sections) RoundToMachiningGrid(result.best, plan.gridMm);
+    } else {
+      result.best = StructureWithVariables(plan, found.best);
+    }
     if (!EvaluateStructureGoals(plan, result.best, result.after, error)) return false;
     ++result.evaluations;
   }

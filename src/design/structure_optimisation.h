@@ -12,6 +12,7 @@
 #include "goals/goal_evaluation.h"
 #include "goals/goal_plan.h"
 #include "goals/goals.h"
+#include "model/machining_grid.h"
 #include "model/structure.h"
 #include "tolerance/perturbation.h"
 
@@ -30,6 +31,9 @@ struct StructureOptimisationPlan {
   std::vector<double> rangeOf;     // per variable: its range (mm), a named parameter's own where given
   RunOptions run;      // how each structure is analysed: the default path or the extended analysis
   RunControl control;  // the workers of each analysis (only: an evaluation is never cut short)
+  // The machining grid (mm) the best structure is rounded to before its goals are judged and it is
+  // written (model/machining_grid.h); 0 keeps the optimiser's digits.
+  double gridMm = kDefaultMachiningGridMm;
 };
 
 // The range of each varied dimension when [vary] gives no range_mm.

@@ -392,7 +392,7 @@ bool LoadPageSources(const SourcePaths& paths, PageSources& sources, std::vector
   if (exists(paths.structure)) {
     StructurePicture picture;
     std::string problem;
-    if (LoadStructurePicture(paths.structure, picture, problem)) {
+    if (LoadStructurePicture(paths.structure, picture, problem, paths.cornerRadiusMm)) {
       sources.structure = std::move(picture);
     } else {
       problems.push_back(problem);

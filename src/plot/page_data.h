@@ -95,6 +95,7 @@ struct SourcePaths {
   std::string twoPort;
   std::string structure;
   std::string overlay;  // read when given; a missing overlay is a problem
+  double cornerRadiusMm = 0.0;  // the cutter's radius the structure's inside corners are drawn with (0: sharp)
 };
 
 // The files beside a results file: NAME.gdv and NAME.s2p (the last three characters replaced, as the

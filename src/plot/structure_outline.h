@@ -44,8 +44,10 @@ struct StructureOutline {
 
 // Builds the outline of sections 0 .. widths.size() - 1 from their widths and lengths (mm) and the
 // offsets of the junctions (offsets[d]: left wall of section d + 1 from that of section d, mm;
-// widths.size() - 1 of them are used).
+// widths.size() - 1 of them are used). With a cutter's radius (mm), every concave corner of the
+// walls is drawn as milled (model/milled_corners.h): each sharp corner point is replaced by points
+// of its quarter circle, cut at the window's edge.
 StructureOutline BuildOutline(std::span<const double> widthsMm, std::span<const double> lengthsMm,
-                              std::span<const double> offsetsMm, double heightMm);
+                              std::span<const double> offsetsMm, double heightMm, double cornerRadiusMm = 0.0);
 
 }  // namespace korvane

@@ -27,7 +27,8 @@ std::string FirstTitleLine(const std::string& text) {
   return std::string(Trimmed(std::string_view(text).substr(0, end)));
 }
 
-bool LoadStructurePicture(const std::string& path, StructurePicture& picture, std::string& problem) {
+bool LoadStructurePicture(const std::string& path, StructurePicture& picture, std::string& problem,
+                          double cornerRadiusMm) {
   picture = StructurePicture{};
   std::string text;
   ReadReport report;
@@ -58,12 +59,13 @@ bool LoadStructurePicture(const std::string& path, StructurePicture& picture, st
     lengths.push_back(s.sectionLength[i] * 1000.0);
     if (i + 1 < sections) offsets.push_back(s.offset[i] * 1000.0);
   }
-  picture.outline = BuildOutline(widths, lengths, offsets, s.guideHeight * 1000.0);
+  picture.outline = BuildOutline(widths, lengths, offsets, s.guideHeight * 1000.0, cornerRadiusMm);
   std::string caption = "As analysed, in mm: sections 0 to " + std::to_string(s.cascadeCount);
   if (s.cascadeCount < s.discontinuityCount) {
     caption += " of 0 to " + std::to_string(s.discontinuityCount);
   }
   caption += "; height " + ReportNumberText(s.guideHeight * 1000.0, 3) + " mm";
+  if (cornerRadiusMm > 0.0) caption += "; corners milled with radius " + ReportNumberText(cornerRadiusMm, 3) + " mm";
   if (s.thermalFactor != 1.0) caption += "; thermal expansion factor " + ReportNumberText(s.thermalFactor, 6);
   if (s.portOrder == 2) {
     caption +=

@@ -17,7 +17,8 @@ struct StructurePicture {
 // Reads, checks and prepares the structure file at path as the analysis does and builds its picture.
 // Returns false with problem (naming the file; the analysis's own message where it has one) when the
 // file cannot be read or is refused by the checks.
-bool LoadStructurePicture(const std::string& path, StructurePicture& picture, std::string& problem);
+bool LoadStructurePicture(const std::string& path, StructurePicture& picture, std::string& problem,
+                          double cornerRadiusMm = 0.0);
 
 // The first line of a structure file's text (its first title line), trimmed; empty when there is none.
 std::string FirstTitleLine(const std::string& text);

@@ -102,6 +102,7 @@ TEST(ExtendedCommandLine, CountsAreAUsageErrorWithoutExtendedOrWhenMalformed) {
       {{"--extended", "--counts", "100/50/32", input}, "give 50 kernel elements (must be at least"},
       {{"converge", "--counts", "100/330/32", input}, "korvane: converge chooses its own counts"},
       {{"converge", "--tolerance-db", "-1", input}, "korvane: --tolerance-db"},
+      {{"converge", "--corner-radius", "1", input}, "korvane: converge studies the sharp-corner structure"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -272,3 +273,24 @@ TEST(ExtendedCommandLine, HelpNamesTheOptionsAndTheCommand) {
 }
 
 }  // namespace
+
+TEST(ExtendedCommandLine, CornerRadiusZeroKeepsTheSharpBytesAndAWindowTooNarrowIsNamed) {
+  TemporaryFolder folder;
+  const std::string input = Fixture(folder, "cli/small.iv", "f.iv");
+  ASSERT_EQ(RunKorvane(folder, {input, "--spv", folder.File("plain.spv"), "--gdv", folder.File("plain.gdv")}).status, 0);
+  const ProcessResult zero = RunKorvane(folder, {"--corner-radius", "0", input});
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  EXPECT_EQ(ReadWholeFile(folder.File("f.spv")), ReadWholeFile(folder.File("plain.spv")));
+  EXPECT_EQ(ReadWholeFile(folder.File("f.gdv")), ReadWholeFile(folder.File("plain.gdv")));
+
+  const std::string filter3 = folder.File("filter3.iv");
+  WriteWholeFile(filter3, ReadWholeFile(std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv"));
+  const ProcessResult wide = RunKorvane(folder, {"--corner-radius", "5.5", filter3});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.err.find("Junction 2: its window (9.525 mm) is narrower than the cutter's diameter (11 mm)"),
+            std::string::npos)
+      << wide.err;
+  const ProcessResult steps = RunKorvane(folder, {"--corner-steps", "4", input});
+  EXPECT_EQ(steps.status, 2);
+  EXPECT_NE(steps.err.find("korvane: --corner-steps needs --corner-radius"), std::string::npos) << steps.err;
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,8 @@ TEST(OptimizeCommand, DetunedThreeCavityExampleReachesItsOwnGoalsOnEitherPath) {
     // After: the file written keeps the titles, and its own analysis with the same options meets the goals.
     const std::string tuned = ReadWholeFile(output);
     EXPECT_EQ(tuned.find("KORVANE test: the three-cavity example detuned"), 0u);
+    // Every number written lies on the default machining grid of 0.001 mm: no more than 3 decimals.
+    EXPECT_FALSE(std::regex_search(tuned, std::regex(R"(\.[0-9]{4,})"))) << tuned;
     ASSERT_EQ(analyse(output), 0);
     const std::string results = ReadWholeFile(folder.File("tuned.spv"));
     WorstOf(results, 9.8, 10.2, s11, s21);

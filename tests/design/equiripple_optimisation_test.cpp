@@ -46,8 +46,10 @@ TEST(EquirippleOptimisation, ReachesTheRequirementsFromTheSynthesis) {
       const FilterRequirements requirements = Wr90(order, bandwidth);
       DesignOutcome outcome;
       std::string error;
-      ASSERT_TRUE(DesignFilter(requirements, 1.0, design_testing::IdealisedIrisResponse, EquirippleSettings{}, {},
-                               outcome, error))
+      // The optimiser's own digits: what it reaches, before the machining grid moves the dimensions.
+      EquirippleSettings settings;
+      settings.gridMm = 0.0;
+      ASSERT_TRUE(DesignFilter(requirements, 1.0, design_testing::IdealisedIrisResponse, settings, {}, outcome, error))
           << error;
       const double width = requirements.upperEdgeHz - requirements.lowerEdgeHz;
       // The synthesis alone, its band corrected on the response: near the edges, not yet equiripple.

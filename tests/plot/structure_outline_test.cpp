@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,3 +154,37 @@ TEST(StructurePicture, FilesTheAnalysisRefusesSayWhy) {
 }
 
 }  // namespace
+
+// A centred iris 10 mm wide between guides 22.86 mm wide, and an off-centre one whose left wall
+// stands 0.5 mm inside the guide's: with a 1 mm cutter, every concave corner becomes a quarter
+// circle tangent to the wall and the face, cut at the window's edge where the face is shorter.
+TEST(StructureOutline, MilledCornersAreDrawnAsArcs) {
+  const std::vector<double> widths = {22.86, 10.0, 22.86}, lengths = {5.0, 2.0, 5.0};
+  for (const double leftStep : {6.43, 0.5}) {
+    SCOPED_TRACE(leftStep);
+    const std::vector<double> offsets = {leftStep, -leftStep};
+    const korvane::StructureOutline outline = korvane::BuildOutline(widths, lengths, offsets, 10.16, 1.0);
+    const double radius = 1.0;
+    // Every wall point lies in the channel and the arcs keep to the circle of radius 1 around their
+    // centres (z = 5 - 1 or 7 + 1, y = 1 or 22.86 - 1), or on the cut at the window's edge.
+    int onArcs = 0;
+    for (const OutlinePoint& p : outline.leftWall) {
+      EXPECT_GE(p.y, -1e-12);
+      const bool beforeIris = p.z > 5.0 - radius - 1e-12 && p.z < 5.0 - 1e-12;
+      const bool afterIris = p.z > 7.0 + 1e-12 && p.z < 7.0 + radius + 1e-12;
+      if (!(beforeIris || afterIris)) continue;
+      const double centreZ = beforeIris ? 5.0 - radius : 7.0 + radius;
+      const double distance = std::hypot(p.z - centreZ, p.y - radius);
+      if (p.y < std::min(leftStep, radius) - 1e-12) {
+        EXPECT_NEAR(distance, radius, 1e-12) << p.z << " " << p.y;
+        ++onArcs;
+      } else {
+        EXPECT_NEAR(p.y, std::min(leftStep, radius), 1e-12);  // the cut, level with the iris's wall
+      }
+    }
+    EXPECT_GE(onArcs, 2 * 6);
+    for (const OutlinePoint& p : outline.rightWall) EXPECT_LE(p.y, 22.86 + 1e-12);
+    // Without a radius the walls are the sharp staircase.
+    EXPECT_EQ(korvane::BuildOutline(widths, lengths, offsets, 10.16).leftWall.size(), 6u);
+  }
+}

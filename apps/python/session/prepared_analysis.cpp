@@ -9,7 +9,8 @@
 namespace korvane::python {
 
 bool SameRunOptions(const RunOptions& a, const RunOptions& b) {
-  return a.extended == b.extended && a.counts == b.counts && a.roughnessUm == b.roughnessUm;
+  return a.extended == b.extended && a.counts == b.counts && a.roughnessUm == b.roughnessUm &&
+         a.cornerRadiusMm == b.cornerRadiusMm && a.cornerSteps == b.cornerSteps;
 }
 
 std::shared_ptr<const PreparedAnalysis> PrepareAnalysis(const StructureDescription& description,
