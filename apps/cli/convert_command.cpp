@@ -10,7 +10,7 @@
 #include "cli/batch.h"
 #include "cli/command_parse.h"
 #include "cli/safe_paths.h"
-#include "cli/same_path.h"
+#include "base/file_identity.h"
 #include "formats/output_file.h"
 #include "model/description_reader.h"
 #include "model/description_writer.h"
@@ -66,7 +66,7 @@ int RunConvertCommand(int argc, char** argv) {
   if (!CheckInputPaths({in}, kUsagePrefix, std::cerr) || !CheckOutputPaths({out}, kUsagePrefix, std::cerr)) {
     return kExitUsage;
   }
-  if (SamePath(in, out)) return Usage("IN and OUT are the same file");
+  if (korvane::SameFile(in, out)) return Usage("IN and OUT are the same file");
   std::string text;
   if (!korvane::ReadWholeTextFile(in, text)) {
     std::cerr << "korvane: error: cannot read " << in << "\n";
