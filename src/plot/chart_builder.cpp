@@ -29,14 +29,26 @@ QValueAxis* MakeAxis(const std::string& title, double low, double high, int tick
   return axis;
 }
 
-// Decimals that tell the ticks of a range apart.
-const char* TickFormat(double low, double high, int ticks) {
-  const double step = ticks > 1 ? (high - low) / (ticks - 1) : high - low;
+// Decimals that tell ticks step apart.
+const char* StepFormat(double step) {
   if (step >= 1.0 && step == std::floor(step)) return "%.0f";
   if (step >= 0.1) return "%.1f";
   if (step >= 0.01) return "%.2f";
   if (step >= 0.001) return "%.3f";
   return "%.4g";
+}
+
+// Decimals that tell the ticks of a range apart.
+const char* TickFormat(double low, double high, int ticks) {
+  return StepFormat(ticks > 1 ? (high - low) / (ticks - 1) : high - low);
+}
+
+// Ticks of axis at the whole multiples of the round step of the range from low to high.
+void SetRoundTicks(QValueAxis& axis, double low, double high) {
+  const double step = RoundTickStep(high - low);
+  axis.setTickAnchor(std::ceil(low / step - 1e-9) * step);
+  axis.setTickInterval(step);
+  axis.setLabelFormat(QString::fromLatin1(StepFormat(step)));
 }
 
 }  // namespace
@@ -81,8 +93,18 @@ QChart* BuildChart(const ChartData& data) {
   chart->legend()->setAlignment(Qt::AlignTop);
   chart->legend()->setVisible(!data.traces.empty());
 
-  const char* xFormat = data.xMax - data.xMin >= 0.5 ? "%.2f" : data.xMax - data.xMin >= 0.05 ? "%.3f" : "%.4f";
-  QValueAxis* x = MakeAxis(data.xTitle, data.xMin, data.xMax, 9, xFormat);
+  QValueAxis* x = nullptr;
+  if (data.xTickStep > 0.0) {
+    // Ticks at the whole multiples of the step, labelled with as many decimals as the step has.
+    x = MakeAxis(data.xTitle, data.xMin, data.xMax, 2, StepFormat(data.xTickStep));
+    x->setTickType(QValueAxis::TicksDynamic);
+    SetRoundTicks(*x, data.xMin, data.xMax);
+    // A zoomed range gets round ticks of its own.
+    QObject::connect(x, &QValueAxis::rangeChanged, x, [x](qreal low, qreal high) { SetRoundTicks(*x, low, high); });
+  } else {
+    const char* xFormat = data.xMax - data.xMin >= 0.5 ? "%.2f" : data.xMax - data.xMin >= 0.05 ? "%.3f" : "%.4f";
+    x = MakeAxis(data.xTitle, data.xMin, data.xMax, data.xTickCount, xFormat);
+  }
   const std::string yFormat = data.yDecimals >= 0 ? "%." + std::to_string(data.yDecimals) + "f" : "";
   QValueAxis* y = MakeAxis(data.yTitle, data.yMin, data.yMax, data.yTickCount,
                            data.yDecimals >= 0 ? yFormat.c_str() : TickFormat(data.yMin, data.yMax, data.yTickCount));

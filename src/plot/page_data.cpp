@@ -110,6 +110,7 @@ void SetSweepRange(ChartData& chart, const ResultsTable& results) {
   }
   chart.xMin = low;
   chart.xMax = high;
+  chart.xTickStep = RoundTickStep(high - low);
 }
 
 // Smallest and largest y of the chart's traces within its x range; false when there is none.
@@ -129,16 +130,18 @@ bool YExtent(const ChartData& chart, double& low, double& high) {
   return any;
 }
 
-// A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
-double NiceStep(double span) {
-  if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
-  const double raw = span / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+// The smallest step of 1, 2 or 5 times a power of ten that is at least minimum.
+double RoundStepAtLeast(double minimum) {
+  if (!(minimum > 0.0) || !std::isfinite(minimum)) return 1.0;
+  const double power = std::pow(10.0, std::floor(std::log10(minimum)));
   for (const double factor : {1.0, 2.0, 5.0}) {
-    if (raw <= factor * power) return factor * power;
+    if (minimum <= factor * power * (1.0 + 1e-9)) return factor * power;
   }
   return 10.0 * power;
 }
+
+// A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
+double NiceStep(double span) { return RoundStepAtLeast(span / 5.0); }
 
 // A y range from low to high in whole steps of step, or of 2, 2.5, 5 or 10 steps or a nicer step of
 // the span when that gives more than ten, with the tick count to match.
@@ -156,7 +159,7 @@ void SetSteppedRange(ChartData& chart, double low, double high, double step) {
   chart.yTickCount = static_cast<int>(std::clamp(std::round((chart.yMax - chart.yMin) / spacing), 1.0, 12.0)) + 1;
 }
 
-ChartData MagnitudeChart(const PageSources& sources) {
+ChartData MagnitudeChart(const PageSources& sources, const PageOptions& options) {
   ChartData chart;
   chart.xTitle = "Frequency (GHz)";
   chart.yTitle = "Magnitude (dB)";
@@ -168,7 +171,8 @@ ChartData MagnitudeChart(const PageSources& sources) {
       results, "|S21|", TraceStyle::kLine, TraceColour::kS21, [](const ResponsePoint& p) { return p.s21Db; },
       [](const ResponsePoint& p) { return IsFloorValue(p.s21Db); }));
   if (sources.twoPort) {
-    chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kLine, TraceColour::kS22,
+    // Dashed over |S11|, which it equals for a symmetric filter.
+    chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kDashedLine, TraceColour::kS22,
                                         [](const PointResult& p) { return Decibels(p.s22); }));
   }
   if (sources.overlay) {
@@ -184,6 +188,7 @@ ChartData MagnitudeChart(const PageSources& sources) {
   double high = 0.0;
   if (YExtent(chart, low, high)) {
     low = std::max(low, -200.0);  // an exact zero of a 2-port trace would reach -6000 dB
+    low = std::max(low, options.magnitudeFloorDb);
     high = high > 1e-6 ? high : 0.0;
     if (high - low < 10.0) low = high - 10.0;
     SetSteppedRange(chart, low, high, 10.0);
@@ -213,16 +218,47 @@ ChartData PhaseChart(const PageSources& sources, const PageOptions& options) {
     double low = -std::numbers::pi;
     double high = std::numbers::pi;
     YExtent(chart, low, high);
-    SetSteppedRange(chart, low, high, NiceStep(high - low));
+    SetSteppedRange(chart, low, high, PhaseTickStep(high - low));
+    chart.yDecimals = 2;
   } else {
     for (TraceData& trace : chart.traces) SplitAtWraps(trace);
     chart.yMin = -std::numbers::pi;
     chart.yMax = std::numbers::pi;
-    chart.yTickCount = 5;
-    chart.yDecimals = 2;  // -3.14 .. 3.14 in quarters of a turn
+    chart.yTickCount = 9;
+    chart.yDecimals = 2;  // -3.14 .. 3.14 in eighths of a turn
   }
   if (chart.traces.front().parts.empty()) chart.note = "no point of the sweep propagates";
   return chart;
+}
+
+// The group delay of the group-delay file, as a line through its points.
+TraceData FileGroupDelayTrace(const GroupDelayTable& table) {
+  TraceData trace{"Group delay", TraceStyle::kLine, TraceColour::kDelay, {}};
+  trace.parts.emplace_back();
+  for (const GroupDelayPoint& point : table.points) trace.parts.back().push_back({point.frequencyGHz, point.delayNs});
+  return trace;
+}
+
+// The signed group delay -dphi/domega of S21 between neighbouring points of the 2-port (ns), at their mid
+// frequency: the phase step is the angle of S21(k+1) / S21(k), so a wrap of the phase makes no gap. A
+// point where S21 vanishes (below cutoff) breaks the line.
+TraceData SignedGroupDelayTrace(const TwoPortResponse& response) {
+  TraceData trace{"Group delay", TraceStyle::kLine, TraceColour::kDelay, {}};
+  bool gap = true;
+  for (std::size_t k = 1; k < response.points.size(); ++k) {
+    const PointResult& a = response.points[k - 1];
+    const PointResult& b = response.points[k];
+    const std::complex<double> s21a(a.s21.re, a.s21.im);
+    const std::complex<double> s21b(b.s21.re, b.s21.im);
+    const double df = b.frequency - a.frequency;
+    if (!(std::abs(s21a) > 0.0) || !(std::abs(s21b) > 0.0) || !(df > 0.0)) {
+      gap = true;
+      continue;
+    }
+    const double delay = -std::arg(s21b * std::conj(s21a)) / (2.0 * std::numbers::pi * df);
+    Append(trace, gap, 0.5 * (a.frequency + b.frequency) * 1e-9, delay * 1e9);
+  }
+  return trace;
 }
 
 ChartData GroupDelayChart(const PageSources& sources) {
@@ -230,23 +266,18 @@ ChartData GroupDelayChart(const PageSources& sources) {
   chart.xTitle = "Frequency (GHz)";
   chart.yTitle = "Group delay (ns)";
   SetSweepRange(chart, sources.results);
-  if (!sources.groupDelay) {
+  if (!sources.groupDelay && !sources.twoPort) {
     chart.note = "no group-delay file";
     SetSteppedRange(chart, 0.0, 1.0, 0.2);
     return chart;
   }
-  TraceData trace{"Group delay", TraceStyle::kPoints, TraceColour::kDelay, {}};
-  trace.parts.emplace_back();
-  for (const GroupDelayPoint& point : sources.groupDelay->points) {
-    trace.parts.back().push_back({point.frequencyGHz, point.delayNs});
-  }
-  chart.traces.push_back(std::move(trace));
+  chart.traces.push_back(sources.twoPort ? SignedGroupDelayTrace(*sources.twoPort) : FileGroupDelayTrace(*sources.groupDelay));
   double low = 0.0;
   double high = 1.0;
   if (YExtent(chart, low, high)) {
     low = std::min(low, 0.0);
     high = std::max(high, low + 1e-3);
-    SetSteppedRange(chart, low, high * 1.05, NiceStep(high * 1.05 - low));
+    SetSteppedRange(chart, low, high * 1.05, RoundTickStep(high * 1.05 - low));
   } else {
     SetSteppedRange(chart, 0.0, 1.0, 0.2);
     chart.note = "no group delay in the sweep";
@@ -255,6 +286,15 @@ ChartData GroupDelayChart(const PageSources& sources) {
 }
 
 }  // namespace
+
+double RoundTickStep(double span) { return RoundStepAtLeast(span / 8.0); }
+
+double PhaseTickStep(double span) {
+  double step = std::numbers::pi / 4.0;
+  if (!(span > 0.0) || !std::isfinite(span)) return step;
+  while (span / step > 10.0) step *= 2.0;
+  return step;
+}
 
 ChartData ThinnedForPage(const ChartData& chart, double width, double height) {
   ChartData thinned = chart;
@@ -323,7 +363,7 @@ PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
   }
   page.passBand = FindPassBand(f, s21, s11);
   page.summary = PassBandSummary(page.passBand, page.floorPointCount, f.size());
-  page.magnitude = MagnitudeChart(sources);
+  page.magnitude = MagnitudeChart(sources, options);
   page.phase = PhaseChart(sources, options);
   page.groupDelay = GroupDelayChart(sources);
   return page;

@@ -43,6 +43,9 @@ struct ChartData {
   double xMin = 0.0, xMax = 1.0, yMin = 0.0, yMax = 1.0;
   int yTickCount = 5;
   int yDecimals = -1;  // decimals of the y labels; -1: as the tick spacing needs
+  // The x ticks at the whole multiples of xTickStep inside the range (0: xTickCount evenly spread).
+  double xTickStep = 0.0;
+  int xTickCount = 9;
   std::string note;    // shown in the chart when it has nothing to draw ("no group-delay file")
 };
 
@@ -62,7 +65,16 @@ struct PageSources {
 // Choices of the page.
 struct PageOptions {
   bool unwrapPhase = false;  // the phase of S21 unwrapped (else wrapped, as the results file holds it)
+  // The lowest the magnitude axis reaches (dB), so that a deep null does not squeeze the pass and stop
+  // bands; -infinity: the full range of the traces.
+  double magnitudeFloorDb = -80.0;
 };
+
+// A tick step of 1, 2 or 5 times a power of ten that divides span into three to eight parts.
+double RoundTickStep(double span);
+
+// A tick step of a phase axis in radians: pi/4 times a power of two, dividing span into at most ten parts.
+double PhaseTickStep(double span);
 
 // The page, ready to draw: title, summary line, the three charts and the structure picture.
 struct PageData {
@@ -71,7 +83,7 @@ struct PageData {
   PassBand passBand;
   ChartData magnitude;   // |S11|, |S21| (|S22|, overlays) in dB
   ChartData phase;       // phase of S21 in rad
-  ChartData groupDelay;  // group delay in ns, as points
+  ChartData groupDelay;  // group delay in ns: signed, from the 2-port when there is one, else the group-delay file
   std::optional<StructurePicture> structure;
   std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
 };

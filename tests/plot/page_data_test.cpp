@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <regex>
 #include <string>
@@ -63,7 +64,10 @@ TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
     for (const korvane::TraceData& trace : chart->traces) {
       for (const auto& part : trace.parts) {
         for (const korvane::ChartPoint& p : part) {
-          EXPECT_GE(p.y, chart->yMin) << trace.name;
+          // Only a null deeper than the magnitude axis's floor lies below it.
+          if (chart != &page.magnitude || chart->yMin > -80.0) {
+            EXPECT_GE(p.y, chart->yMin) << trace.name;
+          }
           EXPECT_LE(p.y, chart->yMax) << trace.name;
         }
       }
@@ -79,7 +83,7 @@ TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
     }
   }
   ASSERT_EQ(page.groupDelay.traces.size(), 1u);
-  EXPECT_EQ(page.groupDelay.traces[0].style, korvane::TraceStyle::kPoints);
+  EXPECT_EQ(page.groupDelay.traces[0].style, korvane::TraceStyle::kLine);
   EXPECT_EQ(page.groupDelay.traces[0].pointCount(), sources.groupDelay->points.size());
   ASSERT_TRUE(page.structure.has_value());
   EXPECT_EQ(page.structure->outline.sections.size(), 9u);
@@ -200,6 +204,7 @@ TEST(PageData, TwoPortAddsS22AndAnOverlayIsDrawnDashed) {
   const korvane::PageData page = korvane::BuildPageData(sources);
   ASSERT_EQ(page.magnitude.traces.size(), 5u);
   EXPECT_EQ(page.magnitude.traces[2].name, "|S22|");
+  EXPECT_EQ(page.magnitude.traces[2].style, korvane::TraceStyle::kDashedLine);  // |S11| shows under it
   EXPECT_NEAR(page.magnitude.traces[2].parts[0][0].y, 20.0 * std::log10(0.5), 1e-12);
   EXPECT_EQ(page.magnitude.traces[2].parts[0][0].x, 9.0);
   EXPECT_EQ(page.magnitude.traces[3].name, "|S11| measured.s2p");
@@ -289,3 +294,100 @@ TEST(PageData, SourcesBesideTheResultsFileAndTheirProblems) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when step is 1, 2 or 5 times a power of ten.
+bool IsOneTwoFive(double step) {
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  for (const double factor : {1.0, 2.0, 5.0}) {
+    if (std::fabs(mantissa - factor) < 1e-9) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(PageTicks, RoundStepsDivideEverySpanIntoAFewParts) {
+  for (const double span : {0.001, 0.037, 0.37, 0.9, 1.0, 2.0, 2.2, 9.5, 64.0, 150.0, 1e4}) {
+    const double step = korvane::RoundTickStep(span);
+    EXPECT_TRUE(IsOneTwoFive(step)) << span << ": " << step;
+    EXPECT_GE(span / step, 3.0) << span;
+    EXPECT_LE(span / step, 8.0 + 1e-9) << span;
+  }
+  for (const double span : {0.5, 2.0 * std::numbers::pi, 20.0, 300.0}) {
+    const double quarters = korvane::PhaseTickStep(span) / (std::numbers::pi / 4.0);
+    EXPECT_NEAR(quarters, std::exp2(std::round(std::log2(quarters))), 1e-12) << span;  // pi/4 times 2^k
+    EXPECT_LE(span / korvane::PhaseTickStep(span), 10.0) << span;
+  }
+}
+
+TEST(PageTicks, PageAxesTickAtRoundValues) {
+  korvane::PageSources sources = Filter3Sources();
+  for (korvane::ResponsePoint& p : sources.results.points) p.frequencyGHz = 9.35 + (p.frequencyGHz - 9.0) * 0.45;
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  // 9.35 .. 10.25 GHz: ticks on the multiples of 0.2 GHz, not on ninths of the span.
+  for (const korvane::ChartData* chart : {&page.magnitude, &page.phase, &page.groupDelay}) {
+    EXPECT_DOUBLE_EQ(chart->xTickStep, 0.2);
+  }
+  // The magnitude and delay ranges run between whole multiples of a round step.
+  for (const korvane::ChartData* chart : {&page.magnitude, &page.groupDelay}) {
+    const double step = (chart->yMax - chart->yMin) / (chart->yTickCount - 1);
+    EXPECT_TRUE(IsOneTwoFive(step)) << chart->yTitle << ": " << step;
+    EXPECT_NEAR(chart->yMin / step, std::round(chart->yMin / step), 1e-9) << chart->yTitle;
+  }
+  // The wrapped phase in eighths of a turn.
+  EXPECT_NEAR((page.phase.yMax - page.phase.yMin) / (page.phase.yTickCount - 1), std::numbers::pi / 4.0, 1e-12);
+}
+
+namespace {
+
+// A matched delay line of delay seconds over 8 .. 12 GHz: S21 = exp(-j 2 pi f delay), its phase wrapping
+// many times across the sweep; |S11| = deep, with one null far below it at the middle point.
+korvane::PageSources DelayLine(double delay, double deepDb) {
+  korvane::PageSources sources;
+  korvane::TwoPortResponse twoPort;
+  for (int k = 0; k <= 100; ++k) {
+    const double f = 8e9 + 4e9 * k / 100.0;
+    const double phase = -2.0 * std::numbers::pi * f * delay;
+    korvane::PointResult point;
+    point.frequency = f;
+    const double s11Db = k == 50 ? -140.0 : deepDb;
+    point.s11 = {std::pow(10.0, s11Db / 20.0), 0.0};
+    point.s21 = {std::cos(phase), std::sin(phase)};
+    point.s12 = point.s21;
+    point.s22 = point.s11;
+    twoPort.points.push_back(point);
+    sources.results.points.push_back({f * 1e-9, s11Db, 0.0, std::remainder(phase, 2.0 * std::numbers::pi)});
+  }
+  sources.results.intervalCount = 100;
+  sources.twoPort = twoPort;
+  return sources;
+}
+
+}  // namespace
+
+TEST(PageData, GroupDelayOfTheTwoPortIsOneUnbrokenLineOfTheSignedDelay) {
+  const double delay = 2.5e-9;  // 10 turns of phase across the sweep
+  const korvane::PageData page = korvane::BuildPageData(DelayLine(delay, -30.0));
+  ASSERT_EQ(page.groupDelay.traces.size(), 1u);
+  const korvane::TraceData& trace = page.groupDelay.traces[0];
+  EXPECT_EQ(trace.style, korvane::TraceStyle::kLine);
+  ASSERT_EQ(trace.parts.size(), 1u);  // no gap where the phase wraps
+  EXPECT_EQ(trace.pointCount(), 100u);
+  for (const korvane::ChartPoint& p : trace.parts[0]) EXPECT_NEAR(p.y, delay * 1e9, 1e-9);
+  EXPECT_TRUE(page.groupDelay.note.empty());
+}
+
+TEST(PageData, MagnitudeAxisStopsAtItsFloorUnlessTheFullRangeIsAsked) {
+  const korvane::PageSources sources = DelayLine(1e-9, -30.0);  // one null at -140 dB
+  EXPECT_DOUBLE_EQ(korvane::BuildPageData(sources).magnitude.yMin, -80.0);
+  korvane::PageOptions full;
+  full.magnitudeFloorDb = -std::numeric_limits<double>::infinity();
+  EXPECT_LE(korvane::BuildPageData(sources, full).magnitude.yMin, -140.0);
+  // A response that stays above the floor keeps its own range.
+  korvane::PageSources shallow = DelayLine(1e-9, -30.0);
+  for (korvane::ResponsePoint& p : shallow.results.points) p.s11Db = -30.0;
+  for (korvane::PointResult& p : shallow.twoPort->points) p.s22 = {std::pow(10.0, -1.5), 0.0};
+  EXPECT_DOUBLE_EQ(korvane::BuildPageData(shallow).magnitude.yMin, -30.0);
+}
