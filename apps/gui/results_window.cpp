@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -159,6 +160,14 @@ void TResultsWindow::BuildMenus() {
   unwrapPhase_->setCheckable(true);
   connect(unwrapPhase_, &QAction::toggled, this, [this](bool unwrap) {
     options_.unwrapPhase = unwrap;
+    page_ = korvane::BuildPageData(sources_, options_);
+    Rebuild();
+  });
+  // The magnitude axis stops at its floor so that a deep null does not squeeze the bands; one click shows all.
+  fullMagnitudeRange_ = view->addAction(QStringLiteral("&Full magnitude range"));
+  fullMagnitudeRange_->setCheckable(true);
+  connect(fullMagnitudeRange_, &QAction::toggled, this, [this](bool full) {
+    options_.magnitudeFloorDb = full ? -std::numeric_limits<double>::infinity() : korvane::PageOptions{}.magnitudeFloorDb;
     page_ = korvane::BuildPageData(sources_, options_);
     Rebuild();
   });

@@ -24,7 +24,7 @@ struct TwoPortResponse;
 // magnitude, phase and group-delay charts, the structure strip) and the structure picture on a page of
 // its own, each chart zoomable with a cross-hair read-out in the status bar. Its File menu saves the page
 // as an image, overlays a 2-port and exports the structure file's full 2-port as a Touchstone file and as
-// a table; its View menu resets the zoom and unwraps the phase. A top-level window of its own, deleted
+// a table; its View menu resets the zoom, unwraps the phase and shows the full magnitude range. A top-level window of its own, deleted
 // when closed.
 class TResultsWindow : public QMainWindow {
   Q_OBJECT
@@ -50,6 +50,8 @@ class TResultsWindow : public QMainWindow {
   QAction* ExportTouchstoneAction() const { return exportTouchstone_; }
   QAction* ExportTableAction() const { return exportTable_; }
   QAction* UnwrapPhaseAction() const { return unwrapPhase_; }
+  // View > Full magnitude range: the magnitude axis down to the deepest null rather than its floor.
+  QAction* FullMagnitudeRangeAction() const { return fullMagnitudeRange_; }
 
   // Writes the page as it is shown (phase unwrapped or not) to path, in the format of its extension, at
   // 1600 x 1200; false with a message box when it cannot be written.
@@ -107,6 +109,7 @@ class TResultsWindow : public QMainWindow {
   QAction* exportTouchstone_ = nullptr;
   QAction* exportTable_ = nullptr;
   QAction* unwrapPhase_ = nullptr;
+  QAction* fullMagnitudeRange_ = nullptr;
 };
 
 // Reads the results at paths and shows them in a new results window that closes when mainWindow is

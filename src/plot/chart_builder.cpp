@@ -133,7 +133,8 @@ QChart* BuildChart(const ChartData& data) {
         auto* line = new QLineSeries;
         QPen pen(colour);
         pen.setWidthF(2.0);
-        if (trace.style == TraceStyle::kDashedLine) pen.setStyle(Qt::DashLine);
+        // Long dashes with wide gaps, so that a trace drawn under a dashed one shows through it.
+        if (trace.style == TraceStyle::kDashedLine) pen.setDashPattern({4.0, 3.0});
         line->setPen(pen);
         series = line;
       }

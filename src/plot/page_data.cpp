@@ -287,6 +287,51 @@ ChartData GroupDelayChart(const PageSources& sources) {
 
 }  // namespace
 
+std::optional<double> TraceValueAt(const TraceData& trace, double x) {
+  for (const auto& part : trace.parts) {
+    for (std::size_t k = 0; k < part.size(); ++k) {
+      if (part[k].x == x) return part[k].y;
+      if (k > 0 && part[k - 1].x < x && x < part[k].x) {
+        const double t = (x - part[k - 1].x) / (part[k].x - part[k - 1].x);
+        return part[k - 1].y + t * (part[k].y - part[k - 1].y);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+MarkerReadout ReadMarker(const PageData& page, double frequencyGHz) {
+  MarkerReadout marker;
+  marker.frequencyGHz = frequencyGHz;
+  for (const ChartData* chart : {&page.magnitude, &page.phase, &page.groupDelay}) {
+    for (const TraceData& trace : chart->traces) {
+      marker.values.push_back({chart->yTitle, trace.name, TraceValueAt(trace, frequencyGHz)});
+    }
+  }
+  return marker;
+}
+
+std::string MarkerLine(const MarkerReadout& marker, int number) {
+  std::string line = "M";
+  line.append(std::to_string(number)).append(" ").append(FixedNumberText(marker.frequencyGHz, 4)).append(" GHz");
+  bool any = false;
+  for (const MarkerValue& value : marker.values) {
+    if (!value.value) continue;
+    // A value that rounds to zero is written 0.00, never -0.00.
+    const double shown = std::fabs(*value.value) < 0.005 ? 0.0 : *value.value;
+    line.append("   ").append(value.trace).append(" ").append(FixedNumberText(shown, 2));
+    // The unit is the one in the chart's title: "Magnitude (dB)" gives dB.
+    const std::size_t open = value.chart.rfind('(');
+    const std::size_t close = value.chart.rfind(')');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      line.append(" ").append(value.chart, open + 1, close - open - 1);
+    }
+    any = true;
+  }
+  if (!any) line.append("   outside the sweep");
+  return line;
+}
+
 double RoundTickStep(double span) { return RoundStepAtLeast(span / 8.0); }
 
 double PhaseTickStep(double span) {
@@ -366,6 +411,7 @@ PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
   page.magnitude = MagnitudeChart(sources, options);
   page.phase = PhaseChart(sources, options);
   page.groupDelay = GroupDelayChart(sources);
+  for (const double marker : options.markersGHz) page.markers.push_back(ReadMarker(page, marker));
   return page;
 }
 

@@ -68,7 +68,28 @@ struct PageOptions {
   // The lowest the magnitude axis reaches (dB), so that a deep null does not squeeze the pass and stop
   // bands; -infinity: the full range of the traces.
   double magnitudeFloorDb = -80.0;
+  std::vector<double> markersGHz;  // frequencies read out on every trace and marked on every chart
 };
+
+// The value of one trace at a marker: interpolated between its neighbouring points; absent where the
+// trace is not drawn (outside its points, or in a gap).
+struct MarkerValue {
+  std::string chart;  // the chart's y title
+  std::string trace;  // the trace's legend name
+  std::optional<double> value;
+};
+
+// A marker of the page: its frequency and the value of every trace of every chart there.
+struct MarkerReadout {
+  double frequencyGHz = 0.0;
+  std::vector<MarkerValue> values;
+};
+
+// The value of trace at x, interpolated linearly inside one of its parts; empty outside them.
+std::optional<double> TraceValueAt(const TraceData& trace, double x);
+
+// One line of a marker table: "M<number> <f> GHz", then "<trace> <value>" of every trace drawn there.
+std::string MarkerLine(const MarkerReadout& marker, int number);
 
 // A tick step of 1, 2 or 5 times a power of ten that divides span into three to eight parts.
 double RoundTickStep(double span);
@@ -86,7 +107,11 @@ struct PageData {
   ChartData groupDelay;  // group delay in ns: signed, from the 2-port when there is one, else the group-delay file
   std::optional<StructurePicture> structure;
   std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
+  std::vector<MarkerReadout> markers;  // in the order of PageOptions::markersGHz
 };
+
+// The readout of every trace of page at frequency GHz.
+MarkerReadout ReadMarker(const PageData& page, double frequencyGHz);
 
 // The chart as a page of width x height units draws it: of consecutive points of a trace that fall into
 // one cell of the chart (a cell of one unit for lines, of two for points, whose markers are wider), only

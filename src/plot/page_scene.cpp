@@ -5,6 +5,8 @@
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
+#include <QPen>
+#include <vector>
 
 #include "plot/chart_builder.h"
 #include "plot/structure_item.h"
@@ -26,6 +28,23 @@ QGraphicsSimpleTextItem* AddLine(QGraphicsScene& scene, const QString& text, con
   return item;
 }
 
+constexpr double kMarkerLineHeight = 22.0;
+
+// A dashed vertical line across the plot area of chart at each marker inside its x range, numbered at its top.
+void AddMarkerLines(QGraphicsScene& scene, QChart& chart, const std::vector<MarkerReadout>& markers) {
+  const QRectF area = chart.mapRectToScene(chart.plotArea());
+  QPen pen(QColor(0x30, 0x30, 0x30));
+  pen.setStyle(Qt::DashLine);
+  pen.setWidthF(1.2);
+  for (std::size_t m = 0; m < markers.size(); ++m) {
+    const QPointF at = chart.mapToScene(chart.mapToPosition(QPointF(markers[m].frequencyGHz, 0.0)));
+    if (at.x() < area.left() || at.x() > area.right()) continue;
+    scene.addLine(QLineF(at.x(), area.top(), at.x(), area.bottom()), pen);
+    auto* label = scene.addSimpleText(QStringLiteral("M%1").arg(m + 1), PageFont(13, true));
+    label->setPos(at.x() + 3.0, area.top() + 2.0);
+  }
+}
+
 }  // namespace
 
 PageScene::PageScene(const PageData& page, double height) {
@@ -39,7 +58,9 @@ PageScene::PageScene(const PageData& page, double height) {
   AddLine(scene_, summary_, PageFont(17), kMargin, 52.0, inner);
 
   const double top = 84.0;
-  const double rest = height - top - kMargin;
+  // The marker table, a line of each marker, between the charts and the structure strip.
+  const double tableHeight = static_cast<double>(page.markers.size()) * kMarkerLineHeight;
+  const double rest = height - top - kMargin - tableHeight;
   const double magnitudeHeight = rest * 0.44;
   const double lowerHeight = rest * 0.32;
   const double stripHeight = rest - magnitudeHeight - lowerHeight;
@@ -58,7 +79,12 @@ PageScene::PageScene(const PageData& page, double height) {
     // Lay the chart out now: nothing runs an event loop before the page is drawn.
     if (QGraphicsLayout* layout = charts_[k]->layout()) layout->activate();
   }
-  const QRectF strip(kMargin, top + magnitudeHeight + lowerHeight, inner, stripHeight);
+  for (int k = 0; k < 3; ++k) AddMarkerLines(scene_, *charts_[k], page.markers);
+  for (std::size_t m = 0; m < page.markers.size(); ++m) {
+    AddLine(scene_, QString::fromStdString(MarkerLine(page.markers[m], static_cast<int>(m) + 1)), PageFont(15),
+            kMargin, top + magnitudeHeight + lowerHeight + static_cast<double>(m) * kMarkerLineHeight + 3.0, inner);
+  }
+  const QRectF strip(kMargin, top + magnitudeHeight + lowerHeight + tableHeight, inner, stripHeight);
   structure_ = new StructureItem(page.structure ? &*page.structure : nullptr, strip);
   scene_.addItem(structure_);
 }

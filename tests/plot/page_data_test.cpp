@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ korvane::PageSources Filter3Sources() {
   EXPECT_TRUE(korvane::LoadPageSources(paths, sources, problems));
   EXPECT_TRUE(problems.empty()) << problems.front();
   return sources;
+}
+
+korvane::PageOptions UnwrappedOptions() {
+  korvane::PageOptions options;
+  options.unwrapPhase = true;
+  return options;
 }
 
 // |value| interpolated at f between the neighbouring points of the results table.
@@ -169,7 +176,7 @@ TEST(PageData, NoPassBandIsSaidSo) {
 TEST(PageData, UnwrappedPhaseIsContinuousAndDiffersByWholeTurns) {
   const korvane::PageSources sources = Filter3Sources();
   const korvane::PageData wrapped = korvane::BuildPageData(sources);
-  const korvane::PageData unwrapped = korvane::BuildPageData(sources, {.unwrapPhase = true});
+  const korvane::PageData unwrapped = korvane::BuildPageData(sources, UnwrappedOptions());
   ASSERT_EQ(unwrapped.phase.traces[0].parts.size(), 1u);
   const auto& part = unwrapped.phase.traces[0].parts[0];
   ASSERT_EQ(part.size(), sources.results.points.size());
@@ -390,4 +397,44 @@ TEST(PageData, MagnitudeAxisStopsAtItsFloorUnlessTheFullRangeIsAsked) {
   for (korvane::ResponsePoint& p : shallow.results.points) p.s11Db = -30.0;
   for (korvane::PointResult& p : shallow.twoPort->points) p.s22 = {std::pow(10.0, -1.5), 0.0};
   EXPECT_DOUBLE_EQ(korvane::BuildPageData(shallow).magnitude.yMin, -30.0);
+}
+
+TEST(PageData, MarkersReadEveryTraceWhereItIsDrawn) {
+  korvane::PageOptions options;
+  options.markersGHz = {10.0, 9.0 + 1.0 / 3.0, 20.0};
+  const korvane::PageSources sources = Filter3Sources();
+  const korvane::PageData page = korvane::BuildPageData(sources, options);
+  ASSERT_EQ(page.markers.size(), 3u);
+  const korvane::MarkerReadout& centre = page.markers[0];
+  EXPECT_EQ(centre.frequencyGHz, 10.0);
+  // One value for every trace of every chart: |S11|, |S21|, the phase and the group delay.
+  ASSERT_EQ(centre.values.size(), 4u);
+  EXPECT_EQ(centre.values[0].trace, "|S11|");
+  ASSERT_TRUE(centre.values[0].value && centre.values[1].value);
+  // At a point of the sweep the readout is the file's own value; between points it lies between theirs.
+  EXPECT_NEAR(*centre.values[1].value, At(sources.results, 10.0, &korvane::ResponsePoint::s21Db), 1e-12);
+  const korvane::MarkerReadout& between = page.markers[1];
+  EXPECT_NEAR(*between.values[0].value, At(sources.results, between.frequencyGHz, &korvane::ResponsePoint::s11Db),
+              1e-9);
+  // Outside the sweep nothing is read, and the table says so.
+  for (const korvane::MarkerValue& value : page.markers[2].values) EXPECT_FALSE(value.value) << value.trace;
+  EXPECT_EQ(korvane::MarkerLine(page.markers[2], 3), "M3 20.0000 GHz   outside the sweep");
+  const std::string line = korvane::MarkerLine(centre, 1);
+  EXPECT_EQ(line.rfind("M1 10.0000 GHz   |S11| ", 0), 0u) << line;
+  EXPECT_NE(line.find(" dB   |S21| "), std::string::npos) << line;
+  EXPECT_NE(line.find(" rad   Group delay "), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 3), " ns") << line;
+}
+
+TEST(PageData, TraceValueIsInterpolatedInsideItsPartsOnly) {
+  korvane::TraceData trace{"t", korvane::TraceStyle::kLine, korvane::TraceColour::kS11, {}};
+  trace.parts = {{{1.0, 10.0}, {2.0, 20.0}}, {{3.0, -5.0}, {4.0, -7.0}}};
+  struct Case {
+    double x;
+    std::optional<double> value;
+  };
+  for (const Case& c : {Case{1.0, 10.0}, Case{1.25, 12.5}, Case{2.0, 20.0}, Case{2.5, std::nullopt},
+                        Case{3.5, -6.0}, Case{0.5, std::nullopt}, Case{4.5, std::nullopt}}) {
+    EXPECT_EQ(korvane::TraceValueAt(trace, c.x), c.value) << c.x;
+  }
 }

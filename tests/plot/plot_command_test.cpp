@@ -132,6 +132,9 @@ TEST(PlotCommandLine, UsageErrorsWriteNothing) {
       {{"--plot", "--plot-size", "big", input}, "--plot-size 'big' is not WxH"},
       {{"--plot-size", "800x600", input}, "need --plot or --plot-file"},
       {{"--overlay", "m.s2p", input}, "need --plot or --plot-file"},
+      {{"--marker", "10", input}, "--marker needs --plot or --plot-file"},
+      {{"--plot", "--marker", "-1", input}, "--marker -1 is not a frequency in GHz above 0"},
+      {{"--plot", "--marker", "ten", input}, "--marker"},
       {{"--spv", folder.File("p.svg"), "--plot-file", folder.File("p.svg"), input},
        "would overwrite an input or another output"},
   };
@@ -274,3 +277,15 @@ TEST(PlotCommandLine, BadResultsFilesSayWhatIsWrongAndWhere) {
 }
 
 }  // namespace
+
+TEST(PlotCommandLine, MarkersAreDrawnWithTheirTableOnWrittenPages) {
+  TemporaryFolder folder;
+  const std::string input = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "f3.iv");
+  const ProcessResult run = RunKorvane(folder, {"--plot", "--marker", "9.9", "--marker", "10.1", input});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadWholeFile(folder.File("f3.svg"));
+  for (const char* text : {"M1 9.9000 GHz", "M2 10.1000 GHz"}) EXPECT_NE(svg.find(text), std::string::npos) << text;
+  // The plot command draws the same markers on the results it is given.
+  ASSERT_EQ(RunKorvane(folder, {"plot", "--marker", "9.9", folder.File("f3.spv"), "-o", folder.File("p.svg")}).status, 0);
+  EXPECT_NE(ReadWholeFile(folder.File("p.svg")).find("M1 9.9000 GHz"), std::string::npos);
+}
