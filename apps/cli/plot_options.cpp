@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/message_box.h"
+#include "goals/goals_reader.h"
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
@@ -26,6 +27,7 @@ void AddSharedOptions(CLI::App& app, PlotOptions& options) {
   app.add_option("--overlay", options.overlay, kOverlayHelp);
   app.add_flag("--unwrap-phase", options.unwrapPhase, kUnwrapHelp);
   app.add_option("--marker", options.markers, kMarkerHelp)->allow_extra_args(false);
+  app.add_option("--goals", options.goalsPath, "A goals file (TOML) whose goals are drawn as limit lines and judged");
 }
 
 }  // namespace
@@ -62,6 +64,18 @@ bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool require
       return false;
     }
   }
+  if (!options.goalsPath.empty()) {
+    if (requirePlot && !options.wanted()) {
+      err << kUsagePrefix << "--goals needs --plot or --plot-file\n";
+      return false;
+    }
+    const korvane::GoalsReading reading = korvane::ReadGoalsFile(options.goalsPath);
+    if (!reading.goals) {
+      for (const korvane::GoalsProblem& problem : reading.problems) err << kUsagePrefix << "error: " << problem.Describe() << "\n";
+      return false;
+    }
+    options.goals = reading.goals->goals;
+  }
   if (!options.file.empty()) {
     if (inputCount != 1) {
       err << kUsagePrefix << "a picture file needs exactly one input\n";
@@ -85,6 +99,7 @@ korvane::PageOptions PageOptionsOf(const PlotOptions& options) {
   korvane::PageOptions page;
   page.unwrapPhase = options.unwrapPhase;
   page.markersGHz = options.markers;
+  page.goals = options.goals;
   return page;
 }
 

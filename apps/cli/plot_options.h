@@ -19,14 +19,16 @@ struct PlotOptions {
   std::string overlay;       // --overlay: a 2-port drawn over the response
   bool unwrapPhase = false;  // --unwrap-phase
   std::vector<double> markers;  // --marker F (GHz), repeatable
+  std::string goalsPath;        // --goals G.toml: its goals drawn as limit lines and judged
+  std::vector<korvane::Goal> goals;  // read by CheckPlotOptions
   korvane::PageSize size;    // worked out by CheckPlotOptions
   bool wanted() const { return plot || !file.empty(); }
 };
 
-// Adds --plot, --plot-file, --plot-size, --overlay, --unwrap-phase and --marker to the analysing tool's parser.
+// Adds --plot, --plot-file, --plot-size, --overlay, --unwrap-phase, --marker and --goals to the analysing tool's parser.
 void AddAnalysisPlotOptions(CLI::App& app, PlotOptions& options);
 
-// Adds -o, --plot-size, --overlay, --unwrap-phase and --marker to the plot command's parser.
+// Adds -o, --plot-size, --overlay, --unwrap-phase, --marker and --goals to the plot command's parser.
 void AddPlotCommandOptions(CLI::App& app, PlotOptions& options);
 
 // Checks the options against inputCount inputs: a known extension, a valid size, a file only for a single

@@ -154,6 +154,21 @@ QChart* BuildChart(const ChartData& data) {
       }
     }
   }
+  // Each goal as a limit line over its range: green where the response meets it, red where it does not.
+  for (const GoalMask& mask : data.masks) {
+    auto* line = new QLineSeries;
+    QPen pen(mask.met ? QColor(0x2e, 0x7d, 0x32) : QColor(0xd3, 0x2f, 0x2f));
+    pen.setWidthF(3.0);
+    pen.setCapStyle(Qt::FlatCap);
+    line->setPen(pen);
+    line->append(mask.goal.fromGHz, mask.goal.limit);
+    line->append(mask.goal.toGHz, mask.goal.limit);
+    line->setProperty(kTraceProperty, -1);  // no trace of the chart's own
+    chart->addSeries(line);
+    line->attachAxis(x);
+    line->attachAxis(y);
+    for (QLegendMarker* marker : chart->legend()->markers(line)) marker->setVisible(false);
+  }
   return chart;
 }
 

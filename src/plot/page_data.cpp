@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "base/number_text.h"
+#include "goals/goal_evaluation.h"
+#include "post/signed_group_delay.h"
 
 namespace korvane {
 
@@ -239,25 +241,30 @@ TraceData FileGroupDelayTrace(const GroupDelayTable& table) {
   return trace;
 }
 
-// The signed group delay -dphi/domega of S21 between neighbouring points of the 2-port (ns), at their mid
-// frequency: the phase step is the angle of S21(k+1) / S21(k), so a wrap of the phase makes no gap. A
-// point where S21 vanishes (below cutoff) breaks the line.
+// The signed group delay -dphi/domega of S21 of the 2-port (ns) at its points (post/signed_group_delay.h),
+// as the goals judge it: one line through each run of points where S21 does not vanish, so a wrap of the
+// phase makes no gap; a point below cutoff breaks the line.
 TraceData SignedGroupDelayTrace(const TwoPortResponse& response) {
   TraceData trace{"Group delay", TraceStyle::kLine, TraceColour::kDelay, {}};
-  bool gap = true;
-  for (std::size_t k = 1; k < response.points.size(); ++k) {
-    const PointResult& a = response.points[k - 1];
-    const PointResult& b = response.points[k];
-    const std::complex<double> s21a(a.s21.re, a.s21.im);
-    const std::complex<double> s21b(b.s21.re, b.s21.im);
-    const double df = b.frequency - a.frequency;
-    if (!(std::abs(s21a) > 0.0) || !(std::abs(s21b) > 0.0) || !(df > 0.0)) {
-      gap = true;
+  std::vector<double> frequency, phase;
+  const auto flush = [&] {
+    if (frequency.empty()) return;
+    const std::vector<double> delay = SignedGroupDelay(frequency, phase);
+    trace.parts.emplace_back();
+    for (std::size_t k = 0; k < delay.size(); ++k) trace.parts.back().push_back({frequency[k], delay[k]});
+    frequency.clear();
+    phase.clear();
+  };
+  for (const PointResult& point : response.points) {
+    const std::complex<double> s21(point.s21.re, point.s21.im);
+    if (!(std::abs(s21) > 0.0)) {
+      flush();
       continue;
     }
-    const double delay = -std::arg(s21b * std::conj(s21a)) / (2.0 * std::numbers::pi * df);
-    Append(trace, gap, 0.5 * (a.frequency + b.frequency) * 1e-9, delay * 1e9);
+    frequency.push_back(point.frequency * 1e-9);
+    phase.push_back(std::arg(s21));
   }
+  flush();
   return trace;
 }
 
@@ -330,6 +337,46 @@ std::string MarkerLine(const MarkerReadout& marker, int number) {
   }
   if (!any) line.append("   outside the sweep");
   return line;
+}
+
+std::vector<GoalMask> JudgeGoals(const std::vector<Goal>& goals, const ResultsTable& results) {
+  GoalResponse response;
+  std::vector<double> phase;
+  for (const ResponsePoint& point : results.points) {
+    response.frequencyGHz.push_back(point.frequencyGHz);
+    response.s11Db.push_back(point.s11Db);
+    response.s21Db.push_back(point.s21Db);
+    phase.push_back(point.s21PhaseRad);
+  }
+  response.groupDelayNs = SignedGroupDelay(response.frequencyGHz, phase);
+  Goals judged;
+  judged.goals = goals;
+  const GoalsEvaluation evaluation = EvaluateGoalsOnResponse(judged, response);
+  std::vector<GoalMask> masks;
+  for (std::size_t g = 0; g < goals.size(); ++g) {
+    GoalMask mask{goals[g], std::nullopt, false};
+    if (g < evaluation.goals.size() && std::isfinite(evaluation.goals[g].worst)) {
+      mask.worst = evaluation.goals[g].worst;
+      mask.met = evaluation.goals[g].margin >= 0.0;
+    }
+    masks.push_back(mask);
+  }
+  return masks;
+}
+
+std::string GoalLine(const GoalMask& mask, int number) {
+  const Goal& goal = mask.goal;
+  const bool delay = goal.quantity == GoalQuantity::kGroupDelayNs;
+  const char* name = goal.quantity == GoalQuantity::kS11Db ? "|S11|" : goal.quantity == GoalQuantity::kS21Db ? "|S21|" : "group delay";
+  const char* unit = delay ? " ns" : " dB";
+  std::string line = "Goal ";
+  line.append(std::to_string(number)).append(": ").append(name);
+  line.append(goal.bound == GoalBound::kAtMost ? " at most " : " at least ");
+  line.append(FixedNumberText(goal.limit, 2)).append(unit).append(" over ");
+  line.append(FixedNumberText(goal.fromGHz, 4)).append(" to ").append(FixedNumberText(goal.toGHz, 4)).append(" GHz: ");
+  if (!mask.worst) return line.append("no point of the sweep in its range");
+  line.append(mask.met ? "met" : "NOT met").append(" (worst ").append(FixedNumberText(*mask.worst, 2)).append(unit);
+  return line.append(")");
 }
 
 double RoundTickStep(double span) { return RoundStepAtLeast(span / 8.0); }
@@ -412,6 +459,10 @@ PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
   page.phase = PhaseChart(sources, options);
   page.groupDelay = GroupDelayChart(sources);
   for (const double marker : options.markersGHz) page.markers.push_back(ReadMarker(page, marker));
+  page.goals = JudgeGoals(options.goals, sources.results);
+  for (const GoalMask& mask : page.goals) {
+    (mask.goal.quantity == GoalQuantity::kGroupDelayNs ? page.groupDelay : page.magnitude).masks.push_back(mask);
+  }
   return page;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "goals/goals.h"
 #include "plot/structure_picture.h"
 #include "post/pass_band.h"
 #include "formats/group_delay_table.h"
@@ -35,6 +36,14 @@ struct TraceData {
   std::size_t pointCount() const;
 };
 
+// A goal drawn on the page as a limit line over its range, with how the response fares against it (the
+// goals' own judgement, goals/goal_evaluation.h): its worst value (absent when no point lies in its range).
+struct GoalMask {
+  Goal goal;
+  std::optional<double> worst;
+  bool met = false;
+};
+
 // One chart of the page: titles, traces and axis ranges.
 struct ChartData {
   std::string xTitle;
@@ -47,6 +56,7 @@ struct ChartData {
   double xTickStep = 0.0;
   int xTickCount = 9;
   std::string note;    // shown in the chart when it has nothing to draw ("no group-delay file")
+  std::vector<GoalMask> masks;  // the goals on this chart's quantities
 };
 
 // Everything one response page is drawn from, as read from the files.
@@ -69,6 +79,7 @@ struct PageOptions {
   // bands; -infinity: the full range of the traces.
   double magnitudeFloorDb = -80.0;
   std::vector<double> markersGHz;  // frequencies read out on every trace and marked on every chart
+  std::vector<Goal> goals;         // drawn as limit lines and judged on the response
 };
 
 // The value of one trace at a marker: interpolated between its neighbouring points; absent where the
@@ -108,7 +119,16 @@ struct PageData {
   std::optional<StructurePicture> structure;
   std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
   std::vector<MarkerReadout> markers;  // in the order of PageOptions::markersGHz
+  std::vector<GoalMask> goals;         // in the order of PageOptions::goals
 };
+
+// One line of the goals table: "Goal <number>: |S11| at most -23.00 dB over 9.8000 to 10.2000 GHz: met
+// (worst -28.18 dB)", "NOT met", or "no point of the sweep in its range".
+std::string GoalLine(const GoalMask& mask, int number);
+
+// The goals judged on the response of the results table (its |S11|, |S21| and the signed group delay of its
+// phase), at its points within each goal's range.
+std::vector<GoalMask> JudgeGoals(const std::vector<Goal>& goals, const ResultsTable& results);
 
 // The readout of every trace of page at frequency GHz.
 MarkerReadout ReadMarker(const PageData& page, double frequencyGHz);

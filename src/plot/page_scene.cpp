@@ -6,6 +6,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QPen>
+#include <string>
 #include <vector>
 
 #include "plot/chart_builder.h"
@@ -59,7 +60,10 @@ PageScene::PageScene(const PageData& page, double height) {
 
   const double top = 84.0;
   // The marker table, a line of each marker, between the charts and the structure strip.
-  const double tableHeight = static_cast<double>(page.markers.size()) * kMarkerLineHeight;
+  std::vector<std::string> table;
+  for (std::size_t m = 0; m < page.markers.size(); ++m) table.push_back(MarkerLine(page.markers[m], static_cast<int>(m) + 1));
+  for (std::size_t g = 0; g < page.goals.size(); ++g) table.push_back(GoalLine(page.goals[g], static_cast<int>(g) + 1));
+  const double tableHeight = static_cast<double>(table.size()) * kMarkerLineHeight;
   const double rest = height - top - kMargin - tableHeight;
   const double magnitudeHeight = rest * 0.44;
   const double lowerHeight = rest * 0.32;
@@ -80,9 +84,9 @@ PageScene::PageScene(const PageData& page, double height) {
     if (QGraphicsLayout* layout = charts_[k]->layout()) layout->activate();
   }
   for (int k = 0; k < 3; ++k) AddMarkerLines(scene_, *charts_[k], page.markers);
-  for (std::size_t m = 0; m < page.markers.size(); ++m) {
-    AddLine(scene_, QString::fromStdString(MarkerLine(page.markers[m], static_cast<int>(m) + 1)), PageFont(15),
-            kMargin, top + magnitudeHeight + lowerHeight + static_cast<double>(m) * kMarkerLineHeight + 3.0, inner);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    AddLine(scene_, QString::fromStdString(table[k]), PageFont(15), kMargin,
+            top + magnitudeHeight + lowerHeight + static_cast<double>(k) * kMarkerLineHeight + 3.0, inner);
   }
   const QRectF strip(kMargin, top + magnitudeHeight + lowerHeight + tableHeight, inner, stripHeight);
   structure_ = new StructureItem(page.structure ? &*page.structure : nullptr, strip);

@@ -381,7 +381,7 @@ TEST(PageData, GroupDelayOfTheTwoPortIsOneUnbrokenLineOfTheSignedDelay) {
   const korvane::TraceData& trace = page.groupDelay.traces[0];
   EXPECT_EQ(trace.style, korvane::TraceStyle::kLine);
   ASSERT_EQ(trace.parts.size(), 1u);  // no gap where the phase wraps
-  EXPECT_EQ(trace.pointCount(), 100u);
+  EXPECT_EQ(trace.pointCount(), 101u);
   for (const korvane::ChartPoint& p : trace.parts[0]) EXPECT_NEAR(p.y, delay * 1e9, 1e-9);
   EXPECT_TRUE(page.groupDelay.note.empty());
 }
@@ -437,4 +437,55 @@ TEST(PageData, TraceValueIsInterpolatedInsideItsPartsOnly) {
                         Case{3.5, -6.0}, Case{0.5, std::nullopt}, Case{4.5, std::nullopt}}) {
     EXPECT_EQ(korvane::TraceValueAt(trace, c.x), c.value) << c.x;
   }
+}
+
+namespace {
+
+korvane::Goal S11Goal(double limit, double fromGHz, double toGHz) {
+  korvane::Goal goal;
+  goal.quantity = korvane::GoalQuantity::kS11Db;
+  goal.fromGHz = fromGHz;
+  goal.toGHz = toGHz;
+  goal.limit = limit;
+  return goal;
+}
+
+}  // namespace
+
+TEST(PageData, GoalsAreLimitLinesOnTheirChartsJudgedAtTheirWorstPoint) {
+  const korvane::PageSources sources = Filter3Sources();
+  korvane::PageOptions options;
+  options.goals = {S11Goal(-23.0, 9.8, 10.2), S11Goal(-23.0, 12.0, 13.0)};
+  korvane::Goal delay;
+  delay.quantity = korvane::GoalQuantity::kGroupDelayNs;
+  delay.fromGHz = 9.9;
+  delay.toGHz = 10.1;
+  delay.limit = 100.0;
+  options.goals.push_back(delay);
+  const korvane::PageData first = korvane::BuildPageData(sources, options);
+  ASSERT_EQ(first.goals.size(), 3u);
+  ASSERT_TRUE(first.goals[0].worst);
+  const double worst = *first.goals[0].worst;
+  // The worst |S11| is the largest of the file's values in the range.
+  double largest = -1e300;
+  for (const korvane::ResponsePoint& p : sources.results.points) {
+    if (p.frequencyGHz >= 9.8 - 1e-9 && p.frequencyGHz <= 10.2 + 1e-9) largest = std::max(largest, p.s11Db);
+  }
+  EXPECT_DOUBLE_EQ(worst, largest);
+  EXPECT_EQ(first.goals[0].met, worst <= -23.0);
+  EXPECT_FALSE(first.goals[1].worst);  // outside the sweep
+  EXPECT_EQ(korvane::GoalLine(first.goals[1], 2),
+            "Goal 2: |S11| at most -23.00 dB over 12.0000 to 13.0000 GHz: no point of the sweep in its range");
+  EXPECT_TRUE(first.goals[2].met);
+  // Magnitude goals on the magnitude chart, the delay goal on the delay chart.
+  EXPECT_EQ(first.magnitude.masks.size(), 2u);
+  ASSERT_EQ(first.groupDelay.masks.size(), 1u);
+  EXPECT_EQ(first.groupDelay.masks[0].goal.limit, 100.0);
+
+  // A bound at the worst value is met; one a hundredth of a dB tighter is not.
+  options.goals = {S11Goal(worst, 9.8, 10.2), S11Goal(worst - 0.01, 9.8, 10.2)};
+  const korvane::PageData edge = korvane::BuildPageData(sources, options);
+  EXPECT_TRUE(edge.goals[0].met);
+  EXPECT_FALSE(edge.goals[1].met);
+  EXPECT_NE(korvane::GoalLine(edge.goals[1], 2).find(": NOT met (worst "), std::string::npos);
 }
