@@ -129,6 +129,7 @@ void TResultsWindow::BuildMenus() {
   file->setToolTipsVisible(true);
   saveImage_ = file->addAction(QStringLiteral("&Save image..."), this, &TResultsWindow::ChooseImageFile);
   file->addAction(QStringLiteral("&Overlay..."), this, &TResultsWindow::ChooseOverlay);
+  file->addAction(QStringLiteral("&Add results..."), this, &TResultsWindow::ChooseResults);
   exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."), this,
                                       [this] { ChooseExportFile(ExportKind::kTouchstone); });
   exportTable_ =
@@ -229,6 +230,27 @@ bool TResultsWindow::AddOverlay(const QString& path) {
   page_ = korvane::BuildPageData(sources_, options_);
   Rebuild();
   return true;
+}
+
+bool TResultsWindow::AddResults(const QString& path) {
+  korvane::ResultsTable table;
+  const korvane::ReadReport report = korvane::ReadResultsFile(QFile::encodeName(path).toStdString(), table);
+  if (!report.message.empty()) ShowProblem(this, QString::fromStdString(report.message));
+  if (!report.usable()) return false;
+  sources_.overlay = korvane::ResultsAsOverlay(table);
+  sources_.overlayName = QFileInfo(path).fileName().toStdString();
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+  return true;
+}
+
+void TResultsWindow::ChooseResults() {
+  QFileDialog dialog(this, QStringLiteral("Add results"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Results files (*.spv)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  AddResults(dialog.selectedFiles().first());
 }
 
 void TResultsWindow::ShowTwoPort() {

@@ -59,6 +59,9 @@ class TResultsWindow : public QMainWindow {
 
   // Draws the 2-port at path over the response; false with a message box when it cannot be read.
   bool AddOverlay(const QString& path);
+  // Draws the results file at path over the response, to compare (in the place of an overlaid 2-port);
+  // false with a message box when it cannot be used.
+  bool AddResults(const QString& path);
 
   // Resets the zoom of every chart.
   void ResetZoom();
@@ -80,6 +83,7 @@ class TResultsWindow : public QMainWindow {
   void Rebuild();
   void ChooseImageFile();
   void ChooseOverlay();
+  void ChooseResults();
   // The two exports differ only in their file and writer.
   enum class ExportKind { kTouchstone, kTable };
   bool Export(ExportKind kind, const QString& path);

@@ -379,6 +379,23 @@ std::string GoalLine(const GoalMask& mask, int number) {
   return line.append(")");
 }
 
+TwoPortResponse ResultsAsOverlay(const ResultsTable& results) {
+  TwoPortResponse response;
+  for (const ResponsePoint& point : results.points) {
+    if (IsFloorValue(point.s11Db) || IsFloorValue(point.s21Db)) continue;
+    PointResult result;
+    result.frequency = point.frequencyGHz * 1e9;
+    const double s11 = std::pow(10.0, point.s11Db / 20.0);
+    const std::complex<double> s21 = std::polar(std::pow(10.0, point.s21Db / 20.0), point.s21PhaseRad);
+    result.s11 = {s11, 0.0};
+    result.s21 = {s21.real(), s21.imag()};
+    result.s12 = result.s21;
+    result.s22 = result.s11;
+    response.points.push_back(result);
+  }
+  return response;
+}
+
 double RoundTickStep(double span) { return RoundStepAtLeast(span / 8.0); }
 
 double PhaseTickStep(double span) {

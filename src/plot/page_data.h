@@ -139,6 +139,11 @@ MarkerReadout ReadMarker(const PageData& page, double frequencyGHz);
 // the page has room for, and looks the same.
 ChartData ThinnedForPage(const ChartData& chart, double width, double height);
 
+// The response of a results file as a 2-port to draw over another (results compared on one page): S11 of
+// its magnitude (the file holds no phase of it) and S21 of its magnitude and phase; points below cutoff are
+// left out.
+TwoPortResponse ResultsAsOverlay(const ResultsTable& results);
+
 // Builds the page from its sources.
 PageData BuildPageData(const PageSources& sources, const PageOptions& options = {});
 

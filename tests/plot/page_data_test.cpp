@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "post/pass_band.h"
@@ -488,4 +489,27 @@ TEST(PageData, GoalsAreLimitLinesOnTheirChartsJudgedAtTheirWorstPoint) {
   EXPECT_TRUE(edge.goals[0].met);
   EXPECT_FALSE(edge.goals[1].met);
   EXPECT_NE(korvane::GoalLine(edge.goals[1], 2).find(": NOT met (worst "), std::string::npos);
+}
+
+TEST(PageData, ResultsComparedOnOnePageDrawTheirOwnValues) {
+  korvane::PageSources sources = Filter3Sources();
+  sources.overlay = korvane::ResultsAsOverlay(sources.results);
+  sources.overlayName = "filter3.spv";
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  ASSERT_EQ(page.magnitude.traces.size(), 4u);
+  ASSERT_EQ(page.phase.traces.size(), 2u);
+  // The same results drawn twice lie on one another, trace by trace and point by point.
+  for (const auto& [chart, own, other] : {std::tuple{&page.magnitude, 0, 2}, std::tuple{&page.magnitude, 1, 3},
+                                          std::tuple{&page.phase, 0, 1}}) {
+    const korvane::TraceData& a = chart->traces[static_cast<std::size_t>(own)];
+    const korvane::TraceData& b = chart->traces[static_cast<std::size_t>(other)];
+    EXPECT_EQ(b.name, a.name + " filter3.spv");
+    ASSERT_EQ(a.pointCount(), b.pointCount());
+    for (std::size_t k = 0; k < a.parts[0].size(); ++k) {
+      EXPECT_NEAR(b.parts[0][k].y, a.parts[0][k].y, 1e-9) << a.name << " " << k;
+    }
+  }
+  // Points below cutoff are left out of the compared response.
+  korvane::ResultsTable floor = TableWithFloor();
+  EXPECT_EQ(korvane::ResultsAsOverlay(floor).points.size(), 7u);
 }
