@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QRegularExpression>
+#include <QStringList>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +68,12 @@ void BusyScreenTest::MenuAndToolBarArePaintedWhileTheAnalysisRuns() {
     QFile example(QStringLiteral(KORVANE_EXAMPLES_DIR "/filter7.iv"));
     QVERIFY(example.open(QIODevice::ReadOnly));
     QString text = QString::fromLatin1(example.readAll());
-    text.replace(QRegularExpression(QStringLiteral("\\nintervals\\n[0-9]+\\n")), QStringLiteral("\nintervals\n6000\n"));
+    // The line after the annotation "Number of frequency intervals" holds the count.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k + 1 < lines.size(); ++k) {
+      if (lines[k].startsWith(QStringLiteral("Number of frequency intervals"))) lines[k + 1] = QStringLiteral("2000");
+    }
+    text = lines.join(QLatin1Char('\n'));
     QFile copy(structure);
     QVERIFY(copy.open(QIODevice::WriteOnly));
     copy.write(text.toLatin1());
