@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +25,7 @@
 #include "plot/chart_builder.h"
 #include "plot/interactive_chart_view.h"
 #include "plot/page_file.h"
+#include "plot/smith_item.h"
 #include "plot/structure_view.h"
 #include "formats/touchstone_reader.h"
 #include "formats/touchstone_writer.h"
@@ -112,6 +116,13 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   tabs_ = new QTabWidget;
   tabs_->addTab(response, QStringLiteral("Response"));
   tabs_->addTab(structurePage_, QStringLiteral("Structure"));
+  smithPage_ = new QGraphicsView;
+  smithPage_->setRenderHint(QPainter::Antialiasing, true);
+  smithPage_->setScene(new QGraphicsScene(smithPage_));
+  tabs_->addTab(smithPage_, QStringLiteral("Smith chart"));
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    smithPage_->fitInView(smithPage_->sceneRect(), Qt::KeepAspectRatio);
+  });
   setCentralWidget(tabs_);
 
   readOut_ = new QLabel;
@@ -175,6 +186,12 @@ void TResultsWindow::BuildMenus() {
 }
 
 void TResultsWindow::Rebuild() {
+  // The Smith chart of S11, in a square scene the view fits into its tab.
+  QGraphicsScene* smith = smithPage_->scene();
+  smith->clear();
+  smith->setSceneRect(0.0, 0.0, 600.0, 600.0);
+  smith->addItem(new korvane::SmithItem(page_.smith, QRectF(0.0, 0.0, 600.0, 600.0)));
+  smithPage_->fitInView(smith->sceneRect(), Qt::KeepAspectRatio);
   title_->setText(QString::fromStdString(page_.title));
   summary_->setText(QString::fromStdString(page_.summary));
   for (int k = 0; k < 3; ++k) {

@@ -11,6 +11,7 @@
 #include "plot/page_scene.h"
 
 class QAction;
+class QGraphicsView;
 class QLabel;
 class QTabWidget;
 
@@ -46,6 +47,8 @@ class TResultsWindow : public QMainWindow {
   QString ProblemText() const;
   korvane::InteractiveChartView* ChartView(korvane::PageChart which) const;
   korvane::StructureView* StructurePage() const { return structurePage_; }
+  // The Smith chart tab: S11 of the 2-port when the window has it.
+  QGraphicsView* SmithPage() const { return smithPage_; }
   QAction* SaveImageAction() const { return saveImage_; }
   QAction* ExportTouchstoneAction() const { return exportTouchstone_; }
   QAction* ExportTableAction() const { return exportTable_; }
@@ -108,6 +111,7 @@ class TResultsWindow : public QMainWindow {
   korvane::InteractiveChartView* views_[3] = {};
   korvane::StructureView* strip_ = nullptr;
   korvane::StructureView* structurePage_ = nullptr;
+  QGraphicsView* smithPage_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QAction* saveImage_ = nullptr;
   QAction* exportTouchstone_ = nullptr;

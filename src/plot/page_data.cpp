@@ -477,6 +477,10 @@ PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
   page.groupDelay = GroupDelayChart(sources);
   for (const double marker : options.markersGHz) page.markers.push_back(ReadMarker(page, marker));
   page.goals = JudgeGoals(options.goals, sources.results);
+  if (sources.twoPort) {
+    page.smith = TraceData{"S11", TraceStyle::kLine, TraceColour::kS11, {{}}};
+    for (const PointResult& point : sources.twoPort->points) page.smith->parts[0].push_back({point.s11.re, point.s11.im});
+  }
   for (const GoalMask& mask : page.goals) {
     (mask.goal.quantity == GoalQuantity::kGroupDelayNs ? page.groupDelay : page.magnitude).masks.push_back(mask);
   }

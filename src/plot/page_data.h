@@ -120,6 +120,9 @@ struct PageData {
   std::size_t floorPointCount = 0;  // sweep points at the -80 dB floor in |S11| or |S21|
   std::vector<MarkerReadout> markers;  // in the order of PageOptions::markersGHz
   std::vector<GoalMask> goals;         // in the order of PageOptions::goals
+  // S11 of the 2-port on the Smith chart, x its real and y its imaginary part; absent without a 2-port (a
+  // results file holds no phase of S11).
+  std::optional<TraceData> smith;
 };
 
 // One line of the goals table: "Goal <number>: |S11| at most -23.00 dB over 9.8000 to 10.2000 GHz: met

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/chart_builder.h"
+#include "plot/smith_item.h"
 #include "plot/structure_item.h"
 
 namespace korvane {
@@ -68,11 +69,18 @@ PageScene::PageScene(const PageData& page, double height) {
   const double magnitudeHeight = rest * 0.44;
   const double lowerHeight = rest * 0.32;
   const double stripHeight = rest - magnitudeHeight - lowerHeight;
+  // With the 2-port, a square Smith chart of S11 at the right of the phase and group-delay charts.
+  const double smithSide = page.smith ? lowerHeight : 0.0;
+  const double half = (inner - smithSide) / 2.0;
   const QRectF rects[3] = {
       QRectF(kMargin, top, inner, magnitudeHeight),
-      QRectF(kMargin, top + magnitudeHeight, inner / 2.0, lowerHeight),
-      QRectF(kMargin + inner / 2.0, top + magnitudeHeight, inner / 2.0, lowerHeight),
+      QRectF(kMargin, top + magnitudeHeight, half, lowerHeight),
+      QRectF(kMargin + half, top + magnitudeHeight, half, lowerHeight),
   };
+  if (page.smith) {
+    smith_ = new SmithItem(page.smith, QRectF(kMargin + 2.0 * half, top + magnitudeHeight, smithSide, lowerHeight));
+    scene_.addItem(smith_);
+  }
   const ChartData* data[3] = {&page.magnitude, &page.phase, &page.groupDelay};
   for (int k = 0; k < 3; ++k) {
     // The plot area takes most of the chart's rectangle; thinning for the whole rectangle keeps every
