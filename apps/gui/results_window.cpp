@@ -26,6 +26,9 @@
 #include "plot/interactive_chart_view.h"
 #include "plot/page_file.h"
 #include "plot/smith_item.h"
+#include "gui/tune_panel.h"
+#include "model/structure.h"
+#include "base/message_sink.h"
 #include "plot/structure_view.h"
 #include "formats/touchstone_reader.h"
 #include "formats/touchstone_writer.h"
@@ -120,6 +123,24 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   smithPage_->setRenderHint(QPainter::Antialiasing, true);
   smithPage_->setScene(new QGraphicsScene(smithPage_));
   tabs_->addTab(smithPage_, QStringLiteral("Smith chart"));
+  // A structure file beside the results: its dimensions on sliders, the response following them.
+  std::error_code missing;
+  if (!files_.structure.empty() && std::filesystem::is_regular_file(files_.structure, missing)) {
+    korvane::CollectingMessageSink refused;
+    korvane::StructureDescription nominal;
+    if (korvane::ReadStructureFile(files_.structure, nominal, refused)) {
+      tune_ = new TTunePanel(nominal, runOptions_);
+      tabs_->addTab(tune_, QStringLiteral("Tune"));
+      connect(tune_, &TTunePanel::SweepReady, this, [this](const std::vector<korvane::PointResult>& sweep) {
+        korvane::PageSources tuned = korvane::SweepSources(sweep);
+        sources_.results = std::move(tuned.results);
+        sources_.groupDelay = std::move(tuned.groupDelay);
+        sources_.twoPort.reset();  // the tuned structure's own 2-port is not analysed
+        page_ = korvane::BuildPageData(sources_, options_);
+        Rebuild();
+      });
+    }
+  }
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
     smithPage_->fitInView(smithPage_->sceneRect(), Qt::KeepAspectRatio);
   });

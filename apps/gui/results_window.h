@@ -12,6 +12,7 @@
 
 class QAction;
 class QGraphicsView;
+class TTunePanel;
 class QLabel;
 class QTabWidget;
 
@@ -49,6 +50,8 @@ class TResultsWindow : public QMainWindow {
   korvane::StructureView* StructurePage() const { return structurePage_; }
   // The Smith chart tab: S11 of the 2-port when the window has it.
   QGraphicsView* SmithPage() const { return smithPage_; }
+  // The Tune tab; null without a readable structure file.
+  TTunePanel* TunePanel() const { return tune_; }
   QAction* SaveImageAction() const { return saveImage_; }
   QAction* ExportTouchstoneAction() const { return exportTouchstone_; }
   QAction* ExportTableAction() const { return exportTable_; }
@@ -112,6 +115,7 @@ class TResultsWindow : public QMainWindow {
   korvane::StructureView* strip_ = nullptr;
   korvane::StructureView* structurePage_ = nullptr;
   QGraphicsView* smithPage_ = nullptr;
+  TTunePanel* tune_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QAction* saveImage_ = nullptr;
   QAction* exportTouchstone_ = nullptr;

@@ -379,6 +379,25 @@ std::string GoalLine(const GoalMask& mask, int number) {
   return line.append(")");
 }
 
+PageSources SweepSources(const std::vector<PointResult>& sweep) {
+  PageSources sources;
+  const auto db = [](Complex z) { return Decibels(z); };
+  std::vector<double> frequency, phase;
+  for (const PointResult& point : sweep) {
+    const double phaseRad = std::arg(std::complex<double>(point.transmission.re, point.transmission.im));
+    sources.results.points.push_back({point.frequency * 1e-9, db(point.reflection), db(point.transmission), phaseRad});
+    frequency.push_back(point.frequency * 1e-9);
+    phase.push_back(phaseRad);
+  }
+  sources.results.intervalCount = sweep.empty() ? 0 : static_cast<int>(sweep.size()) - 1;
+  GroupDelayTable delay;
+  delay.intervalCount = sources.results.intervalCount;
+  const std::vector<double> delays = SignedGroupDelay(frequency, phase);
+  for (std::size_t k = 0; k < delays.size(); ++k) delay.points.push_back({frequency[k], delays[k]});
+  sources.groupDelay = std::move(delay);
+  return sources;
+}
+
 TwoPortResponse ResultsAsOverlay(const ResultsTable& results) {
   TwoPortResponse response;
   for (const ResponsePoint& point : results.points) {

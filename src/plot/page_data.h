@@ -147,6 +147,11 @@ ChartData ThinnedForPage(const ChartData& chart, double width, double height);
 // left out.
 TwoPortResponse ResultsAsOverlay(const ResultsTable& results);
 
+// The sources of a page of a sweep held in memory (a structure being tuned): the results as the results file
+// would give them (|S11|, |S21| and the phase of S21 of the reported reflection and transmission) and the
+// signed group delay of that phase; nothing else.
+PageSources SweepSources(const std::vector<PointResult>& sweep);
+
 // Builds the page from its sources.
 PageData BuildPageData(const PageSources& sources, const PageOptions& options = {});
 

@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QXYSeries>
+#include <QChart>
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
@@ -12,6 +16,11 @@
 #include "analysis/two_port_response.h"
 #include "gui/draw_app.h"
 #include "gui/results_window.h"
+#include "gui/tune_panel.h"
+#include "model/structure.h"
+#include "base/message_sink.h"
+#include "plot/chart_builder.h"
+#include "plot/interactive_chart_view.h"
 #include "plot/smith_item.h"
 #include "support/shell_test_support.h"
 
@@ -51,6 +60,8 @@ class ResultsWindowTest : public QObject {
   void SmithTabDrawsS11OfThe2Port();
   void FullMagnitudeRangeIsOneClickAway();
   void AddedResultsAreDrawnOverTheResponse();
+  void SliderMoveAnalysesTheChangedStructure();
+  void TuneTabRedrawsTheChartWhileASliderMoves();
 };
 
 void ResultsWindowTest::SmithTabDrawsS11OfThe2Port() {
@@ -83,6 +94,51 @@ void ResultsWindowTest::AddedResultsAreDrawnOverTheResponse() {
   QCOMPARE(window.Page().magnitude.traces.size(), before + 2);
   QCOMPARE(window.Page().magnitude.traces.back().name, std::string("|S21| filter3.spv"));
   QCOMPARE(window.Page().phase.traces.size(), std::size_t{2});
+}
+
+void ResultsWindowTest::SliderMoveAnalysesTheChangedStructure() {
+  korvane::CollectingMessageSink sink;
+  korvane::StructureDescription nominal;
+  QVERIFY(korvane::ReadStructureFile(KORVANE_EXAMPLES_DIR "/filter3.iv", nominal, sink));
+  TTunePanel panel(nominal, {});
+  // The symmetric three-cavity filter: widths and lengths of sections 1 .. 7 in mirror pairs, the middle
+  // section alone, and the offsets (all zero, so linked in mirror pairs too).
+  QVERIFY(!panel.Sliders().empty());
+  QVERIFY(panel.Sliders().size() < 3u * 7u);
+  QSignalSpy ready(&panel, &TTunePanel::SweepReady);
+  panel.Sliders().front()->setValue(panel.Sliders().front()->maximum());
+  QVERIFY(ready.wait(30000));
+  const auto sweep = ready.takeFirst().at(0).value<std::vector<korvane::PointResult>>();
+  QCOMPARE(sweep.size(), std::size_t{201});
+  // The structure moved: its width 1 and its mirror both grew by the whole range.
+  const korvane::StructureDescription tuned = panel.Structure();
+  const std::size_t last = static_cast<std::size_t>(nominal.discontinuityCount) - 1;
+  QVERIFY(tuned.sectionWidth[1] > nominal.sectionWidth[1]);
+  QCOMPARE(tuned.sectionWidth[1], tuned.sectionWidth[last]);
+}
+
+void ResultsWindowTest::TuneTabRedrawsTheChartWhileASliderMoves() {
+  korvane::SourcePaths files;
+  files.results = kResults.toStdString();
+  files.structure = KORVANE_EXAMPLES_DIR "/filter3.iv";
+  TResultsWindow window(Sources(), {}, files);
+  TTunePanel* tune = window.TunePanel();
+  QVERIFY(tune != nullptr);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const double before = window.Page().magnitude.traces[0].parts[0][100].y;
+  // A drag: several values in a row, the chart following without waiting for each.
+  for (int step = 1; step <= 5; ++step) {
+    tune->Sliders().front()->setValue(step * 60);
+    QTest::qWait(5);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(tune->SweepsFinished() >= 1 && tune->Structure().sectionWidth[1] > 0.0, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.Page().magnitude.traces[0].parts[0][100].y != before, 30000);
+  // The chart on the screen holds the new |S11|.
+  auto* series = qobject_cast<QXYSeries*>(
+      korvane::TraceSeries(window.ChartView(korvane::PageChart::kMagnitude)->chart(), 0).value(0));
+  QVERIFY(series != nullptr);
+  QCOMPARE(series->at(100).y(), window.Page().magnitude.traces[0].parts[0][100].y);
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<ResultsWindowTest>(argc, argv); }
