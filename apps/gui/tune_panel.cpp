@@ -1,6 +1,10 @@
 #include "gui/tune_panel.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "model/structure_writer.h"
 #include "runs/structure_sweep.h"
 #include "base/message_sink.h"
 
@@ -108,6 +113,21 @@ TTunePanel::TTunePanel(const korvane::StructureDescription& nominal, const korva
     boxes_.push_back(box);
   }
   layout->addLayout(form);
+  auto* save = new QPushButton(QStringLiteral("Save as structure file..."));
+  save->setObjectName(QStringLiteral("saveStructure"));
+  connect(save, &QPushButton::clicked, this, [this] {
+    QFileDialog dialog(this, QStringLiteral("Save as structure file"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Structure files (*.iv)"));
+    dialog.setDefaultSuffix(QStringLiteral("iv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    std::string error;
+    if (!SaveStructure(dialog.selectedFiles().first(), error)) {
+      QMessageBox::warning(this, QStringLiteral("KORVANE"), QString::fromStdString(error));
+    }
+  });
+  layout->addWidget(save, 0, Qt::AlignLeft);
   layout->addStretch(1);
   state_->setText(QStringLiteral("Move a slider: the response follows."));
 }
@@ -120,6 +140,11 @@ TTunePanel::~TTunePanel() {
 
 korvane::StructureDescription TTunePanel::Structure() const {
   return variables_.empty() ? plan_.nominal : korvane::design::StructureWithVariables(plan_, variables_);
+}
+
+bool TTunePanel::SaveStructure(const QString& path, std::string& error) const {
+  const korvane::StructureDescription structure = Structure();
+  return korvane::WriteStructureFile(QFile::encodeName(path).toStdString(), structure, structure.titleLines, error);
 }
 
 void TTunePanel::SetVariable(std::size_t variable, double deltaMm) {

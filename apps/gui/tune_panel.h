@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TTunePanel : public QWidget {
   const std::vector<QSlider*>& Sliders() const { return sliders_; }
   // The structure with the values shown now.
   korvane::StructureDescription Structure() const;
+  // Writes Structure() as a structure file at path (its title lines those of the file tuned); false with
+  // the reason in error when it cannot be written.
+  bool SaveStructure(const QString& path, std::string& error) const;
   // Sweeps finished so far (stale ones included).
   int SweepsFinished() const { return finished_; }
 

@@ -8,6 +8,7 @@
 #include <QXYSeries>
 #include <QChart>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <string>
@@ -115,6 +116,17 @@ void ResultsWindowTest::SliderMoveAnalysesTheChangedStructure() {
   const std::size_t last = static_cast<std::size_t>(nominal.discontinuityCount) - 1;
   QVERIFY(tuned.sectionWidth[1] > nominal.sectionWidth[1]);
   QCOMPARE(tuned.sectionWidth[1], tuned.sectionWidth[last]);
+
+  // Saved as a structure file, it reads back as the structure tuned, under the same title.
+  QTemporaryDir folder;
+  const QString saved = folder.filePath(QStringLiteral("tuned.iv"));
+  std::string error;
+  QVERIFY2(panel.SaveStructure(saved, error), error.c_str());
+  korvane::StructureDescription reread;
+  QVERIFY(korvane::ReadStructureFile(saved.toStdString(), reread, sink));
+  QCOMPARE(reread.sectionWidth, tuned.sectionWidth);
+  QCOMPARE(reread.sectionLength, tuned.sectionLength);
+  QCOMPARE(reread.titleLines, nominal.titleLines);
 }
 
 void ResultsWindowTest::TuneTabRedrawsTheChartWhileASliderMoves() {
