@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMetaObject>
 #include <QSignalBlocker>
@@ -72,6 +73,7 @@ TTunePanel::TTunePanel(const korvane::StructureDescription& nominal, const korva
   auto* form = new QFormLayout;
   const double range = plan_.rangeMm;
   const double step = range / kSliderSteps;
+  stepMm_ = step;
   for (int variable = 0; variable < plan_.variableCount; ++variable) {
     QString name;
     const korvane::Dimension* first = nullptr;
@@ -95,12 +97,15 @@ TTunePanel::TTunePanel(const korvane::StructureDescription& nominal, const korva
     box->setValue(nominalMm);
     box->setSuffix(QStringLiteral(" mm"));
     const auto index = static_cast<std::size_t>(variable);
-    connect(slider, &QSlider::valueChanged, this, [this, box, index, step, nominalMm](int value) {
+    connect(slider, &QSlider::sliderPressed, this, &TTunePanel::RecordChange);
+    connect(slider, &QSlider::valueChanged, this, [this, slider, box, index, step, nominalMm](int value) {
+      if (!slider->isSliderDown()) RecordChange();  // a key or a click beside the handle: one change each
       const QSignalBlocker quiet(box);
       box->setValue(nominalMm + value * step);
       SetVariable(index, value * step);
     });
     connect(box, &QDoubleSpinBox::valueChanged, this, [this, slider, index, step, nominalMm](double value) {
+      RecordChange();
       const QSignalBlocker quiet(slider);
       slider->setValue(static_cast<int>(std::lround((value - nominalMm) / step)));
       SetVariable(index, value - nominalMm);
@@ -111,8 +116,20 @@ TTunePanel::TTunePanel(const korvane::StructureDescription& nominal, const korva
     form->addRow(name, row);
     sliders_.push_back(slider);
     boxes_.push_back(box);
+    nominalMm_.push_back(nominalMm);
   }
   layout->addLayout(form);
+  auto* undo = new QPushButton(QStringLiteral("Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  connect(undo, &QPushButton::clicked, this, &TTunePanel::Undo);
+  auto* redo = new QPushButton(QStringLiteral("Redo"));
+  redo->setShortcut(QKeySequence::Redo);
+  connect(redo, &QPushButton::clicked, this, &TTunePanel::Redo);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(undo);
+  buttons->addWidget(redo);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
   auto* save = new QPushButton(QStringLiteral("Save as structure file..."));
   save->setObjectName(QStringLiteral("saveStructure"));
   connect(save, &QPushButton::clicked, this, [this] {
@@ -145,6 +162,34 @@ korvane::StructureDescription TTunePanel::Structure() const {
 bool TTunePanel::SaveStructure(const QString& path, std::string& error) const {
   const korvane::StructureDescription structure = Structure();
   return korvane::WriteStructureFile(QFile::encodeName(path).toStdString(), structure, structure.titleLines, error);
+}
+
+void TTunePanel::RecordChange() {
+  undo_.push_back(variables_);
+  redo_.clear();
+}
+
+void TTunePanel::Undo() { Restore(undo_, redo_); }
+
+void TTunePanel::Redo() { Restore(redo_, undo_); }
+
+void TTunePanel::Restore(std::vector<std::vector<double>>& from, std::vector<std::vector<double>>& to) {
+  if (from.empty()) return;
+  to.push_back(variables_);
+  variables_ = from.back();
+  from.pop_back();
+  ShowVariables();
+  ++generation_;
+  if (!running_) Start();
+}
+
+void TTunePanel::ShowVariables() {
+  for (std::size_t v = 0; v < variables_.size(); ++v) {
+    const QSignalBlocker quietSlider(sliders_[v]);
+    const QSignalBlocker quietBox(boxes_[v]);
+    sliders_[v]->setValue(static_cast<int>(std::lround(variables_[v] / stepMm_)));
+    boxes_[v]->setValue(nominalMm_[v] + variables_[v]);
+  }
 }
 
 void TTunePanel::SetVariable(std::size_t variable, double deltaMm) {

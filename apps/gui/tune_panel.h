@@ -38,6 +38,11 @@ class TTunePanel : public QWidget {
   // Writes Structure() as a structure file at path (its title lines those of the file tuned); false with
   // the reason in error when it cannot be written.
   bool SaveStructure(const QString& path, std::string& error) const;
+  // Back to the values before the last change (a whole drag of a slider is one change), and forward again.
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
   // Sweeps finished so far (stale ones included).
   int SweepsFinished() const { return finished_; }
 
@@ -47,12 +52,19 @@ class TTunePanel : public QWidget {
 
  private:
   void SetVariable(std::size_t variable, double deltaMm);
+  void RecordChange();
+  void ShowVariables();
+  void Restore(std::vector<std::vector<double>>& from, std::vector<std::vector<double>>& to);
   void Start();
   void Finished(int generation, std::shared_ptr<const std::vector<korvane::PointResult>> sweep);
 
   korvane::design::StructureOptimisationPlan plan_;
   korvane::RunOptions options_;
   std::vector<double> variables_;  // mm from the nominal values
+  std::vector<double> nominalMm_;  // of each variable's first dimension, as its spin box shows it
+  double stepMm_ = 0.0;            // of a slider step
+  std::vector<std::vector<double>> undo_;  // the variables before each change, the latest last
+  std::vector<std::vector<double>> redo_;
   std::vector<QSlider*> sliders_;
   std::vector<QDoubleSpinBox*> boxes_;
   QLabel* state_ = nullptr;

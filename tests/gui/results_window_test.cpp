@@ -127,6 +127,17 @@ void ResultsWindowTest::SliderMoveAnalysesTheChangedStructure() {
   QCOMPARE(reread.sectionWidth, tuned.sectionWidth);
   QCOMPARE(reread.sectionLength, tuned.sectionLength);
   QCOMPARE(reread.titleLines, nominal.titleLines);
+
+  // Undo goes back to the nominal structure and analyses it again; redo comes back to the tuned one.
+  QVERIFY(panel.CanUndo());
+  panel.Undo();
+  QCOMPARE(panel.Structure().sectionWidth, nominal.sectionWidth);
+  QCOMPARE(panel.Sliders().front()->value(), 0);
+  QVERIFY(!panel.CanUndo());
+  QVERIFY(ready.wait(30000));
+  panel.Redo();
+  QCOMPARE(panel.Structure().sectionWidth, tuned.sectionWidth);
+  QCOMPARE(panel.Sliders().front()->value(), panel.Sliders().front()->maximum());
 }
 
 void ResultsWindowTest::TuneTabRedrawsTheChartWhileASliderMoves() {
