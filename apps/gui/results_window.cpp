@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -27,6 +28,7 @@
 #include "plot/page_file.h"
 #include "plot/smith_item.h"
 #include "gui/tune_panel.h"
+#include "goals/goals_reader.h"
 #include "model/structure.h"
 #include "base/message_sink.h"
 #include "plot/structure_view.h"
@@ -101,6 +103,10 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   layout->addWidget(title_);
   layout->addWidget(summary_);
   layout->addWidget(problems_);
+  goals_ = new QLabel;
+  goals_->setTextFormat(Qt::PlainText);
+  goals_->setVisible(false);
+  layout->addWidget(goals_);
   for (int k = 0; k < 3; ++k) {
     views_[k] =
         new korvane::InteractiveChartView(korvane::BuildChart(DataOf(page_, kCharts[k])), DataOf(page_, kCharts[k]));
@@ -162,6 +168,7 @@ void TResultsWindow::BuildMenus() {
   saveImage_ = file->addAction(QStringLiteral("&Save image..."), this, &TResultsWindow::ChooseImageFile);
   file->addAction(QStringLiteral("&Overlay..."), this, &TResultsWindow::ChooseOverlay);
   file->addAction(QStringLiteral("&Add results..."), this, &TResultsWindow::ChooseResults);
+  file->addAction(QStringLiteral("&Goals..."), this, &TResultsWindow::ChooseGoals);
   exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."), this,
                                       [this] { ChooseExportFile(ExportKind::kTouchstone); });
   exportTable_ =
@@ -207,6 +214,13 @@ void TResultsWindow::BuildMenus() {
 }
 
 void TResultsWindow::Rebuild() {
+  // Each goal's line, judged on the response shown (while tuning, on every new sweep).
+  QStringList goalLines;
+  for (std::size_t g = 0; g < page_.goals.size(); ++g) {
+    goalLines << QString::fromStdString(korvane::GoalLine(page_.goals[g], static_cast<int>(g) + 1));
+  }
+  goals_->setText(goalLines.join(QLatin1Char('\n')));
+  goals_->setVisible(!goalLines.isEmpty());
   // The Smith chart of S11, in a square scene the view fits into its tab.
   QGraphicsScene* smith = smithPage_->scene();
   smith->clear();
@@ -233,6 +247,7 @@ void TResultsWindow::Rebuild() {
 
 QString TResultsWindow::TitleText() const { return title_->text(); }
 QString TResultsWindow::SummaryText() const { return summary_->text(); }
+QString TResultsWindow::GoalsText() const { return goals_->isVisible() ? goals_->text() : QString(); }
 QString TResultsWindow::ProblemText() const { return problems_->isVisible() ? problems_->text() : QString(); }
 
 korvane::InteractiveChartView* TResultsWindow::ChartView(PageChart which) const {
@@ -280,6 +295,29 @@ bool TResultsWindow::AddResults(const QString& path) {
   page_ = korvane::BuildPageData(sources_, options_);
   Rebuild();
   return true;
+}
+
+bool TResultsWindow::SetGoals(const QString& path) {
+  const korvane::GoalsReading reading = korvane::ReadGoalsFile(QFile::encodeName(path).toStdString());
+  if (!reading.goals) {
+    QStringList problems;
+    for (const korvane::GoalsProblem& problem : reading.problems) problems << QString::fromStdString(problem.Describe());
+    ShowProblem(this, problems.join(QLatin1Char('\n')));
+    return false;
+  }
+  options_.goals = reading.goals->goals;
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+  return true;
+}
+
+void TResultsWindow::ChooseGoals() {
+  QFileDialog dialog(this, QStringLiteral("Goals"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Goals files (*.toml)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SetGoals(dialog.selectedFiles().first());
 }
 
 void TResultsWindow::ChooseResults() {

@@ -68,6 +68,11 @@ class TResultsWindow : public QMainWindow {
   // Draws the results file at path over the response, to compare (in the place of an overlaid 2-port);
   // false with a message box when it cannot be used.
   bool AddResults(const QString& path);
+  // Draws the goals of the goals file at path as limit lines and shows each one's line (met or not, its
+  // worst value) above the charts, judged again whenever the response changes; false with a message box
+  // when the file cannot be used.
+  bool SetGoals(const QString& path);
+  QString GoalsText() const;
 
   // Resets the zoom of every chart.
   void ResetZoom();
@@ -90,6 +95,7 @@ class TResultsWindow : public QMainWindow {
   void ChooseImageFile();
   void ChooseOverlay();
   void ChooseResults();
+  void ChooseGoals();
   // The two exports differ only in their file and writer.
   enum class ExportKind { kTouchstone, kTable };
   bool Export(ExportKind kind, const QString& path);
@@ -110,6 +116,7 @@ class TResultsWindow : public QMainWindow {
   QLabel* title_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* problems_ = nullptr;
+  QLabel* goals_ = nullptr;
   QLabel* readOut_ = nullptr;
   korvane::InteractiveChartView* views_[3] = {};
   korvane::StructureView* strip_ = nullptr;

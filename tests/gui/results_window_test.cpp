@@ -162,6 +162,33 @@ void ResultsWindowTest::TuneTabRedrawsTheChartWhileASliderMoves() {
       korvane::TraceSeries(window.ChartView(korvane::PageChart::kMagnitude)->chart(), 0).value(0));
   QVERIFY(series != nullptr);
   QCOMPARE(series->at(100).y(), window.Page().magnitude.traces[0].parts[0][100].y);
+
+  // Goals judged live: a bound at the worst |S11| now is met, and is judged again on the next sweep.
+  QTemporaryDir folder;
+  const QString goals = folder.filePath(QStringLiteral("g.toml"));
+  const auto writeGoal = [&](double limit) {
+    QFile file(goals);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[[goal]]\nquantity = \"s11_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = %1\n")
+                   .arg(limit, 0, 'g', 17).toLatin1());
+  };
+  writeGoal(-40.0);
+  QVERIFY(window.SetGoals(goals));
+  QVERIFY2(window.GoalsText().startsWith(QStringLiteral("Goal 1: |S11| at most -40.00 dB")), qPrintable(window.GoalsText()));
+  QVERIFY(window.Page().goals.size() == 1 && window.Page().goals[0].worst);
+  writeGoal(*window.Page().goals[0].worst);
+  QVERIFY(window.SetGoals(goals));
+  QVERIFY(window.Page().goals[0].met);
+  QVERIFY(window.GoalsText().contains(QStringLiteral(": met (worst")));
+  const int sweeps = tune->SweepsFinished();
+  const double worstBefore = *window.Page().goals[0].worst;
+  tune->Sliders().front()->setValue(tune->Sliders().front()->minimum());
+  QTRY_VERIFY_WITH_TIMEOUT(tune->SweepsFinished() > sweeps && window.Page().goals[0].worst &&
+                               *window.Page().goals[0].worst != worstBefore,
+                           30000);
+  const korvane::GoalMask& judged = window.Page().goals[0];
+  QCOMPARE(judged.met, *judged.worst <= judged.goal.limit);
+  QCOMPARE(window.GoalsText().contains(QStringLiteral(": met (worst")), judged.met);
 }
 
 int main(int argc, char** argv) { return testing_support::RunShellTests<ResultsWindowTest>(argc, argv); }
