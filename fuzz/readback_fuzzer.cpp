@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sources.resultsPath = "f.spv";
     sources.results = results;
     for (const bool unwrap : {false, true}) {
-      const korvane::PageData page = korvane::BuildPageData(sources, {.unwrapPhase = unwrap});
+      korvane::PageOptions options;
+      options.unwrapPhase = unwrap;
+      const korvane::PageData page = korvane::BuildPageData(sources, options);
       if (page.summary.empty()) Fail("a page without a summary", input);
       CheckChart(page.magnitude, input);
       CheckChart(page.phase, input);

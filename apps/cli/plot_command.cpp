@@ -83,7 +83,7 @@ int RunPlotCommand(int argc, char** argv) {
     korvane::EnsurePlotApplication();
     const std::string output = ResultsPlotPath(options, path);
     std::string problem;
-    const korvane::PageData page = korvane::BuildPageData(sources, {.unwrapPhase = options.unwrapPhase});
+    const korvane::PageData page = korvane::BuildPageData(sources, PageOptionsOf(options));
     if (!korvane::WritePageFile(page, output, *korvane::PageFormatOfPath(output), options.size, problem)) {
       for (char& c : problem) {
         if (c == '\n') c = ' ';

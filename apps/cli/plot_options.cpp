@@ -2,10 +2,12 @@
 
 #include "model/structure_source.h"
 
+#include <cmath>
 #include <ostream>
 #include <utility>
 
 #include "base/message_box.h"
+#include "goals/goals_reader.h"
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/plot_application.h"
@@ -19,11 +21,15 @@ constexpr const char* kUsagePrefix = "korvane: ";
 constexpr const char* kSizeHelp = "Size of the picture in pixels, WxH (default 1600x1200; SVG and PDF keep its aspect)";
 constexpr const char* kOverlayHelp = "A Touchstone 2-port (.s2p) to draw over the response";
 constexpr const char* kUnwrapHelp = "Draw the phase of S21 unwrapped";
+constexpr const char* kMarkerHelp =
+    "A marker at F GHz on every chart, with the value of every trace there in a table (repeatable)";
 
 void AddSharedOptions(CLI::App& app, PlotOptions& options) {
   app.add_option("--plot-size", options.sizeText, kSizeHelp);
   app.add_option("--overlay", options.overlay, kOverlayHelp);
   app.add_flag("--unwrap-phase", options.unwrapPhase, kUnwrapHelp);
+  app.add_option("--marker", options.markers, kMarkerHelp)->allow_extra_args(false);
+  app.add_option("--goals", options.goalsPath, "A goals file (TOML) whose goals are drawn as limit lines and judged");
 }
 
 }  // namespace
@@ -54,6 +60,28 @@ bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool require
     err << kUsagePrefix << "--plot-size, --overlay and --unwrap-phase need --plot or --plot-file\n";
     return false;
   }
+  if (requirePlot && !options.wanted() && !options.markers.empty()) {
+    err << kUsagePrefix << "--marker needs --plot or --plot-file\n";
+    return false;
+  }
+  for (const double marker : options.markers) {
+    if (!std::isfinite(marker) || marker <= 0.0) {
+      err << kUsagePrefix << "--marker " << marker << " is not a frequency in GHz above 0\n";
+      return false;
+    }
+  }
+  if (!options.goalsPath.empty()) {
+    if (requirePlot && !options.wanted()) {
+      err << kUsagePrefix << "--goals needs --plot or --plot-file\n";
+      return false;
+    }
+    const korvane::GoalsReading reading = korvane::ReadGoalsFile(options.goalsPath);
+    if (!reading.goals) {
+      for (const korvane::GoalsProblem& problem : reading.problems) err << kUsagePrefix << "error: " << problem.Describe() << "\n";
+      return false;
+    }
+    options.goals = reading.goals->goals;
+  }
   if (!options.file.empty()) {
     if (inputCount != 1) {
       err << kUsagePrefix << "a picture file needs exactly one input\n";
@@ -71,6 +99,14 @@ bool CheckPlotOptions(PlotOptions& options, std::size_t inputCount, bool require
     return false;
   }
   return true;
+}
+
+korvane::PageOptions PageOptionsOf(const PlotOptions& options) {
+  korvane::PageOptions page;
+  page.unwrapPhase = options.unwrapPhase;
+  page.markersGHz = options.markers;
+  page.goals = options.goals;
+  return page;
 }
 
 std::string AnalysisPlotPath(const PlotOptions& options, const std::string& path) {
@@ -103,7 +139,7 @@ bool WriteAnalysisPlot(const PlotOptions& options, const std::string& structureP
   korvane::EnsurePlotApplication();
   const std::string path = AnalysisPlotPath(options, structurePath);
   std::string problem;
-  const korvane::PageData page = korvane::BuildPageData(sources, {.unwrapPhase = options.unwrapPhase});
+  const korvane::PageData page = korvane::BuildPageData(sources, PageOptionsOf(options));
   if (!korvane::WritePageFile(page, path, *korvane::PageFormatOfPath(path), options.size, problem)) {
     korvane::ShowMessageBox(problem, korvane::kPlotCaption);
     return false;

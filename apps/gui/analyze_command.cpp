@@ -1,7 +1,8 @@
 // File > Analyze: chooses a structure file, analyses it (for the full 2-port) and derives its group
 // delay inside the command, showing the busy message, the busy cursor and the progress of the sweep on
-// the client window meanwhile. The points are computed on every core; the progress, the files and the
-// message boxes stay on the GUI thread, which the command blocks until the analysis is done.
+// the client window meanwhile. The job runs on a thread of its own, its points on every core, while the
+// GUI thread keeps painting and answering input; what the job draws and reports is shown by the GUI
+// thread in its order. The command returns when the analysis is done.
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include "gui/cursor_now.h"
 #include "gui/desktop_message_sink.h"
 #include "gui/draw_window.h"
+#include "gui/gui_thread_relay.h"
 #include "gui/results_window.h"
 #include "gui/shell_resources.h"
 #include "base/message_sink.h"
@@ -125,8 +127,8 @@ void TDrawWindow::CmAnalyze() {
     const int right = left + width();
     const int bottom = top + height();
 
-    // Without a compositor the screen still shows what the file dialog left there, and nothing repaints
-    // the client area while the analysis blocks the event loop: paint it now, before the busy text.
+    // Without a compositor the screen still shows what the file dialog left there: paint the client area
+    // now, before the busy text.
     repaint();
 
     {
@@ -136,15 +138,20 @@ void TDrawWindow::CmAnalyze() {
       setCursor(BusyCursor());
       ShowCursorNow(*this);
 
-      korvane::DrawnProgress drawn(dc, left, top, right, bottom);
+      GuiThreadRelay relay;
+      RelayedDrawingContext relayedDc(relay, dc);
+      korvane::DrawnProgress drawn(relayedDc, left, top, right, bottom);
       WindowProgress progress(drawn);
       DesktopMessageSink messages(!options.extended);
+      RelayedMessageSink relayedMessages(relay, messages);
       korvane::RunHooks hooks;
       // Analysed for the full 2-port, as the command line does for its 2-port outputs (the results file is the
       // same): the results window draws |S22| and exports the 2-port of this very run.
       std::optional<korvane::TwoPortResponse> analysed;
-      complete =
-          korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, messages, analysed, hooks, options) == 1;
+      relay.Run([&] {
+        complete = korvane::RunAnalysisJobForTwoPort(structurePath, outputs, progress, relayedMessages, analysed, hooks,
+                                                     options) == 1;
+      });
       if (analysed) twoPort = std::make_shared<const korvane::TwoPortResponse>(std::move(*analysed));
       messagesAccepted = messages.ExtendedAccuracyAccepted();
 
@@ -179,4 +186,5 @@ void TDrawWindow::CmAnalyze() {
     paths.structure = structurePath;
     OpenResultsWindow(paths, window(), options, std::move(twoPort));
   }
+  emit AnalysisFinished(complete);
 }

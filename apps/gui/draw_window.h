@@ -61,6 +61,8 @@ class TDrawWindow : public QWidget {
   void CommandEnabledChanged(int id, bool enabled);
   // The checkable command id is to show checked (or not) wherever it is offered.
   void CommandCheckedChanged(int id, bool checked);
+  // An Analyze run has ended (complete: its sweep went to its end), after its results window opened.
+  void AnalysisFinished(bool complete);
 
  public slots:
   // Command 202: chooses a structure file and analyses it (analyze_command.cpp).

@@ -5,22 +5,32 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
 #include "plot/chart_builder.h"
 #include "plot/interactive_chart_view.h"
 #include "plot/page_file.h"
+#include "plot/smith_item.h"
+#include "gui/tune_panel.h"
+#include "goals/goals_reader.h"
+#include "model/structure.h"
+#include "base/message_sink.h"
 #include "plot/structure_view.h"
 #include "formats/touchstone_reader.h"
 #include "formats/touchstone_writer.h"
@@ -93,6 +103,10 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   layout->addWidget(title_);
   layout->addWidget(summary_);
   layout->addWidget(problems_);
+  goals_ = new QLabel;
+  goals_->setTextFormat(Qt::PlainText);
+  goals_->setVisible(false);
+  layout->addWidget(goals_);
   for (int k = 0; k < 3; ++k) {
     views_[k] =
         new korvane::InteractiveChartView(korvane::BuildChart(DataOf(page_, kCharts[k])), DataOf(page_, kCharts[k]));
@@ -111,6 +125,31 @@ TResultsWindow::TResultsWindow(korvane::PageSources sources, const std::vector<s
   tabs_ = new QTabWidget;
   tabs_->addTab(response, QStringLiteral("Response"));
   tabs_->addTab(structurePage_, QStringLiteral("Structure"));
+  smithPage_ = new QGraphicsView;
+  smithPage_->setRenderHint(QPainter::Antialiasing, true);
+  smithPage_->setScene(new QGraphicsScene(smithPage_));
+  tabs_->addTab(smithPage_, QStringLiteral("Smith chart"));
+  // A structure file beside the results: its dimensions on sliders, the response following them.
+  std::error_code missing;
+  if (!files_.structure.empty() && std::filesystem::is_regular_file(files_.structure, missing)) {
+    korvane::CollectingMessageSink refused;
+    korvane::StructureDescription nominal;
+    if (korvane::ReadStructureFile(files_.structure, nominal, refused)) {
+      tune_ = new TTunePanel(nominal, runOptions_);
+      tabs_->addTab(tune_, QStringLiteral("Tune"));
+      connect(tune_, &TTunePanel::SweepReady, this, [this](const std::vector<korvane::PointResult>& sweep) {
+        korvane::PageSources tuned = korvane::SweepSources(sweep);
+        sources_.results = std::move(tuned.results);
+        sources_.groupDelay = std::move(tuned.groupDelay);
+        sources_.twoPort.reset();  // the tuned structure's own 2-port is not analysed
+        page_ = korvane::BuildPageData(sources_, options_);
+        Rebuild();
+      });
+    }
+  }
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    smithPage_->fitInView(smithPage_->sceneRect(), Qt::KeepAspectRatio);
+  });
   setCentralWidget(tabs_);
 
   readOut_ = new QLabel;
@@ -128,6 +167,8 @@ void TResultsWindow::BuildMenus() {
   file->setToolTipsVisible(true);
   saveImage_ = file->addAction(QStringLiteral("&Save image..."), this, &TResultsWindow::ChooseImageFile);
   file->addAction(QStringLiteral("&Overlay..."), this, &TResultsWindow::ChooseOverlay);
+  file->addAction(QStringLiteral("&Add results..."), this, &TResultsWindow::ChooseResults);
+  file->addAction(QStringLiteral("&Goals..."), this, &TResultsWindow::ChooseGoals);
   exportTouchstone_ = file->addAction(QStringLiteral("Export &Touchstone..."), this,
                                       [this] { ChooseExportFile(ExportKind::kTouchstone); });
   exportTable_ =
@@ -162,9 +203,30 @@ void TResultsWindow::BuildMenus() {
     page_ = korvane::BuildPageData(sources_, options_);
     Rebuild();
   });
+  // The magnitude axis stops at its floor so that a deep null does not squeeze the bands; one click shows all.
+  fullMagnitudeRange_ = view->addAction(QStringLiteral("&Full magnitude range"));
+  fullMagnitudeRange_->setCheckable(true);
+  connect(fullMagnitudeRange_, &QAction::toggled, this, [this](bool full) {
+    options_.magnitudeFloorDb = full ? -std::numeric_limits<double>::infinity() : korvane::PageOptions{}.magnitudeFloorDb;
+    page_ = korvane::BuildPageData(sources_, options_);
+    Rebuild();
+  });
 }
 
 void TResultsWindow::Rebuild() {
+  // Each goal's line, judged on the response shown (while tuning, on every new sweep).
+  QStringList goalLines;
+  for (std::size_t g = 0; g < page_.goals.size(); ++g) {
+    goalLines << QString::fromStdString(korvane::GoalLine(page_.goals[g], static_cast<int>(g) + 1));
+  }
+  goals_->setText(goalLines.join(QLatin1Char('\n')));
+  goals_->setVisible(!goalLines.isEmpty());
+  // The Smith chart of S11, in a square scene the view fits into its tab.
+  QGraphicsScene* smith = smithPage_->scene();
+  smith->clear();
+  smith->setSceneRect(0.0, 0.0, 600.0, 600.0);
+  smith->addItem(new korvane::SmithItem(page_.smith, QRectF(0.0, 0.0, 600.0, 600.0)));
+  smithPage_->fitInView(smith->sceneRect(), Qt::KeepAspectRatio);
   title_->setText(QString::fromStdString(page_.title));
   summary_->setText(QString::fromStdString(page_.summary));
   for (int k = 0; k < 3; ++k) {
@@ -185,6 +247,7 @@ void TResultsWindow::Rebuild() {
 
 QString TResultsWindow::TitleText() const { return title_->text(); }
 QString TResultsWindow::SummaryText() const { return summary_->text(); }
+QString TResultsWindow::GoalsText() const { return goals_->isVisible() ? goals_->text() : QString(); }
 QString TResultsWindow::ProblemText() const { return problems_->isVisible() ? problems_->text() : QString(); }
 
 korvane::InteractiveChartView* TResultsWindow::ChartView(PageChart which) const {
@@ -220,6 +283,50 @@ bool TResultsWindow::AddOverlay(const QString& path) {
   page_ = korvane::BuildPageData(sources_, options_);
   Rebuild();
   return true;
+}
+
+bool TResultsWindow::AddResults(const QString& path) {
+  korvane::ResultsTable table;
+  const korvane::ReadReport report = korvane::ReadResultsFile(QFile::encodeName(path).toStdString(), table);
+  if (!report.message.empty()) ShowProblem(this, QString::fromStdString(report.message));
+  if (!report.usable()) return false;
+  sources_.overlay = korvane::ResultsAsOverlay(table);
+  sources_.overlayName = QFileInfo(path).fileName().toStdString();
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+  return true;
+}
+
+bool TResultsWindow::SetGoals(const QString& path) {
+  const korvane::GoalsReading reading = korvane::ReadGoalsFile(QFile::encodeName(path).toStdString());
+  if (!reading.goals) {
+    QStringList problems;
+    for (const korvane::GoalsProblem& problem : reading.problems) problems << QString::fromStdString(problem.Describe());
+    ShowProblem(this, problems.join(QLatin1Char('\n')));
+    return false;
+  }
+  options_.goals = reading.goals->goals;
+  page_ = korvane::BuildPageData(sources_, options_);
+  Rebuild();
+  return true;
+}
+
+void TResultsWindow::ChooseGoals() {
+  QFileDialog dialog(this, QStringLiteral("Goals"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Goals files (*.toml)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SetGoals(dialog.selectedFiles().first());
+}
+
+void TResultsWindow::ChooseResults() {
+  QFileDialog dialog(this, QStringLiteral("Add results"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Results files (*.spv)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  AddResults(dialog.selectedFiles().first());
 }
 
 void TResultsWindow::ShowTwoPort() {

@@ -11,6 +11,8 @@
 #include "plot/page_scene.h"
 
 class QAction;
+class QGraphicsView;
+class TTunePanel;
 class QLabel;
 class QTabWidget;
 
@@ -24,7 +26,7 @@ struct TwoPortResponse;
 // magnitude, phase and group-delay charts, the structure strip) and the structure picture on a page of
 // its own, each chart zoomable with a cross-hair read-out in the status bar. Its File menu saves the page
 // as an image, overlays a 2-port and exports the structure file's full 2-port as a Touchstone file and as
-// a table; its View menu resets the zoom and unwraps the phase. A top-level window of its own, deleted
+// a table; its View menu resets the zoom, unwraps the phase and shows the full magnitude range. A top-level window of its own, deleted
 // when closed.
 class TResultsWindow : public QMainWindow {
   Q_OBJECT
@@ -46,10 +48,16 @@ class TResultsWindow : public QMainWindow {
   QString ProblemText() const;
   korvane::InteractiveChartView* ChartView(korvane::PageChart which) const;
   korvane::StructureView* StructurePage() const { return structurePage_; }
+  // The Smith chart tab: S11 of the 2-port when the window has it.
+  QGraphicsView* SmithPage() const { return smithPage_; }
+  // The Tune tab; null without a readable structure file.
+  TTunePanel* TunePanel() const { return tune_; }
   QAction* SaveImageAction() const { return saveImage_; }
   QAction* ExportTouchstoneAction() const { return exportTouchstone_; }
   QAction* ExportTableAction() const { return exportTable_; }
   QAction* UnwrapPhaseAction() const { return unwrapPhase_; }
+  // View > Full magnitude range: the magnitude axis down to the deepest null rather than its floor.
+  QAction* FullMagnitudeRangeAction() const { return fullMagnitudeRange_; }
 
   // Writes the page as it is shown (phase unwrapped or not) to path, in the format of its extension, at
   // 1600 x 1200; false with a message box when it cannot be written.
@@ -57,6 +65,14 @@ class TResultsWindow : public QMainWindow {
 
   // Draws the 2-port at path over the response; false with a message box when it cannot be read.
   bool AddOverlay(const QString& path);
+  // Draws the results file at path over the response, to compare (in the place of an overlaid 2-port);
+  // false with a message box when it cannot be used.
+  bool AddResults(const QString& path);
+  // Draws the goals of the goals file at path as limit lines and shows each one's line (met or not, its
+  // worst value) above the charts, judged again whenever the response changes; false with a message box
+  // when the file cannot be used.
+  bool SetGoals(const QString& path);
+  QString GoalsText() const;
 
   // Resets the zoom of every chart.
   void ResetZoom();
@@ -78,6 +94,8 @@ class TResultsWindow : public QMainWindow {
   void Rebuild();
   void ChooseImageFile();
   void ChooseOverlay();
+  void ChooseResults();
+  void ChooseGoals();
   // The two exports differ only in their file and writer.
   enum class ExportKind { kTouchstone, kTable };
   bool Export(ExportKind kind, const QString& path);
@@ -98,15 +116,19 @@ class TResultsWindow : public QMainWindow {
   QLabel* title_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* problems_ = nullptr;
+  QLabel* goals_ = nullptr;
   QLabel* readOut_ = nullptr;
   korvane::InteractiveChartView* views_[3] = {};
   korvane::StructureView* strip_ = nullptr;
   korvane::StructureView* structurePage_ = nullptr;
+  QGraphicsView* smithPage_ = nullptr;
+  TTunePanel* tune_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QAction* saveImage_ = nullptr;
   QAction* exportTouchstone_ = nullptr;
   QAction* exportTable_ = nullptr;
   QAction* unwrapPhase_ = nullptr;
+  QAction* fullMagnitudeRange_ = nullptr;
 };
 
 // Reads the results at paths and shows them in a new results window that closes when mainWindow is

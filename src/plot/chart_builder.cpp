@@ -29,14 +29,26 @@ QValueAxis* MakeAxis(const std::string& title, double low, double high, int tick
   return axis;
 }
 
-// Decimals that tell the ticks of a range apart.
-const char* TickFormat(double low, double high, int ticks) {
-  const double step = ticks > 1 ? (high - low) / (ticks - 1) : high - low;
+// Decimals that tell ticks step apart.
+const char* StepFormat(double step) {
   if (step >= 1.0 && step == std::floor(step)) return "%.0f";
   if (step >= 0.1) return "%.1f";
   if (step >= 0.01) return "%.2f";
   if (step >= 0.001) return "%.3f";
   return "%.4g";
+}
+
+// Decimals that tell the ticks of a range apart.
+const char* TickFormat(double low, double high, int ticks) {
+  return StepFormat(ticks > 1 ? (high - low) / (ticks - 1) : high - low);
+}
+
+// Ticks of axis at the whole multiples of the round step of the range from low to high.
+void SetRoundTicks(QValueAxis& axis, double low, double high) {
+  const double step = RoundTickStep(high - low);
+  axis.setTickAnchor(std::ceil(low / step - 1e-9) * step);
+  axis.setTickInterval(step);
+  axis.setLabelFormat(QString::fromLatin1(StepFormat(step)));
 }
 
 }  // namespace
@@ -81,8 +93,18 @@ QChart* BuildChart(const ChartData& data) {
   chart->legend()->setAlignment(Qt::AlignTop);
   chart->legend()->setVisible(!data.traces.empty());
 
-  const char* xFormat = data.xMax - data.xMin >= 0.5 ? "%.2f" : data.xMax - data.xMin >= 0.05 ? "%.3f" : "%.4f";
-  QValueAxis* x = MakeAxis(data.xTitle, data.xMin, data.xMax, 9, xFormat);
+  QValueAxis* x = nullptr;
+  if (data.xTickStep > 0.0) {
+    // Ticks at the whole multiples of the step, labelled with as many decimals as the step has.
+    x = MakeAxis(data.xTitle, data.xMin, data.xMax, 2, StepFormat(data.xTickStep));
+    x->setTickType(QValueAxis::TicksDynamic);
+    SetRoundTicks(*x, data.xMin, data.xMax);
+    // A zoomed range gets round ticks of its own.
+    QObject::connect(x, &QValueAxis::rangeChanged, x, [x](qreal low, qreal high) { SetRoundTicks(*x, low, high); });
+  } else {
+    const char* xFormat = data.xMax - data.xMin >= 0.5 ? "%.2f" : data.xMax - data.xMin >= 0.05 ? "%.3f" : "%.4f";
+    x = MakeAxis(data.xTitle, data.xMin, data.xMax, data.xTickCount, xFormat);
+  }
   const std::string yFormat = data.yDecimals >= 0 ? "%." + std::to_string(data.yDecimals) + "f" : "";
   QValueAxis* y = MakeAxis(data.yTitle, data.yMin, data.yMax, data.yTickCount,
                            data.yDecimals >= 0 ? yFormat.c_str() : TickFormat(data.yMin, data.yMax, data.yTickCount));
@@ -111,7 +133,8 @@ QChart* BuildChart(const ChartData& data) {
         auto* line = new QLineSeries;
         QPen pen(colour);
         pen.setWidthF(2.0);
-        if (trace.style == TraceStyle::kDashedLine) pen.setStyle(Qt::DashLine);
+        // Long dashes with wide gaps, so that a trace drawn under a dashed one shows through it.
+        if (trace.style == TraceStyle::kDashedLine) pen.setDashPattern({4.0, 3.0});
         line->setPen(pen);
         series = line;
       }
@@ -130,6 +153,21 @@ QChart* BuildChart(const ChartData& data) {
         for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
       }
     }
+  }
+  // Each goal as a limit line over its range: green where the response meets it, red where it does not.
+  for (const GoalMask& mask : data.masks) {
+    auto* line = new QLineSeries;
+    QPen pen(mask.met ? QColor(0x2e, 0x7d, 0x32) : QColor(0xd3, 0x2f, 0x2f));
+    pen.setWidthF(3.0);
+    pen.setCapStyle(Qt::FlatCap);
+    line->setPen(pen);
+    line->append(mask.goal.fromGHz, mask.goal.limit);
+    line->append(mask.goal.toGHz, mask.goal.limit);
+    line->setProperty(kTraceProperty, -1);  // no trace of the chart's own
+    chart->addSeries(line);
+    line->attachAxis(x);
+    line->attachAxis(y);
+    for (QLegendMarker* marker : chart->legend()->markers(line)) marker->setVisible(false);
   }
   return chart;
 }

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "base/number_text.h"
+#include "goals/goal_evaluation.h"
+#include "post/signed_group_delay.h"
 
 namespace korvane {
 
@@ -110,6 +112,7 @@ void SetSweepRange(ChartData& chart, const ResultsTable& results) {
   }
   chart.xMin = low;
   chart.xMax = high;
+  chart.xTickStep = RoundTickStep(high - low);
 }
 
 // Smallest and largest y of the chart's traces within its x range; false when there is none.
@@ -129,16 +132,18 @@ bool YExtent(const ChartData& chart, double& low, double& high) {
   return any;
 }
 
-// A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
-double NiceStep(double span) {
-  if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
-  const double raw = span / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+// The smallest step of 1, 2 or 5 times a power of ten that is at least minimum.
+double RoundStepAtLeast(double minimum) {
+  if (!(minimum > 0.0) || !std::isfinite(minimum)) return 1.0;
+  const double power = std::pow(10.0, std::floor(std::log10(minimum)));
   for (const double factor : {1.0, 2.0, 5.0}) {
-    if (raw <= factor * power) return factor * power;
+    if (minimum <= factor * power * (1.0 + 1e-9)) return factor * power;
   }
   return 10.0 * power;
 }
+
+// A step of 1, 2 or 5 times a power of ten that divides span into about five parts.
+double NiceStep(double span) { return RoundStepAtLeast(span / 5.0); }
 
 // A y range from low to high in whole steps of step, or of 2, 2.5, 5 or 10 steps or a nicer step of
 // the span when that gives more than ten, with the tick count to match.
@@ -156,7 +161,7 @@ void SetSteppedRange(ChartData& chart, double low, double high, double step) {
   chart.yTickCount = static_cast<int>(std::clamp(std::round((chart.yMax - chart.yMin) / spacing), 1.0, 12.0)) + 1;
 }
 
-ChartData MagnitudeChart(const PageSources& sources) {
+ChartData MagnitudeChart(const PageSources& sources, const PageOptions& options) {
   ChartData chart;
   chart.xTitle = "Frequency (GHz)";
   chart.yTitle = "Magnitude (dB)";
@@ -168,7 +173,8 @@ ChartData MagnitudeChart(const PageSources& sources) {
       results, "|S21|", TraceStyle::kLine, TraceColour::kS21, [](const ResponsePoint& p) { return p.s21Db; },
       [](const ResponsePoint& p) { return IsFloorValue(p.s21Db); }));
   if (sources.twoPort) {
-    chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kLine, TraceColour::kS22,
+    // Dashed over |S11|, which it equals for a symmetric filter.
+    chart.traces.push_back(TwoPortTrace(*sources.twoPort, "|S22|", TraceStyle::kDashedLine, TraceColour::kS22,
                                         [](const PointResult& p) { return Decibels(p.s22); }));
   }
   if (sources.overlay) {
@@ -184,6 +190,7 @@ ChartData MagnitudeChart(const PageSources& sources) {
   double high = 0.0;
   if (YExtent(chart, low, high)) {
     low = std::max(low, -200.0);  // an exact zero of a 2-port trace would reach -6000 dB
+    low = std::max(low, options.magnitudeFloorDb);
     high = high > 1e-6 ? high : 0.0;
     if (high - low < 10.0) low = high - 10.0;
     SetSteppedRange(chart, low, high, 10.0);
@@ -213,16 +220,52 @@ ChartData PhaseChart(const PageSources& sources, const PageOptions& options) {
     double low = -std::numbers::pi;
     double high = std::numbers::pi;
     YExtent(chart, low, high);
-    SetSteppedRange(chart, low, high, NiceStep(high - low));
+    SetSteppedRange(chart, low, high, PhaseTickStep(high - low));
+    chart.yDecimals = 2;
   } else {
     for (TraceData& trace : chart.traces) SplitAtWraps(trace);
     chart.yMin = -std::numbers::pi;
     chart.yMax = std::numbers::pi;
-    chart.yTickCount = 5;
-    chart.yDecimals = 2;  // -3.14 .. 3.14 in quarters of a turn
+    chart.yTickCount = 9;
+    chart.yDecimals = 2;  // -3.14 .. 3.14 in eighths of a turn
   }
   if (chart.traces.front().parts.empty()) chart.note = "no point of the sweep propagates";
   return chart;
+}
+
+// The group delay of the group-delay file, as a line through its points.
+TraceData FileGroupDelayTrace(const GroupDelayTable& table) {
+  TraceData trace{"Group delay", TraceStyle::kLine, TraceColour::kDelay, {}};
+  trace.parts.emplace_back();
+  for (const GroupDelayPoint& point : table.points) trace.parts.back().push_back({point.frequencyGHz, point.delayNs});
+  return trace;
+}
+
+// The signed group delay -dphi/domega of S21 of the 2-port (ns) at its points (post/signed_group_delay.h),
+// as the goals judge it: one line through each run of points where S21 does not vanish, so a wrap of the
+// phase makes no gap; a point below cutoff breaks the line.
+TraceData SignedGroupDelayTrace(const TwoPortResponse& response) {
+  TraceData trace{"Group delay", TraceStyle::kLine, TraceColour::kDelay, {}};
+  std::vector<double> frequency, phase;
+  const auto flush = [&] {
+    if (frequency.empty()) return;
+    const std::vector<double> delay = SignedGroupDelay(frequency, phase);
+    trace.parts.emplace_back();
+    for (std::size_t k = 0; k < delay.size(); ++k) trace.parts.back().push_back({frequency[k], delay[k]});
+    frequency.clear();
+    phase.clear();
+  };
+  for (const PointResult& point : response.points) {
+    const std::complex<double> s21(point.s21.re, point.s21.im);
+    if (!(std::abs(s21) > 0.0)) {
+      flush();
+      continue;
+    }
+    frequency.push_back(point.frequency * 1e-9);
+    phase.push_back(std::arg(s21));
+  }
+  flush();
+  return trace;
 }
 
 ChartData GroupDelayChart(const PageSources& sources) {
@@ -230,23 +273,18 @@ ChartData GroupDelayChart(const PageSources& sources) {
   chart.xTitle = "Frequency (GHz)";
   chart.yTitle = "Group delay (ns)";
   SetSweepRange(chart, sources.results);
-  if (!sources.groupDelay) {
+  if (!sources.groupDelay && !sources.twoPort) {
     chart.note = "no group-delay file";
     SetSteppedRange(chart, 0.0, 1.0, 0.2);
     return chart;
   }
-  TraceData trace{"Group delay", TraceStyle::kPoints, TraceColour::kDelay, {}};
-  trace.parts.emplace_back();
-  for (const GroupDelayPoint& point : sources.groupDelay->points) {
-    trace.parts.back().push_back({point.frequencyGHz, point.delayNs});
-  }
-  chart.traces.push_back(std::move(trace));
+  chart.traces.push_back(sources.twoPort ? SignedGroupDelayTrace(*sources.twoPort) : FileGroupDelayTrace(*sources.groupDelay));
   double low = 0.0;
   double high = 1.0;
   if (YExtent(chart, low, high)) {
     low = std::min(low, 0.0);
     high = std::max(high, low + 1e-3);
-    SetSteppedRange(chart, low, high * 1.05, NiceStep(high * 1.05 - low));
+    SetSteppedRange(chart, low, high * 1.05, RoundTickStep(high * 1.05 - low));
   } else {
     SetSteppedRange(chart, 0.0, 1.0, 0.2);
     chart.note = "no group delay in the sweep";
@@ -255,6 +293,136 @@ ChartData GroupDelayChart(const PageSources& sources) {
 }
 
 }  // namespace
+
+std::optional<double> TraceValueAt(const TraceData& trace, double x) {
+  for (const auto& part : trace.parts) {
+    for (std::size_t k = 0; k < part.size(); ++k) {
+      if (part[k].x == x) return part[k].y;
+      if (k > 0 && part[k - 1].x < x && x < part[k].x) {
+        const double t = (x - part[k - 1].x) / (part[k].x - part[k - 1].x);
+        return part[k - 1].y + t * (part[k].y - part[k - 1].y);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+MarkerReadout ReadMarker(const PageData& page, double frequencyGHz) {
+  MarkerReadout marker;
+  marker.frequencyGHz = frequencyGHz;
+  for (const ChartData* chart : {&page.magnitude, &page.phase, &page.groupDelay}) {
+    for (const TraceData& trace : chart->traces) {
+      marker.values.push_back({chart->yTitle, trace.name, TraceValueAt(trace, frequencyGHz)});
+    }
+  }
+  return marker;
+}
+
+std::string MarkerLine(const MarkerReadout& marker, int number) {
+  std::string line = "M";
+  line.append(std::to_string(number)).append(" ").append(FixedNumberText(marker.frequencyGHz, 4)).append(" GHz");
+  bool any = false;
+  for (const MarkerValue& value : marker.values) {
+    if (!value.value) continue;
+    // A value that rounds to zero is written 0.00, never -0.00.
+    const double shown = std::fabs(*value.value) < 0.005 ? 0.0 : *value.value;
+    line.append("   ").append(value.trace).append(" ").append(FixedNumberText(shown, 2));
+    // The unit is the one in the chart's title: "Magnitude (dB)" gives dB.
+    const std::size_t open = value.chart.rfind('(');
+    const std::size_t close = value.chart.rfind(')');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      line.append(" ").append(value.chart, open + 1, close - open - 1);
+    }
+    any = true;
+  }
+  if (!any) line.append("   outside the sweep");
+  return line;
+}
+
+std::vector<GoalMask> JudgeGoals(const std::vector<Goal>& goals, const ResultsTable& results) {
+  GoalResponse response;
+  std::vector<double> phase;
+  for (const ResponsePoint& point : results.points) {
+    response.frequencyGHz.push_back(point.frequencyGHz);
+    response.s11Db.push_back(point.s11Db);
+    response.s21Db.push_back(point.s21Db);
+    phase.push_back(point.s21PhaseRad);
+  }
+  response.groupDelayNs = SignedGroupDelay(response.frequencyGHz, phase);
+  Goals judged;
+  judged.goals = goals;
+  const GoalsEvaluation evaluation = EvaluateGoalsOnResponse(judged, response);
+  std::vector<GoalMask> masks;
+  for (std::size_t g = 0; g < goals.size(); ++g) {
+    GoalMask mask{goals[g], std::nullopt, false};
+    if (g < evaluation.goals.size() && std::isfinite(evaluation.goals[g].worst)) {
+      mask.worst = evaluation.goals[g].worst;
+      mask.met = evaluation.goals[g].margin >= 0.0;
+    }
+    masks.push_back(mask);
+  }
+  return masks;
+}
+
+std::string GoalLine(const GoalMask& mask, int number) {
+  const Goal& goal = mask.goal;
+  const bool delay = goal.quantity == GoalQuantity::kGroupDelayNs;
+  const char* name = goal.quantity == GoalQuantity::kS11Db ? "|S11|" : goal.quantity == GoalQuantity::kS21Db ? "|S21|" : "group delay";
+  const char* unit = delay ? " ns" : " dB";
+  std::string line = "Goal ";
+  line.append(std::to_string(number)).append(": ").append(name);
+  line.append(goal.bound == GoalBound::kAtMost ? " at most " : " at least ");
+  line.append(FixedNumberText(goal.limit, 2)).append(unit).append(" over ");
+  line.append(FixedNumberText(goal.fromGHz, 4)).append(" to ").append(FixedNumberText(goal.toGHz, 4)).append(" GHz: ");
+  if (!mask.worst) return line.append("no point of the sweep in its range");
+  line.append(mask.met ? "met" : "NOT met").append(" (worst ").append(FixedNumberText(*mask.worst, 2)).append(unit);
+  return line.append(")");
+}
+
+PageSources SweepSources(const std::vector<PointResult>& sweep) {
+  PageSources sources;
+  const auto db = [](Complex z) { return Decibels(z); };
+  std::vector<double> frequency, phase;
+  for (const PointResult& point : sweep) {
+    const double phaseRad = std::arg(std::complex<double>(point.transmission.re, point.transmission.im));
+    sources.results.points.push_back({point.frequency * 1e-9, db(point.reflection), db(point.transmission), phaseRad});
+    frequency.push_back(point.frequency * 1e-9);
+    phase.push_back(phaseRad);
+  }
+  sources.results.intervalCount = sweep.empty() ? 0 : static_cast<int>(sweep.size()) - 1;
+  GroupDelayTable delay;
+  delay.intervalCount = sources.results.intervalCount;
+  const std::vector<double> delays = SignedGroupDelay(frequency, phase);
+  for (std::size_t k = 0; k < delays.size(); ++k) delay.points.push_back({frequency[k], delays[k]});
+  sources.groupDelay = std::move(delay);
+  return sources;
+}
+
+TwoPortResponse ResultsAsOverlay(const ResultsTable& results) {
+  TwoPortResponse response;
+  for (const ResponsePoint& point : results.points) {
+    if (IsFloorValue(point.s11Db) || IsFloorValue(point.s21Db)) continue;
+    PointResult result;
+    result.frequency = point.frequencyGHz * 1e9;
+    const double s11 = std::pow(10.0, point.s11Db / 20.0);
+    const std::complex<double> s21 = std::polar(std::pow(10.0, point.s21Db / 20.0), point.s21PhaseRad);
+    result.s11 = {s11, 0.0};
+    result.s21 = {s21.real(), s21.imag()};
+    result.s12 = result.s21;
+    result.s22 = result.s11;
+    response.points.push_back(result);
+  }
+  return response;
+}
+
+double RoundTickStep(double span) { return RoundStepAtLeast(span / 8.0); }
+
+double PhaseTickStep(double span) {
+  double step = std::numbers::pi / 4.0;
+  if (!(span > 0.0) || !std::isfinite(span)) return step;
+  while (span / step > 10.0) step *= 2.0;
+  return step;
+}
 
 ChartData ThinnedForPage(const ChartData& chart, double width, double height) {
   ChartData thinned = chart;
@@ -323,9 +491,18 @@ PageData BuildPageData(const PageSources& sources, const PageOptions& options) {
   }
   page.passBand = FindPassBand(f, s21, s11);
   page.summary = PassBandSummary(page.passBand, page.floorPointCount, f.size());
-  page.magnitude = MagnitudeChart(sources);
+  page.magnitude = MagnitudeChart(sources, options);
   page.phase = PhaseChart(sources, options);
   page.groupDelay = GroupDelayChart(sources);
+  for (const double marker : options.markersGHz) page.markers.push_back(ReadMarker(page, marker));
+  page.goals = JudgeGoals(options.goals, sources.results);
+  if (sources.twoPort) {
+    page.smith = TraceData{"S11", TraceStyle::kLine, TraceColour::kS11, {{}}};
+    for (const PointResult& point : sources.twoPort->points) page.smith->parts[0].push_back({point.s11.re, point.s11.im});
+  }
+  for (const GoalMask& mask : page.goals) {
+    (mask.goal.quantity == GoalQuantity::kGroupDelayNs ? page.groupDelay : page.magnitude).masks.push_back(mask);
+  }
   return page;
 }
 

@@ -12,6 +12,7 @@ class QPainter;
 
 namespace korvane {
 
+class SmithItem;
 class StructureItem;
 
 // The charts of a response page.
@@ -22,7 +23,8 @@ inline constexpr double kPageSceneWidth = 1600.0;
 
 // A response page laid out in a graphics scene of kPageSceneWidth x height units: the title and the
 // summary line at the top, the magnitude chart across the page, the phase and group-delay charts side
-// by side below it, and the structure picture as a strip at the bottom.
+// by side below it (and the Smith chart of S11 when the page has the 2-port), the marker and goal table,
+// and the structure picture as a strip at the bottom.
 class PageScene {
  public:
   PageScene(const PageData& page, double height);
@@ -33,6 +35,8 @@ class PageScene {
   QGraphicsScene& scene() { return scene_; }
   QChart* chart(PageChart which) const;
   StructureItem* structure() const { return structure_; }
+  // The Smith chart of S11; null when the page has no 2-port.
+  SmithItem* smith() const { return smith_; }
   QString title() const { return title_; }
   QString summary() const { return summary_; }
 
@@ -48,6 +52,7 @@ class PageScene {
   QGraphicsScene scene_;
   QChart* charts_[3] = {};
   StructureItem* structure_ = nullptr;
+  SmithItem* smith_ = nullptr;
   QString title_;
   QString summary_;
 };

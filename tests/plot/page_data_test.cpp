@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "post/pass_band.h"
@@ -31,6 +34,12 @@ korvane::PageSources Filter3Sources() {
   EXPECT_TRUE(korvane::LoadPageSources(paths, sources, problems));
   EXPECT_TRUE(problems.empty()) << problems.front();
   return sources;
+}
+
+korvane::PageOptions UnwrappedOptions() {
+  korvane::PageOptions options;
+  options.unwrapPhase = true;
+  return options;
 }
 
 // |value| interpolated at f between the neighbouring points of the results table.
@@ -63,7 +72,10 @@ TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
     for (const korvane::TraceData& trace : chart->traces) {
       for (const auto& part : trace.parts) {
         for (const korvane::ChartPoint& p : part) {
-          EXPECT_GE(p.y, chart->yMin) << trace.name;
+          // Only a null deeper than the magnitude axis's floor lies below it.
+          if (chart != &page.magnitude || chart->yMin > -80.0) {
+            EXPECT_GE(p.y, chart->yMin) << trace.name;
+          }
           EXPECT_LE(p.y, chart->yMax) << trace.name;
         }
       }
@@ -79,7 +91,7 @@ TEST(PageData, ThreeCavityPageHasItsTracesRangesAndTitle) {
     }
   }
   ASSERT_EQ(page.groupDelay.traces.size(), 1u);
-  EXPECT_EQ(page.groupDelay.traces[0].style, korvane::TraceStyle::kPoints);
+  EXPECT_EQ(page.groupDelay.traces[0].style, korvane::TraceStyle::kLine);
   EXPECT_EQ(page.groupDelay.traces[0].pointCount(), sources.groupDelay->points.size());
   ASSERT_TRUE(page.structure.has_value());
   EXPECT_EQ(page.structure->outline.sections.size(), 9u);
@@ -165,7 +177,7 @@ TEST(PageData, NoPassBandIsSaidSo) {
 TEST(PageData, UnwrappedPhaseIsContinuousAndDiffersByWholeTurns) {
   const korvane::PageSources sources = Filter3Sources();
   const korvane::PageData wrapped = korvane::BuildPageData(sources);
-  const korvane::PageData unwrapped = korvane::BuildPageData(sources, {.unwrapPhase = true});
+  const korvane::PageData unwrapped = korvane::BuildPageData(sources, UnwrappedOptions());
   ASSERT_EQ(unwrapped.phase.traces[0].parts.size(), 1u);
   const auto& part = unwrapped.phase.traces[0].parts[0];
   ASSERT_EQ(part.size(), sources.results.points.size());
@@ -200,6 +212,7 @@ TEST(PageData, TwoPortAddsS22AndAnOverlayIsDrawnDashed) {
   const korvane::PageData page = korvane::BuildPageData(sources);
   ASSERT_EQ(page.magnitude.traces.size(), 5u);
   EXPECT_EQ(page.magnitude.traces[2].name, "|S22|");
+  EXPECT_EQ(page.magnitude.traces[2].style, korvane::TraceStyle::kDashedLine);  // |S11| shows under it
   EXPECT_NEAR(page.magnitude.traces[2].parts[0][0].y, 20.0 * std::log10(0.5), 1e-12);
   EXPECT_EQ(page.magnitude.traces[2].parts[0][0].x, 9.0);
   EXPECT_EQ(page.magnitude.traces[3].name, "|S11| measured.s2p");
@@ -289,3 +302,214 @@ TEST(PageData, SourcesBesideTheResultsFileAndTheirProblems) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when step is 1, 2 or 5 times a power of ten.
+bool IsOneTwoFive(double step) {
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  for (const double factor : {1.0, 2.0, 5.0}) {
+    if (std::fabs(mantissa - factor) < 1e-9) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(PageTicks, RoundStepsDivideEverySpanIntoAFewParts) {
+  for (const double span : {0.001, 0.037, 0.37, 0.9, 1.0, 2.0, 2.2, 9.5, 64.0, 150.0, 1e4}) {
+    const double step = korvane::RoundTickStep(span);
+    EXPECT_TRUE(IsOneTwoFive(step)) << span << ": " << step;
+    EXPECT_GE(span / step, 3.0) << span;
+    EXPECT_LE(span / step, 8.0 + 1e-9) << span;
+  }
+  for (const double span : {0.5, 2.0 * std::numbers::pi, 20.0, 300.0}) {
+    const double quarters = korvane::PhaseTickStep(span) / (std::numbers::pi / 4.0);
+    EXPECT_NEAR(quarters, std::exp2(std::round(std::log2(quarters))), 1e-12) << span;  // pi/4 times 2^k
+    EXPECT_LE(span / korvane::PhaseTickStep(span), 10.0) << span;
+  }
+}
+
+TEST(PageTicks, PageAxesTickAtRoundValues) {
+  korvane::PageSources sources = Filter3Sources();
+  for (korvane::ResponsePoint& p : sources.results.points) p.frequencyGHz = 9.35 + (p.frequencyGHz - 9.0) * 0.45;
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  // 9.35 .. 10.25 GHz: ticks on the multiples of 0.2 GHz, not on ninths of the span.
+  for (const korvane::ChartData* chart : {&page.magnitude, &page.phase, &page.groupDelay}) {
+    EXPECT_DOUBLE_EQ(chart->xTickStep, 0.2);
+  }
+  // The magnitude and delay ranges run between whole multiples of a round step.
+  for (const korvane::ChartData* chart : {&page.magnitude, &page.groupDelay}) {
+    const double step = (chart->yMax - chart->yMin) / (chart->yTickCount - 1);
+    EXPECT_TRUE(IsOneTwoFive(step)) << chart->yTitle << ": " << step;
+    EXPECT_NEAR(chart->yMin / step, std::round(chart->yMin / step), 1e-9) << chart->yTitle;
+  }
+  // The wrapped phase in eighths of a turn.
+  EXPECT_NEAR((page.phase.yMax - page.phase.yMin) / (page.phase.yTickCount - 1), std::numbers::pi / 4.0, 1e-12);
+}
+
+namespace {
+
+// A matched delay line of delay seconds over 8 .. 12 GHz: S21 = exp(-j 2 pi f delay), its phase wrapping
+// many times across the sweep; |S11| = deep, with one null far below it at the middle point.
+korvane::PageSources DelayLine(double delay, double deepDb) {
+  korvane::PageSources sources;
+  korvane::TwoPortResponse twoPort;
+  for (int k = 0; k <= 100; ++k) {
+    const double f = 8e9 + 4e9 * k / 100.0;
+    const double phase = -2.0 * std::numbers::pi * f * delay;
+    korvane::PointResult point;
+    point.frequency = f;
+    const double s11Db = k == 50 ? -140.0 : deepDb;
+    point.s11 = {std::pow(10.0, s11Db / 20.0), 0.0};
+    point.s21 = {std::cos(phase), std::sin(phase)};
+    point.s12 = point.s21;
+    point.s22 = point.s11;
+    twoPort.points.push_back(point);
+    sources.results.points.push_back({f * 1e-9, s11Db, 0.0, std::remainder(phase, 2.0 * std::numbers::pi)});
+  }
+  sources.results.intervalCount = 100;
+  sources.twoPort = twoPort;
+  return sources;
+}
+
+}  // namespace
+
+TEST(PageData, GroupDelayOfTheTwoPortIsOneUnbrokenLineOfTheSignedDelay) {
+  const double delay = 2.5e-9;  // 10 turns of phase across the sweep
+  const korvane::PageData page = korvane::BuildPageData(DelayLine(delay, -30.0));
+  ASSERT_EQ(page.groupDelay.traces.size(), 1u);
+  const korvane::TraceData& trace = page.groupDelay.traces[0];
+  EXPECT_EQ(trace.style, korvane::TraceStyle::kLine);
+  ASSERT_EQ(trace.parts.size(), 1u);  // no gap where the phase wraps
+  EXPECT_EQ(trace.pointCount(), 101u);
+  for (const korvane::ChartPoint& p : trace.parts[0]) EXPECT_NEAR(p.y, delay * 1e9, 1e-9);
+  EXPECT_TRUE(page.groupDelay.note.empty());
+}
+
+TEST(PageData, MagnitudeAxisStopsAtItsFloorUnlessTheFullRangeIsAsked) {
+  const korvane::PageSources sources = DelayLine(1e-9, -30.0);  // one null at -140 dB
+  EXPECT_DOUBLE_EQ(korvane::BuildPageData(sources).magnitude.yMin, -80.0);
+  korvane::PageOptions full;
+  full.magnitudeFloorDb = -std::numeric_limits<double>::infinity();
+  EXPECT_LE(korvane::BuildPageData(sources, full).magnitude.yMin, -140.0);
+  // A response that stays above the floor keeps its own range.
+  korvane::PageSources shallow = DelayLine(1e-9, -30.0);
+  for (korvane::ResponsePoint& p : shallow.results.points) p.s11Db = -30.0;
+  for (korvane::PointResult& p : shallow.twoPort->points) p.s22 = {std::pow(10.0, -1.5), 0.0};
+  EXPECT_DOUBLE_EQ(korvane::BuildPageData(shallow).magnitude.yMin, -30.0);
+}
+
+TEST(PageData, MarkersReadEveryTraceWhereItIsDrawn) {
+  korvane::PageOptions options;
+  options.markersGHz = {10.0, 9.0 + 1.0 / 3.0, 20.0};
+  const korvane::PageSources sources = Filter3Sources();
+  const korvane::PageData page = korvane::BuildPageData(sources, options);
+  ASSERT_EQ(page.markers.size(), 3u);
+  const korvane::MarkerReadout& centre = page.markers[0];
+  EXPECT_EQ(centre.frequencyGHz, 10.0);
+  // One value for every trace of every chart: |S11|, |S21|, the phase and the group delay.
+  ASSERT_EQ(centre.values.size(), 4u);
+  EXPECT_EQ(centre.values[0].trace, "|S11|");
+  ASSERT_TRUE(centre.values[0].value && centre.values[1].value);
+  // At a point of the sweep the readout is the file's own value; between points it lies between theirs.
+  EXPECT_NEAR(*centre.values[1].value, At(sources.results, 10.0, &korvane::ResponsePoint::s21Db), 1e-12);
+  const korvane::MarkerReadout& between = page.markers[1];
+  EXPECT_NEAR(*between.values[0].value, At(sources.results, between.frequencyGHz, &korvane::ResponsePoint::s11Db),
+              1e-9);
+  // Outside the sweep nothing is read, and the table says so.
+  for (const korvane::MarkerValue& value : page.markers[2].values) EXPECT_FALSE(value.value) << value.trace;
+  EXPECT_EQ(korvane::MarkerLine(page.markers[2], 3), "M3 20.0000 GHz   outside the sweep");
+  const std::string line = korvane::MarkerLine(centre, 1);
+  EXPECT_EQ(line.rfind("M1 10.0000 GHz   |S11| ", 0), 0u) << line;
+  EXPECT_NE(line.find(" dB   |S21| "), std::string::npos) << line;
+  EXPECT_NE(line.find(" rad   Group delay "), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 3), " ns") << line;
+}
+
+TEST(PageData, TraceValueIsInterpolatedInsideItsPartsOnly) {
+  korvane::TraceData trace{"t", korvane::TraceStyle::kLine, korvane::TraceColour::kS11, {}};
+  trace.parts = {{{1.0, 10.0}, {2.0, 20.0}}, {{3.0, -5.0}, {4.0, -7.0}}};
+  struct Case {
+    double x;
+    std::optional<double> value;
+  };
+  for (const Case& c : {Case{1.0, 10.0}, Case{1.25, 12.5}, Case{2.0, 20.0}, Case{2.5, std::nullopt},
+                        Case{3.5, -6.0}, Case{0.5, std::nullopt}, Case{4.5, std::nullopt}}) {
+    EXPECT_EQ(korvane::TraceValueAt(trace, c.x), c.value) << c.x;
+  }
+}
+
+namespace {
+
+korvane::Goal S11Goal(double limit, double fromGHz, double toGHz) {
+  korvane::Goal goal;
+  goal.quantity = korvane::GoalQuantity::kS11Db;
+  goal.fromGHz = fromGHz;
+  goal.toGHz = toGHz;
+  goal.limit = limit;
+  return goal;
+}
+
+}  // namespace
+
+TEST(PageData, GoalsAreLimitLinesOnTheirChartsJudgedAtTheirWorstPoint) {
+  const korvane::PageSources sources = Filter3Sources();
+  korvane::PageOptions options;
+  options.goals = {S11Goal(-23.0, 9.8, 10.2), S11Goal(-23.0, 12.0, 13.0)};
+  korvane::Goal delay;
+  delay.quantity = korvane::GoalQuantity::kGroupDelayNs;
+  delay.fromGHz = 9.9;
+  delay.toGHz = 10.1;
+  delay.limit = 100.0;
+  options.goals.push_back(delay);
+  const korvane::PageData first = korvane::BuildPageData(sources, options);
+  ASSERT_EQ(first.goals.size(), 3u);
+  ASSERT_TRUE(first.goals[0].worst);
+  const double worst = *first.goals[0].worst;
+  // The worst |S11| is the largest of the file's values in the range.
+  double largest = -1e300;
+  for (const korvane::ResponsePoint& p : sources.results.points) {
+    if (p.frequencyGHz >= 9.8 - 1e-9 && p.frequencyGHz <= 10.2 + 1e-9) largest = std::max(largest, p.s11Db);
+  }
+  EXPECT_DOUBLE_EQ(worst, largest);
+  EXPECT_EQ(first.goals[0].met, worst <= -23.0);
+  EXPECT_FALSE(first.goals[1].worst);  // outside the sweep
+  EXPECT_EQ(korvane::GoalLine(first.goals[1], 2),
+            "Goal 2: |S11| at most -23.00 dB over 12.0000 to 13.0000 GHz: no point of the sweep in its range");
+  EXPECT_TRUE(first.goals[2].met);
+  // Magnitude goals on the magnitude chart, the delay goal on the delay chart.
+  EXPECT_EQ(first.magnitude.masks.size(), 2u);
+  ASSERT_EQ(first.groupDelay.masks.size(), 1u);
+  EXPECT_EQ(first.groupDelay.masks[0].goal.limit, 100.0);
+
+  // A bound at the worst value is met; one a hundredth of a dB tighter is not.
+  options.goals = {S11Goal(worst, 9.8, 10.2), S11Goal(worst - 0.01, 9.8, 10.2)};
+  const korvane::PageData edge = korvane::BuildPageData(sources, options);
+  EXPECT_TRUE(edge.goals[0].met);
+  EXPECT_FALSE(edge.goals[1].met);
+  EXPECT_NE(korvane::GoalLine(edge.goals[1], 2).find(": NOT met (worst "), std::string::npos);
+}
+
+TEST(PageData, ResultsComparedOnOnePageDrawTheirOwnValues) {
+  korvane::PageSources sources = Filter3Sources();
+  sources.overlay = korvane::ResultsAsOverlay(sources.results);
+  sources.overlayName = "filter3.spv";
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  ASSERT_EQ(page.magnitude.traces.size(), 4u);
+  ASSERT_EQ(page.phase.traces.size(), 2u);
+  // The same results drawn twice lie on one another, trace by trace and point by point.
+  for (const auto& [chart, own, other] : {std::tuple{&page.magnitude, 0, 2}, std::tuple{&page.magnitude, 1, 3},
+                                          std::tuple{&page.phase, 0, 1}}) {
+    const korvane::TraceData& a = chart->traces[static_cast<std::size_t>(own)];
+    const korvane::TraceData& b = chart->traces[static_cast<std::size_t>(other)];
+    EXPECT_EQ(b.name, a.name + " filter3.spv");
+    ASSERT_EQ(a.pointCount(), b.pointCount());
+    for (std::size_t k = 0; k < a.parts[0].size(); ++k) {
+      EXPECT_NEAR(b.parts[0][k].y, a.parts[0][k].y, 1e-9) << a.name << " " << k;
+    }
+  }
+  // Points below cutoff are left out of the compared response.
+  korvane::ResultsTable floor = TableWithFloor();
+  EXPECT_EQ(korvane::ResultsAsOverlay(floor).points.size(), 7u);
+}

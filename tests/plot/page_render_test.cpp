@@ -12,6 +12,7 @@
 #include <QLegendMarker>
 #include <QValueAxis>
 #include <QXYSeries>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "plot/page_data.h"
 #include "plot/page_file.h"
 #include "plot/page_scene.h"
+#include "plot/smith_item.h"
 #include "plot/structure_item.h"
 #include "support/test_support.h"
 
@@ -183,3 +185,38 @@ TEST(PageRender, PageFormatsAndSizes) {
 }
 
 }  // namespace
+
+TEST(PageRender, SmithChartOfS11BesideTheLowerChartsWhenThePageHasThe2Port) {
+  korvane::PageSources sources;
+  // A reflection that turns once round a circle of radius 0.5 about the centre of the chart.
+  korvane::TwoPortResponse twoPort;
+  for (int k = 0; k <= 200; ++k) {
+    korvane::PointResult point;
+    point.frequency = 9e9 + 2e9 * k / 200.0;
+    const double angle = 2.0 * 3.141592653589793 * k / 200.0;
+    point.s11 = {0.5 * std::cos(angle), 0.5 * std::sin(angle)};
+    point.s21 = {0.8, 0.0};
+    twoPort.points.push_back(point);
+    sources.results.points.push_back({point.frequency * 1e-9, 20.0 * std::log10(0.5), 20.0 * std::log10(0.8), 0.0});
+  }
+  sources.results.intervalCount = 200;
+  EXPECT_EQ(korvane::PageScene(korvane::BuildPageData(sources), 1200.0).smith(), nullptr);  // no phase of S11
+  sources.twoPort = twoPort;
+  const korvane::PageData page = korvane::BuildPageData(sources);
+  ASSERT_TRUE(page.smith.has_value());
+  ASSERT_EQ(page.smith->pointCount(), 201u);
+  EXPECT_DOUBLE_EQ(page.smith->parts[0][50].y, 0.5 * std::sin(3.141592653589793 / 2.0));
+
+  korvane::PageScene scene(page, 1200.0);
+  ASSERT_NE(scene.smith(), nullptr);
+  const QRectF smith = scene.smith()->boundingRect();
+  EXPECT_GE(smith.left(), scene.plotArea(PageChart::kGroupDelay).right());
+  EXPECT_NEAR(smith.width(), smith.height(), 1e-9);
+  // The trace lies on the circle where |S11| = 0.5: ink of its colour there and none at the centre.
+  const QImage image = korvane::RenderPageImage(page, {1600, 1200});
+  const QPointF centre = scene.smith()->map(0.0, 0.0);
+  const QPointF onCircle = scene.smith()->map(0.0, -0.5);
+  const QColor s11 = korvane::TraceQColor(korvane::TraceColour::kS11);
+  EXPECT_GT(ColourCount(image, QRect(onCircle.toPoint() - QPoint(4, 4), QSize(9, 9)), s11), 5);
+  EXPECT_EQ(ColourCount(image, QRect(centre.toPoint() - QPoint(4, 4), QSize(9, 9)), s11), 0);
+}

@@ -132,6 +132,9 @@ TEST(PlotCommandLine, UsageErrorsWriteNothing) {
       {{"--plot", "--plot-size", "big", input}, "--plot-size 'big' is not WxH"},
       {{"--plot-size", "800x600", input}, "need --plot or --plot-file"},
       {{"--overlay", "m.s2p", input}, "need --plot or --plot-file"},
+      {{"--marker", "10", input}, "--marker needs --plot or --plot-file"},
+      {{"--plot", "--marker", "-1", input}, "--marker -1 is not a frequency in GHz above 0"},
+      {{"--plot", "--marker", "ten", input}, "--marker"},
       {{"--spv", folder.File("p.svg"), "--plot-file", folder.File("p.svg"), input},
        "would overwrite an input or another output"},
   };
@@ -274,3 +277,38 @@ TEST(PlotCommandLine, BadResultsFilesSayWhatIsWrongAndWhere) {
 }
 
 }  // namespace
+
+TEST(PlotCommandLine, MarkersAreDrawnWithTheirTableOnWrittenPages) {
+  TemporaryFolder folder;
+  const std::string input = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "f3.iv");
+  const ProcessResult run = RunKorvane(folder, {"--plot", "--marker", "9.9", "--marker", "10.1", input});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadWholeFile(folder.File("f3.svg"));
+  for (const char* text : {"M1 9.9000 GHz", "M2 10.1000 GHz"}) EXPECT_NE(svg.find(text), std::string::npos) << text;
+  // The plot command draws the same markers on the results it is given.
+  ASSERT_EQ(RunKorvane(folder, {"plot", "--marker", "9.9", folder.File("f3.spv"), "-o", folder.File("p.svg")}).status, 0);
+  EXPECT_NE(ReadWholeFile(folder.File("p.svg")).find("M1 9.9000 GHz"), std::string::npos);
+}
+
+TEST(PlotCommandLine, GoalsFileDrawsItsMasksAndSaysWhetherEachIsMet) {
+  TemporaryFolder folder;
+  const std::string input = Copy(folder, std::string(KORVANE_EXAMPLES_DIR) + "/filter3.iv", "f3.iv");
+  const std::string goals = std::string(KORVANE_EXAMPLES_DIR) + "/filter3_goals.toml";
+  const ProcessResult run = RunKorvane(folder, {"--plot", "--goals", goals, input});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadWholeFile(folder.File("f3.svg"));
+  EXPECT_NE(svg.find("Goal 1: |S11| at most -23.00 dB over 9.8000 to 10.2000 GHz: "), std::string::npos);
+  EXPECT_NE(svg.find("Goal 3: |S21| at most -10.00 dB"), std::string::npos);
+  ASSERT_EQ(RunKorvane(folder, {"plot", "--goals", goals, folder.File("f3.spv"), "-o", folder.File("p.svg")}).status, 0);
+  EXPECT_NE(ReadWholeFile(folder.File("p.svg")).find("Goal 2: |S21|"), std::string::npos);
+
+  // A goals file with a mistake: what and where, and nothing written.
+  const std::string bad = folder.File("bad.toml");
+  WriteWholeFile(bad, "[[goal]]\nquantity = \"s99_db\"\nfrom_ghz = 9.8\nto_ghz = 10.2\nat_most = -23.0\n");
+  const ProcessResult refused = RunKorvane(folder, {"--plot", "--goals", bad, Small(folder, "g.iv")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("bad.toml: line 2"), std::string::npos) << refused.err;
+  EXPECT_FALSE(Exists(folder.File("g.spv")));
+  EXPECT_NE(RunKorvane(folder, {"--goals", goals, Small(folder, "h.iv")}).err.find("--goals needs --plot"),
+            std::string::npos);
+}
