@@ -131,7 +131,7 @@ TEST(Interruption, ASignalStopsTheCharacterisationWithinAJunction) {
   // About 0.9 s a junction at these counts: the whole characterisation takes tens of seconds.
   const pid_t child =
       testing_support::StartProgram(KORVANE_CLI_PATH, {"--quiet", "--extended", "--counts", "800/8000/100", input}, folder);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::seconds(testing_support::SanitizerSlowdown()));
   const auto signalled = std::chrono::steady_clock::now();
   kill(child, SIGINT);
   int status = 0;
@@ -139,6 +139,7 @@ TEST(Interruption, ASignalStopsTheCharacterisationWithinAJunction) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_LT(seconds, 5.0) << "a fifth of the characterisation, far more than a junction's share of it";
+  EXPECT_LT(seconds, 5.0 * testing_support::SanitizerSlowdown())
+      << "a fifth of the characterisation, far more than a junction's share of it";
   EXPECT_NE(ReadWholeFile(folder.File("stderr.txt")).find("korvane: interrupted: 0 of "), std::string::npos);
 }

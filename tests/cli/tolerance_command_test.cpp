@@ -182,7 +182,8 @@ TEST(ToleranceCommand, InterruptionReportsTheSamplesDone) {
   const std::string err = folder.File("stderr.txt");
   const std::vector<std::string> arguments = Arguments({"--jobs", "2"}, "point_goals.toml", "1000000");
   const pid_t child = testing_support::StartProgram(KORVANE_CLI_PATH, arguments, folder);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Past the reading and the nominal analysis, into the samples.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500 * testing_support::SanitizerSlowdown()));
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);

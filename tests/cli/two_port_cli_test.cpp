@@ -44,6 +44,7 @@ std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>
 // Touchstone file and table add no memory that grows with the sweep (held, the 100001 points and their
 // text would take over 60 MB).
 TEST(TwoPortCommandLine, ALongSweepsTouchstoneFileAndTableTakeNoMemoryThatGrowsWithIt) {
+  if (testing_support::UnderSanitizer()) GTEST_SKIP() << "a sanitizer's allocator keeps freed memory: no peak to compare";
   TemporaryFolder folder;
   std::string structure = ReadWholeFile(testing_support::TestDataPath("formats/plain_guide.iv"));
   const std::string intervals = "Number of frequency intervals (M)\n20\n";

@@ -133,4 +133,17 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 // cannot be started).
 [[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// How many times slower than a Release build the code under test runs: a sanitizer build's programs
+// are several times slower, so the waits and bounds of timing tests are scaled by this.
+constexpr int SanitizerSlowdown() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return 8;
+#else
+  return 1;
+#endif
+}
+
+// True in a sanitizer build, whose allocator keeps freed memory back: peak memory says nothing there.
+constexpr bool UnderSanitizer() { return SanitizerSlowdown() > 1; }
+
 }  // namespace testing_support
