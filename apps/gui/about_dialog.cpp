@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace korvane::gui {
+
 namespace {
 
 // One static text of the template, placed at its pixel rectangle.
@@ -48,3 +50,5 @@ TAboutDialog::TAboutDialog(QWidget* parent)
 }
 
 TAboutDialog::~TAboutDialog() = default;
+
+}  // namespace korvane::gui

@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace korvane::gui {
+
 // The About box (dialog 211): a fixed modal dialog with three lines of text and a default "Ok"
 // button, laid out as its dialog template in pixels (dialog units converted with base units of
 // 6 x 13 pixels, halves rounded up). Dismissed by "Ok", Escape or its close box.
@@ -33,3 +35,5 @@ inline constexpr int kAboutHeight = 117;
 // (8 points at 96 dots per inch) "KORVANE 1.0" needs 71 of its 68 pixels. At 10 pixels the
 // average character width is 5.8 pixels, closest to the base unit of 6, and every text fits.
 inline constexpr int kAboutFontPixelSize = 10;
+
+}  // namespace korvane::gui

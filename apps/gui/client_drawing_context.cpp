@@ -9,6 +9,8 @@
 
 #include "gui/draw_window.h"
 
+namespace korvane::gui {
+
 namespace {
 
 DrawTextObserver& InstalledObserver() {
@@ -101,3 +103,5 @@ void TClientDrawingContext::DrawText(int x, int y, std::string_view text) {
     observer(x, y, text);
   }
 }
+
+}  // namespace korvane::gui

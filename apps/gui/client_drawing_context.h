@@ -7,8 +7,9 @@
 
 #include "base/drawing_context.h"
 
-class TDrawWindow;
+namespace korvane::gui {
 
+class TDrawWindow;
 // The drawing context of an analysis run on the desktop: draws on the client window's surface
 // (an image the window paints over its background) with the busy font, black text in an opaque
 // white box, each text placed by its top left corner. The event loop does not run during an
@@ -44,3 +45,5 @@ QFont BusyFont();
 // and returns the one it replaces.
 using DrawTextObserver = std::function<void(int x, int y, std::string_view text)>;
 DrawTextObserver SetDrawTextObserver(DrawTextObserver observer);
+
+}  // namespace korvane::gui

@@ -1,5 +1,7 @@
 #include "gui/commands.h"
 
+namespace korvane::gui {
+
 namespace {
 
 struct HintEntry {
@@ -9,7 +11,7 @@ struct HintEntry {
 
 // The string table of the hints, one string per command id.
 constexpr HintEntry kHintTable[] = {
-    {kCmAnalyze, "Analyzes a VELD structure"},
+    {kCmAnalyse, "Analyzes a VELD structure"},
     {kCmExit, "Exits the application"},
     {kCmAbout, "Gives information about the application"},
     {kCmOpenResults, "Shows the response of an existing results file"},
@@ -27,3 +29,5 @@ QString HintString(int id) {
   }
   return QString();
 }
+
+}  // namespace korvane::gui

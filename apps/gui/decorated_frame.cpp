@@ -14,6 +14,8 @@
 #include "gui/draw_window.h"
 #include "gui/press_hint_button.h"
 
+namespace korvane::gui {
+
 namespace {
 
 // The bars' font: 10 points, normal weight, the sans-serif face of the program.
@@ -52,7 +54,7 @@ TMyDecoratedFrame::TMyDecoratedFrame(QWidget* parent, const QString& title, TDra
     });
   }
   // The commands start disabled; EnableCommands enables those with a handler.
-  AddCommand(kCmAnalyze, "&Analyze");
+  AddCommand(kCmAnalyse, "&Analyze");
   AddCommand(kCmExit, "&Exit");
   AddCommand(kCmAbout, "&About");
   AddCommand(kCmOpenResults, "&Open results...");
@@ -134,7 +136,7 @@ void TMyDecoratedFrame::InsertToolBar() {
     spacer->setFixedSize(kSpacerSize, kSpacerSize);
     toolBar_->addWidget(spacer);
   };
-  toolBar_->addWidget(new TPressHintButton(Action(kCmAnalyze), toolBar_));
+  toolBar_->addWidget(new TPressHintButton(Action(kCmAnalyse), toolBar_));
   addSpacer();
   addSpacer();
   toolBar_->addWidget(new TPressHintButton(Action(kCmAbout), toolBar_));
@@ -146,7 +148,7 @@ void TMyDecoratedFrame::AssignMenu() {
   bar->setNativeMenuBar(false);
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  file->addAction(Action(kCmAnalyze));
+  file->addAction(Action(kCmAnalyse));
   file->addAction(Action(kCmOpenResults));
   file->addSeparator();
   file->addAction(Action(kCmExit));
@@ -192,3 +194,5 @@ void TMyDecoratedFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
 }
+
+}  // namespace korvane::gui

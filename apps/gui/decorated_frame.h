@@ -10,8 +10,10 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
-class TDrawWindow;
 
+namespace korvane::gui {
+
+class TDrawWindow;
 // The main frame: title bar, menu, tool bar at the top, status bar at the bottom and the client
 // window between them. It holds the commands (one QAction per command id), hands every command
 // to its client window, shows the status-bar hints and asks the client's close query before it
@@ -86,3 +88,5 @@ inline constexpr int kBarFontPointSize = 10;
 
 // Width and height of a tool bar spacer: 6 times a 1-pixel border.
 inline constexpr int kSpacerSize = 6;
+
+}  // namespace korvane::gui

@@ -9,6 +9,8 @@
 #include "base/message_box.h"
 #include "base/message_notes.h"
 
+namespace korvane::gui {
+
 namespace {
 
 QString Decoded(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
@@ -31,3 +33,5 @@ void DesktopMessageSink::Report(const korvane::Message& message) {
   box.setEscapeButton(QMessageBox::No);
   accepted_ = box.exec() == QMessageBox::Yes;
 }
+
+}  // namespace korvane::gui

@@ -2,6 +2,8 @@
 
 #include "base/message_sink.h"
 
+namespace korvane::gui {
+
 // The desktop program's sink for an analysis: each message box as the platform's message-box service
 // shows it, its text followed by its note (which count is over which limit, which sections do not
 // overlap). A count over its limit while Extended accuracy is off comes in a box that also offers
@@ -18,3 +20,5 @@ class DesktopMessageSink final : public korvane::MessageSink {
   bool offerExtendedAccuracy_;
   bool accepted_ = false;
 };
+
+}  // namespace korvane::gui

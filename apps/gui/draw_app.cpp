@@ -8,6 +8,8 @@
 #include "gui/shell_resources.h"
 #include "gui/shell_settings.h"
 
+namespace korvane::gui {
+
 TDrawApp::TDrawApp(int& argc, char** argv) : QApplication(argc, argv) {
   // Where QSettings keeps the remembered choices (app/shell_settings.h).
   setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
@@ -47,3 +49,5 @@ int TDrawApp::Run() {
 }
 
 TMyDecoratedFrame* TDrawApp::MainFrame() const { return mainFrame_.data(); }
+
+}  // namespace korvane::gui

@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QPointer>
 
-class TMyDecoratedFrame;
+namespace korvane::gui {
 
+class TMyDecoratedFrame;
 // The application object. Its start-up hook InitMainWindow builds the main window before the
 // event loop runs; Run shows it and runs the loop until the main window has closed.
 // The command line is handed to QApplication only (for its own platform options) and otherwise
@@ -33,3 +34,5 @@ class TDrawApp : public QApplication {
 
 // Title of the main window.
 inline constexpr const char* kMainWindowTitle = "KORVANE - Analysis of Inductive Filters";
+
+}  // namespace korvane::gui

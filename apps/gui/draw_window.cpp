@@ -9,6 +9,8 @@
 #include "gui/commands.h"
 #include "gui/shell_settings.h"
 
+namespace korvane::gui {
+
 TDrawWindow::TDrawWindow(QWidget* parent) : QWidget(parent) {
   // The default window background of the platform: the Base colour, white.
   setBackgroundRole(QPalette::Base);
@@ -24,14 +26,14 @@ TDrawWindow::~TDrawWindow() = default;
 bool TDrawWindow::CanClose() const { return closable_ != 0; }
 
 bool TDrawWindow::HandlesCommand(int id) {
-  return id == kCmAnalyze || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy ||
+  return id == kCmAnalyse || id == kCmExit || id == kCmAbout || id == kCmOpenResults || id == kCmExtendedAccuracy ||
          id == kCmFastSweep;
 }
 
 bool TDrawWindow::ProcessCommand(int id) {
   switch (id) {
-    case kCmAnalyze:
-      CmAnalyze();
+    case kCmAnalyse:
+      CmAnalyse();
       return true;
     case kCmExit:
       CmExit();
@@ -98,3 +100,5 @@ void TDrawWindow::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(0, 0, surface_);
   }
 }
+
+}  // namespace korvane::gui

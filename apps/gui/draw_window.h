@@ -6,8 +6,10 @@
 
 class QCloseEvent;
 class QPaintEvent;
-struct TAnalyzeState;
 
+namespace korvane::gui {
+
+struct TAnalyseState;
 // The client window inside the main frame. It owns the commands and the close rule: while
 // Closable is 0 (an analysis is in progress) every request to close the main window is refused.
 // It draws nothing of its own; its area is the palette's Base colour (white), with what an analysis
@@ -20,7 +22,7 @@ class TDrawWindow : public QWidget {
   explicit TDrawWindow(QWidget* parent = nullptr);
   ~TDrawWindow() override;
 
-  // 1 while the window may be closed, 0 during an analysis (set by CmAnalyze, and by tests).
+  // 1 while the window may be closed, 0 during an analysis (set by CmAnalyse, and by tests).
   int Closable() const { return closable_; }
   void SetClosable(int closable) { closable_ = closable; }
 
@@ -65,8 +67,8 @@ class TDrawWindow : public QWidget {
   void AnalysisFinished(bool complete);
 
  public slots:
-  // Command 202: chooses a structure file and analyses it (analyze_command.cpp).
-  void CmAnalyze();
+  // Command 202: chooses a structure file and analyses it (analyse_command.cpp).
+  void CmAnalyse();
   // Command 203: closes this window through its close query; the frame then closes itself.
   void CmExit();
   // Command 205: shows the About box modally.
@@ -89,7 +91,9 @@ class TDrawWindow : public QWidget {
   bool extendedAccuracy_ = false;
   bool fastSweep_ = false;
   // State the Analyze command keeps between runs (its file-dialog record); defined, created and
-  // used by analyze_command.cpp only.
-  std::shared_ptr<TAnalyzeState> analyzeState_;
+  // used by analyse_command.cpp only.
+  std::shared_ptr<TAnalyseState> analyzeState_;
   QImage surface_;
 };
+
+}  // namespace korvane::gui

@@ -6,6 +6,8 @@
 
 #include "base/message_box.h"
 
+namespace korvane::gui {
+
 void ShowGuiMessageBox(const std::string& text, const std::string& caption) {
   // The texts carry paths in the form the file system was given them: decode them the same way.
   QMessageBox box(QMessageBox::NoIcon, QFile::decodeName(QByteArray::fromStdString(caption)),
@@ -19,3 +21,5 @@ void ShowGuiMessageBox(const std::string& text, const std::string& caption) {
 void InstallGuiMessageBox() { korvane::SetMessageBoxHandler(&ShowGuiMessageBox); }
 
 void RemoveGuiMessageBox() { korvane::SetMessageBoxHandler(korvane::MessageBoxHandler()); }
+
+}  // namespace korvane::gui

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace korvane::gui {
+
 // The desktop program's message boxes: each message of the analysis is a real modal box with no
 // owner window, no icon, the caption as its title, the text, and a single OK button; it returns
 // once the box is dismissed.
@@ -12,3 +14,5 @@ void InstallGuiMessageBox();
 
 // Restores the default service (standard error), before the application object goes.
 void RemoveGuiMessageBox();
+
+}  // namespace korvane::gui

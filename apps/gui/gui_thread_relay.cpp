@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+namespace korvane::gui {
+
 void GuiThreadRelay::Run(const std::function<void()>& work) {
   QEventLoop loop;
   std::thread worker([this, &work, &loop] {
@@ -38,3 +40,5 @@ void RelayedMessageSink::Report(const korvane::Message& message) {
 void RelayedMessageSink::Warn(const korvane::Warning& warning) {
   relay_.Await([this, &warning] { target_.Warn(warning); });
 }
+
+}  // namespace korvane::gui

@@ -7,6 +7,8 @@
 #include "base/drawing_context.h"
 #include "base/message_sink.h"
 
+namespace korvane::gui {
+
 // Runs work on a thread of its own while the calling (GUI) thread keeps its event loop running, so the
 // windows stay painted and answer input; returns when work has returned. What work draws and reports
 // reaches the GUI thread through the relays below, in the order work produced it, and all of it has been
@@ -52,3 +54,5 @@ class RelayedMessageSink final : public korvane::MessageSink {
   GuiThreadRelay& relay_;
   korvane::MessageSink& target_;
 };
+
+}  // namespace korvane::gui

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv) {
   korvane::IgnoreFileSizeSignal();
-  TDrawApp app(argc, argv);
+  korvane::gui::TDrawApp app(argc, argv);
   return app.Run();
 }

@@ -8,6 +8,8 @@
 #include "gui/draw_window.h"
 #include "gui/results_window.h"
 
+namespace korvane::gui {
+
 void TDrawWindow::CmOpenResults() {
   const QPointer<TDrawWindow> alive(this);
   QPointer<QFileDialog> dialog = new QFileDialog(this, QStringLiteral("Open results"));
@@ -26,3 +28,5 @@ void TDrawWindow::CmOpenResults() {
   options.fastSweep = fastSweep_;
   OpenResultsWindow(korvane::SiblingPaths(QFile::encodeName(files.first()).toStdString()), window(), options);
 }
+
+}  // namespace korvane::gui

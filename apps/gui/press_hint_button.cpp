@@ -9,6 +9,8 @@
 #include "gui/commands.h"
 #include "gui/shell_resources.h"
 
+namespace korvane::gui {
+
 TPressHintButton::TPressHintButton(QAction* command, QWidget* parent)
     : QToolButton(parent), commandId_(command->data().toInt()) {
   setIcon(QIcon(ButtonGlyph(commandId_)));
@@ -73,3 +75,5 @@ void TPressHintButton::SendHint(const QString& text) {
   QStatusTipEvent tip(text);
   QCoreApplication::sendEvent(this, &tip);
 }
+
+}  // namespace korvane::gui

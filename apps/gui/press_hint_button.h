@@ -4,6 +4,8 @@
 
 class QAction;
 
+namespace korvane::gui {
+
 // A tool bar button of one command. It shows the command's glyph (20 x 20, unscaled) and no
 // tooltip; while it is held down the status bar shows the command's hint, which disappears when
 // the button is released or the mouse is dragged off it. Released over itself it triggers the
@@ -35,3 +37,5 @@ class TPressHintButton : public QToolButton {
   int commandId_;
   bool hintShown_ = false;
 };
+
+}  // namespace korvane::gui

@@ -36,6 +36,8 @@
 #include "formats/touchstone_writer.h"
 #include "runs/two_port_analysis.h"
 
+namespace korvane::gui {
+
 namespace {
 
 using korvane::PageChart;
@@ -379,3 +381,5 @@ TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* ma
   window->show();
   return window;
 }
+
+}  // namespace korvane::gui

@@ -12,7 +12,6 @@
 
 class QAction;
 class QGraphicsView;
-class TTunePanel;
 class QLabel;
 class QTabWidget;
 
@@ -21,6 +20,10 @@ class InteractiveChartView;
 class StructureView;
 struct TwoPortResponse;
 }  // namespace korvane
+
+namespace korvane::gui {
+
+class TTunePanel;
 
 // The results window of one analysis or results file: the response page (title, summary, the
 // magnitude, phase and group-delay charts, the structure strip) and the structure picture on a page of
@@ -140,3 +143,5 @@ TResultsWindow* OpenResultsWindow(const korvane::SourcePaths& paths, QWidget* ma
 
 // Caption of the results window's message boxes.
 inline constexpr const char* kResultsCaption = "KORVANE";
+
+}  // namespace korvane::gui

@@ -7,6 +7,8 @@
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterShellResourceFile() { Q_INIT_RESOURCE(shell); }
 
+namespace korvane::gui {
+
 void InitShellResources() {
   static const bool registered = (RegisterShellResourceFile(), true);
   (void)registered;
@@ -61,3 +63,5 @@ QCursor BusyCursor() {
   InitShellResources();
   return QCursor(QPixmap(QStringLiteral(":/korvane/cursor/BUSY")), kBusyCursorHotX, kBusyCursorHotY);
 }
+
+}  // namespace korvane::gui

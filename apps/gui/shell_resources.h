@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+namespace korvane::gui {
+
 // Registers the program's resource file (shell.qrc). It lives in a static library, so it must be
 // registered explicitly; repeated calls do nothing.
 void InitShellResources();
@@ -25,3 +27,5 @@ QCursor BusyCursor();
 // Hot spot of the busy cursor.
 inline constexpr int kBusyCursorHotX = 15;
 inline constexpr int kBusyCursorHotY = 16;
+
+}  // namespace korvane::gui

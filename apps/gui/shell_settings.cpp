@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+namespace korvane::gui {
+
 namespace {
 
 constexpr const char* kExtendedAccuracyKey = "analysis/extendedAccuracy";
@@ -25,3 +27,5 @@ void SaveExtendedAccuracy(bool extended) { SaveFlag(kExtendedAccuracyKey, extend
 bool LoadFastSweep() { return LoadFlag(kFastSweepKey); }
 
 void SaveFastSweep(bool fastSweep) { SaveFlag(kFastSweepKey, fastSweep); }
+
+}  // namespace korvane::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvane::gui {
+
 // The desktop program's remembered choices, kept with QSettings under the application's
 // organisation and name (set by TDrawApp; the Qt tests set their own organisation and a settings
 // folder of their own, so that they never touch the user's settings).
@@ -19,3 +21,5 @@ bool LoadFastSweep();
 
 // Remembers whether Options > Fast sweep is checked.
 void SaveFastSweep(bool fastSweep);
+
+}  // namespace korvane::gui

@@ -22,6 +22,8 @@
 #include "runs/structure_sweep.h"
 #include "base/message_sink.h"
 
+namespace korvane::gui {
+
 namespace {
 
 // Slider steps on each side of the nominal value.
@@ -227,3 +229,5 @@ void TTunePanel::Finished(int generation, std::shared_ptr<const std::vector<korv
   // Values changed while the sweep ran: analyse the latest.
   if (generation != generation_) Start();
 }
+
+}  // namespace korvane::gui

@@ -16,6 +16,8 @@ class QDoubleSpinBox;
 class QLabel;
 class QSlider;
 
+namespace korvane::gui {
+
 // The Tune tab of a results window: a slider and a spin box for every width, length and offset of
 // sections 1 .. N-1 of a structure file (one for each mirror pair with equal values, which move together,
 // an offset against its mirror), each within +- the optimisation's default range of its value. Every change
@@ -75,3 +77,5 @@ class TTunePanel : public QWidget {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read on the GUI thread only
   std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
 };
+
+}  // namespace korvane::gui

@@ -31,6 +31,8 @@
 #include "runs/two_port_analysis.h"
 #include "runs/two_port_job.h"
 
+namespace korvane::gui {
+
 namespace {
 
 // The progress of the 2-port's sweep as a status-bar message, painted at once (the sweep blocks the event
@@ -150,3 +152,5 @@ void TResultsWindow::ChooseExportFile(ExportKind kind) {
   if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty()) return;
   Export(kind, files.first());
 }
+
+}  // namespace korvane::gui

@@ -317,15 +317,15 @@ void ShellTest::ClientAsksForCommandStatesThroughASignal() {
   // Without a frame the request goes nowhere but out as the signal.
   TDrawWindow bare;
   QSignalSpy requests(&bare, &TDrawWindow::CommandEnabledChanged);
-  bare.SetCommandEnabled(kCmAnalyze, false);
+  bare.SetCommandEnabled(kCmAnalyse, false);
   QCOMPARE(requests.count(), 1);
-  QCOMPARE(requests.at(0).at(0).toInt(), kCmAnalyze);
+  QCOMPARE(requests.at(0).at(0).toInt(), kCmAnalyse);
   QCOMPARE(requests.at(0).at(1).toBool(), false);
 
   // In the frame it reaches the command's action only.
   frame_->Client()->SetCommandEnabled(kCmAbout, false);
   QVERIFY(!frame_->Action(kCmAbout)->isEnabled());
-  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyse)->isEnabled());
   QVERIFY(frame_->Action(kCmExit)->isEnabled());
   frame_->Client()->SetCommandEnabled(kCmAbout, true);
   QVERIFY(frame_->Action(kCmAbout)->isEnabled());

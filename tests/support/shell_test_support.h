@@ -7,6 +7,9 @@
 #include "gui/decorated_frame.h"
 #include "gui/draw_app.h"
 
+// The tests drive the desktop program's own classes by their names.
+using namespace korvane::gui;
+
 // The set-up the Qt tests of the desktop program share (offscreen): a main window per test and the
 // program's application around them all.
 

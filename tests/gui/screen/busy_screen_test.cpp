@@ -117,7 +117,7 @@ void BusyScreenTest::MenuAndToolBarArePaintedWhileTheAnalysisRuns() {
   look.start();
   bool finished = false;
   QObject::connect(frame->Client(), &TDrawWindow::AnalysisFinished, [&] { finished = true; });
-  frame->Action(kCmAnalyze)->trigger();
+  frame->Action(kCmAnalyse)->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
   look.stop();
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       busyDrawn = ScreenOf(*frame).save(QDir(output).filePath(QStringLiteral("desktop-busy.png")));
     }
   });
-  frame->Action(kCmAnalyze)->trigger();
+  frame->Action(kCmAnalyse)->trigger();
 
   TResultsWindow* results = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

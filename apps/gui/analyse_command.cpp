@@ -30,6 +30,8 @@
 #include "base/terminal_bell.h"
 #include "runs/two_port_analysis.h"
 
+namespace korvane::gui {
+
 namespace {
 
 // The sweep's progress drawn in the window, and the bell on standard output for each row of zeros.
@@ -47,7 +49,7 @@ class WindowProgress final : public korvane::ProgressObserver {
 
 // The file-dialog record, created by the first Analyze and kept for the life of the window (the
 // program's one client window), and the guard against a second run.
-struct TAnalyzeState {
+struct TAnalyseState {
   QString nameFilter = QStringLiteral("Structure files (*.iv *.kvs.toml)");
   QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;  // the file must exist
   // Qt's own dialog, identical on every platform and drivable by tests.
@@ -67,12 +69,12 @@ constexpr const char* kBusyMessage = "KORVANE is performing the analysis of the 
 
 }  // namespace
 
-void TDrawWindow::CmAnalyze() {
+void TDrawWindow::CmAnalyse() {
   if (!analyzeState_) {
-    analyzeState_ = std::make_shared<TAnalyzeState>();
+    analyzeState_ = std::make_shared<TAnalyseState>();
   }
   // Held here too, so that the state outlives a window destroyed while the dialog is open.
-  const std::shared_ptr<TAnalyzeState> state = analyzeState_;
+  const std::shared_ptr<TAnalyseState> state = analyzeState_;
   if (state->inProgress) {
     return;
   }
@@ -117,7 +119,7 @@ void TDrawWindow::CmAnalyze() {
   const auto analyse = [&]() -> bool {
     bool messagesAccepted = false;
     closable_ = 0;
-    SetCommandEnabled(kCmAnalyze, false);
+    SetCommandEnabled(kCmAnalyse, false);
 
     // The client window's rectangle on the screen (it has no frame of its own), with right and
     // bottom just outside it.
@@ -165,7 +167,7 @@ void TDrawWindow::CmAnalyze() {
     repaint();
 
     closable_ = 1;
-    SetCommandEnabled(kCmAnalyze, true);
+    SetCommandEnabled(kCmAnalyse, true);
     return messagesAccepted;
   };
   if (analyse()) {
@@ -188,3 +190,5 @@ void TDrawWindow::CmAnalyze() {
   }
   emit AnalysisFinished(complete);
 }
+
+}  // namespace korvane::gui

@@ -127,7 +127,7 @@ std::function<void(QFileDialog*)> Choose(const QString& path) {
 
 // Runs Analyze again, as from inside a run; a file dialog it opens is cancelled at once.
 // Returns whether one opened.
-bool SecondAnalyzeOpensDialog(TDrawWindow* client) {
+bool SecondAnalyseOpensDialog(TDrawWindow* client) {
   bool opened = false;
   QTimer watch;
   watch.setInterval(5);
@@ -138,7 +138,7 @@ bool SecondAnalyzeOpensDialog(TDrawWindow* client) {
     }
   });
   watch.start();
-  client->CmAnalyze();
+  client->CmAnalyse();
   return opened;
 }
 
@@ -249,11 +249,11 @@ class PaintCounter : public QObject {
 
 }  // namespace
 
-class AnalyzeCommandTest : public QObject {
+class AnalyseCommandTest : public QObject {
   Q_OBJECT
 
  public:
-  explicit AnalyzeCommandTest(TDrawApp& app) : app_(app) {}
+  explicit AnalyseCommandTest(TDrawApp& app) : app_(app) {}
 
  private slots:
   void init();
@@ -266,7 +266,7 @@ class AnalyzeCommandTest : public QObject {
   void RefusedAnalysisKeepsTheOlderPair();
   void RunShowsBusyStateMessageAndProgressInPlace();
   void AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses();
-  void SecondAnalyzeOpensTheDialogOnThePreviousPath();
+  void SecondAnalyseOpensTheDialogOnThePreviousPath();
   void NameWithoutIvEndingLosesItsLastThreeCharacters();
   void ClientIsRepaintedBeforeTheBusyText();
   void CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow();
@@ -282,7 +282,7 @@ class AnalyzeCommandTest : public QObject {
   // A copy of the fixture under tests/data at name in the temporary folder.
   QString CopyFixture(const char* fixture, const QString& name);
   // Runs File > Analyze as the menu does.
-  void TriggerAnalyze() { frame_->Action(kCmAnalyze)->trigger(); }
+  void TriggerAnalyse() { frame_->Action(kCmAnalyse)->trigger(); }
   // The client area as the window shows it now (what has been painted to the screen).
   QImage ShownClient() const;
   // Runs the command-line tool (with options) on a copy of structurePath in a folder of its own;
@@ -294,7 +294,7 @@ class AnalyzeCommandTest : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
 };
 
-void AnalyzeCommandTest::init() {
+void AnalyseCommandTest::init() {
   frame_ = testing_support::ShowMainWindow(app_);
   QVERIFY(frame_ != nullptr);
   folder_ = std::make_unique<QTemporaryDir>();
@@ -302,7 +302,7 @@ void AnalyzeCommandTest::init() {
   QCursor::setPos(frame_->mapToGlobal(QPoint(3, 3)));
 }
 
-void AnalyzeCommandTest::cleanup() {
+void AnalyseCommandTest::cleanup() {
   SetDrawTextObserver(DrawTextObserver());
   testing_support::DeleteMainWindow(frame_);
   // The results windows close with the main window; let them go before the next test.
@@ -310,7 +310,7 @@ void AnalyzeCommandTest::cleanup() {
   folder_.reset();
 }
 
-QString AnalyzeCommandTest::CopyFixture(const char* fixture, const QString& name) {
+QString AnalyseCommandTest::CopyFixture(const char* fixture, const QString& name) {
   const QString path = QDir(folder_->path()).filePath(name);
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (!QFile::copy(TestData(fixture), path)) {
@@ -319,7 +319,7 @@ QString AnalyzeCommandTest::CopyFixture(const char* fixture, const QString& name
   return path;
 }
 
-QImage AnalyzeCommandTest::ShownClient() const {
+QImage AnalyseCommandTest::ShownClient() const {
   // The screen's grab of the window: what has been painted and flushed to it, not a fresh
   // rendering of the widget.
   const QRect area(Client()->mapTo(frame_, QPoint(0, 0)), Client()->size());
@@ -327,7 +327,7 @@ QImage AnalyzeCommandTest::ShownClient() const {
   return window.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-QString AnalyzeCommandTest::RunCommandLineTool(const QString& structurePath, const QStringList& options) {
+QString AnalyseCommandTest::RunCommandLineTool(const QString& structurePath, const QStringList& options) {
   const QString tool = QStringLiteral(KORVANE_CLI_PATH);
   if (!QFileInfo::exists(tool)) {
     qWarning("the command-line tool %s has not been built", qPrintable(tool));
@@ -347,7 +347,7 @@ QString AnalyzeCommandTest::RunCommandLineTool(const QString& structurePath, con
   return copy;
 }
 
-void AnalyzeCommandTest::BusyFontIsBoldLiberationSerifOfLineHeight18() {
+void AnalyseCommandTest::BusyFontIsBoldLiberationSerifOfLineHeight18() {
   const QFont font = BusyFont();
   QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Serif"));
   QVERIFY(QFontInfo(font).bold());
@@ -362,7 +362,7 @@ void AnalyzeCommandTest::BusyFontIsBoldLiberationSerifOfLineHeight18() {
            qPrintable(QStringLiteral("pixel size %1, line height %2").arg(font.pixelSize()).arg(height)));
 }
 
-void AnalyzeCommandTest::CancelChangesNothing() {
+void AnalyseCommandTest::CancelChangesNothing() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   int drawn = 0;
   SetDrawTextObserver([&](int, int, std::string_view) { ++drawn; });
@@ -385,7 +385,7 @@ void AnalyzeCommandTest::CancelChangesNothing() {
     TypeName(dialog, structure);
     dialog->reject();
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
 
   QVERIFY(sawDialog);
   QCOMPARE(driver.fileDialogs, 1);
@@ -396,7 +396,7 @@ void AnalyzeCommandTest::CancelChangesNothing() {
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
   QCOMPARE(QCursor::pos(), pointer);
   QCOMPARE(Client()->Closable(), 1);
-  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyse)->isEnabled());
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   // The cancelled name is not kept for the next time.
   QString nextName = QStringLiteral("unseen");
@@ -404,11 +404,11 @@ void AnalyzeCommandTest::CancelChangesNothing() {
     nextName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
     dialog->reject();
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(nextName, QString());
 }
 
-void AnalyzeCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideIt() {
+void AnalyseCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideIt() {
   // A long path with spaces and characters beyond ASCII: no name buffers of a fixed size.
   const QString folder = QStringLiteral(
       "a folder whose name is long enough to pass the hundred "
@@ -419,7 +419,7 @@ void AnalyzeCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideI
 
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
+  TriggerAnalyse();
 
   QCOMPARE(driver.fileDialogs, 1);
   QCOMPARE(driver.messageBoxes, 0);
@@ -437,7 +437,7 @@ void AnalyzeCommandTest::ChosenStructureGivesTheFilesOfTheCommandLineToolBesideI
   QCOMPARE(groupDelay, ReadFile(reference.chopped(3) + QStringLiteral(".gdv")));
 }
 
-void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWritesGroupDelay() {
+void AnalyseCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWritesGroupDelay() {
   const QString structure = CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
   std::vector<std::string> drawn;
   SetDrawTextObserver([&](int, int, std::string_view text) { drawn.emplace_back(text); });
@@ -467,17 +467,17 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
     seen.ownerless = box->parentWidget() == nullptr;
     seen.modal = box->isModal();
     seen.closable = Client()->Closable();
-    seen.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
+    seen.analyzeEnabled = frame_->Action(kCmAnalyse)->isEnabled();
     // The main window stays while the box is open: a close request is refused, and so is Exit.
     seen.closed = frame_->close();
     frame_->Action(kCmExit)->trigger();
     QApplication::sendPostedEvents();
     seen.exitClosedClient = frame_->Client() == nullptr;
     // A second Analyze returns at once, without a file dialog.
-    seen.secondDialog = SecondAnalyzeOpensDialog(Client());
+    seen.secondDialog = SecondAnalyseOpensDialog(Client());
     QTest::mouseClick(seen.buttons.value(0), Qt::LeftButton);
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
 
   QCOMPARE(driver.messageBoxes, 1);
   // The box's text, then its note: which sections do not overlap.
@@ -511,12 +511,12 @@ void AnalyzeCommandTest::StructureErrorShowsItsMessageRefusesCloseAndStillWrites
 
   // Back to idle.
   QCOMPARE(Client()->Closable(), 1);
-  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyse)->isEnabled());
   QCOMPARE(Client()->cursor().shape(), Qt::ArrowCursor);
   QVERIFY(Client()->Surface().isNull());
 }
 
-void AnalyzeCommandTest::RefusedAnalysisKeepsTheOlderPair() {
+void AnalyseCommandTest::RefusedAnalysisKeepsTheOlderPair() {
   const QString structure = CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
   const QString results = QDir(folder_->path()).filePath(QStringLiteral("broken.spv"));
   const QString groupDelay = QDir(folder_->path()).filePath(QStringLiteral("broken.gdv"));
@@ -530,7 +530,7 @@ void AnalyzeCommandTest::RefusedAnalysisKeepsTheOlderPair() {
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
   driver.onMessageBox = [&](QMessageBox* box) { QTest::mouseClick(box->buttons().value(0), Qt::LeftButton); };
-  TriggerAnalyze();
+  TriggerAnalyse();
 
   QCOMPARE(driver.messageBoxes, 1);
   // Refused before its first point: the older pair stays byte for byte, and nothing else is left.
@@ -539,7 +539,7 @@ void AnalyzeCommandTest::RefusedAnalysisKeepsTheOlderPair() {
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
+void AnalyseCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   TDrawWindow* client = Client();
   const QPoint origin = client->mapToGlobal(QPoint(0, 0));
@@ -547,7 +547,7 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
   const int height = client->height();
   auto* analyzeButton =
       qobject_cast<TPressHintButton*>(frame_->ToolBar()->widgetForAction(frame_->ToolBar()->actions().value(0)));
-  QVERIFY(analyzeButton != nullptr && analyzeButton->CommandId() == kCmAnalyze);
+  QVERIFY(analyzeButton != nullptr && analyzeButton->CommandId() == kCmAnalyse);
 
   std::vector<DrawnSeen> seen;
   bool closeGranted = false;
@@ -564,21 +564,21 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
     drawn.cursorHotSpot = client->cursor().hotSpot();
     drawn.pointer = QCursor::pos();
     drawn.closable = client->Closable();
-    drawn.analyzeEnabled = frame_->Action(kCmAnalyze)->isEnabled();
+    drawn.analyzeEnabled = frame_->Action(kCmAnalyse)->isEnabled();
     drawn.analyzeButtonEnabled = analyzeButton->isEnabled();
     if (seen.size() == 2) {
       // Close requests and a second Analyze in the middle of the run.
       closeGranted = frame_->close();
       frame_->Action(kCmExit)->trigger();
       exitClosedClient = frame_->Client() == nullptr;
-      frame_->Action(kCmAnalyze)->trigger();
-      secondDialog = SecondAnalyzeOpensDialog(client);
+      frame_->Action(kCmAnalyse)->trigger();
+      secondDialog = SecondAnalyseOpensDialog(client);
     }
     seen.push_back(drawn);
   });
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
+  TriggerAnalyse();
 
   QCOMPARE(driver.fileDialogs, 1);
   QVERIFY(!closeGranted);
@@ -652,13 +652,13 @@ void AnalyzeCommandTest::RunShowsBusyStateMessageAndProgressInPlace() {
   }
 }
 
-void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses() {
+void AnalyseCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   int drawn = 0;
   SetDrawTextObserver([&](int, int, std::string_view) { ++drawn; });
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(drawn, 6);
 
   // Repainted blank at once, with nothing left to paint later.
@@ -675,7 +675,7 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   const QPoint origin = Client()->mapToGlobal(QPoint(0, 0));
   QCOMPARE(QCursor::pos(), QPoint(origin.x() + Client()->width() - 50, origin.y() + 50));
   QCOMPARE(Client()->Closable(), 1);
-  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyse)->isEnabled());
 
   // The window closes now.
   QPointer<TDrawWindow> client = Client();
@@ -684,12 +684,12 @@ void AnalyzeCommandTest::AfterTheRunTheClientIsBlankWithArrowAndTheWindowCloses(
   QVERIFY(client.isNull());
 }
 
-void AnalyzeCommandTest::SecondAnalyzeOpensTheDialogOnThePreviousPath() {
+void AnalyseCommandTest::SecondAnalyseOpensTheDialogOnThePreviousPath() {
   const QString first = CopyFixture("cli/small.iv", QStringLiteral("first/small.iv"));
   const QString other = CopyFixture("cli/small.iv", QStringLiteral("other.iv"));
   ModalDriver driver;
   driver.onFileDialog = Choose(first);
-  TriggerAnalyze();
+  TriggerAnalyse();
   QVERIFY(QFileInfo::exists(first.chopped(3) + QStringLiteral(".gdv")));
 
   QStringList selected;
@@ -701,7 +701,7 @@ void AnalyzeCommandTest::SecondAnalyzeOpensTheDialogOnThePreviousPath() {
     directory = dialog->directory().absolutePath();
     Choose(other)(dialog);
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(selected, QStringList{first});
   QCOMPARE(name, QStringLiteral("small.iv"));
   QCOMPARE(directory, QFileInfo(first).absolutePath());
@@ -712,16 +712,16 @@ void AnalyzeCommandTest::SecondAnalyzeOpensTheDialogOnThePreviousPath() {
     selected = dialog->selectedFiles();
     dialog->reject();
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(selected, QStringList{other});
   QCOMPARE(driver.fileDialogs, 3);
 }
 
-void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
+void AnalyseCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("run.txt"));
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(driver.messageBoxes, 0);
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
            QStringList({QStringLiteral("run..gdv"), QStringLiteral("run..spv"), QStringLiteral("run.txt")}));
@@ -729,7 +729,7 @@ void AnalyzeCommandTest::NameWithoutIvEndingLosesItsLastThreeCharacters() {
   QVERIFY(!ReadFile(QDir(folder_->path()).filePath(QStringLiteral("run..gdv"))).isEmpty());
 }
 
-void AnalyzeCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis() {
+void AnalyseCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExtendedAnalysis() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("extended/f.iv"));
   const QString base = structure.chopped(3);
   Client()->SetExtendedAccuracy(true);
@@ -737,7 +737,7 @@ void AnalyzeCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExten
 
   ModalDriver driver;
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(driver.messageBoxes, 0);
   const QByteArray results = ReadFile(base + QStringLiteral(".spv"));
   QVERIFY(!results.isEmpty());
@@ -751,7 +751,7 @@ void AnalyzeCommandTest::ExtendedAccuracyGivesTheFilesOfTheCommandLineToolsExten
   QVERIFY(results != ReadFile(plain.chopped(3) + QStringLiteral(".spv")));
 }
 
-void AnalyzeCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
+void AnalyseCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
   const QString structure = CopyFixture("cli/small_over_limits.iv", QStringLiteral("over/f.iv"));
   const QString base = structure.chopped(3);
   const auto restore = qScopeGuard([this] { Client()->SetExtendedAccuracy(false); });
@@ -763,7 +763,7 @@ void AnalyzeCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
     texts << box->text();
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(texts.size(), 1);
   QVERIFY2(texts[0].startsWith(QStringLiteral("VELD Analysis\n\nnumber of basis functions = 45 (line 4) is over its "
                                               "limit: at most 44; number of modes = 18 (line 8)")),
@@ -775,7 +775,7 @@ void AnalyzeCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
   // Yes: Extended accuracy is turned on and the same file analysed with it, as the tool's --extended does.
   driver.onFileDialog = Choose(structure);
   driver.onMessageBox = [&](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(driver.messageBoxes, 2);
   QCOMPARE(driver.fileDialogs, 2);
   QVERIFY(Client()->ExtendedAccuracy());
@@ -785,7 +785,7 @@ void AnalyzeCommandTest::CountsOverTheirLimitsOfferExtendedAccuracy() {
   QCOMPARE(ShownResultsWindows().size(), 1);
 }
 
-void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {
+void AnalyseCommandTest::ClientIsRepaintedBeforeTheBusyText() {
   // Without a compositor the file dialog's pixels stay on the screen until the client is painted, and
   // the analysis blocks the event loop: the client must be painted once between the dialog's end and
   // the busy text.
@@ -801,7 +801,7 @@ void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {
     Choose(structure)(dialog);
     paintsWhenChosen = paints.count;
   };
-  TriggerAnalyze();
+  TriggerAnalyse();
   QVERIFY(paintsWhenChosen >= 0);
   // The busy text repaints only its own box; the whole client must have been painted before it.
   QVERIFY2(
@@ -810,20 +810,20 @@ void AnalyzeCommandTest::ClientIsRepaintedBeforeTheBusyText() {
           QStringLiteral("%1 paints when chosen, %2 at the busy text").arg(paintsWhenChosen).arg(paintsAtBusyText)));
 }
 
-void AnalyzeCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow() {
+void AnalyseCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWindow() {
   // A run stopped by an error opens none.
   const QString broken = CopyFixture("cli/geometry_error.iv", QStringLiteral("broken.iv"));
   ModalDriver driver;
   driver.onFileDialog = Choose(broken);
-  TriggerAnalyze();
+  TriggerAnalyse();
   QCOMPARE(driver.messageBoxes, 1);
   QVERIFY(ShownResultsWindows().isEmpty());
 
   // Each complete run opens one, its own top-level window, not modal, titled by the structure file.
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   driver.onFileDialog = Choose(structure);
-  TriggerAnalyze();
-  TriggerAnalyze();
+  TriggerAnalyse();
+  TriggerAnalyse();
   const QList<TResultsWindow*> windows = ShownResultsWindows();
   QCOMPARE(windows.size(), 2);
   TResultsWindow* window = windows.first();
@@ -845,7 +845,7 @@ void AnalyzeCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWind
   QVERIFY(window->ExportTableAction()->isEnabled());
   // The main window and its client behave as before.
   QCOMPARE(Client()->Closable(), 1);
-  QVERIFY(frame_->Action(kCmAnalyze)->isEnabled());
+  QVERIFY(frame_->Action(kCmAnalyse)->isEnabled());
 
   // Closing a results window leaves the main window; closing the main window closes the others.
   QPointer<TResultsWindow> first = windows[0];
@@ -857,7 +857,7 @@ void AnalyzeCommandTest::CompleteRunOpensAResultsWindowThatClosesWithTheMainWind
   QVERIFY(QTest::qWaitFor([&] { return frame_.isNull() && second.isNull(); }));
 }
 
-void AnalyzeCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
+void AnalyseCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   const QString reference = RunCommandLineTool(structure);
   QVERIFY(!reference.isEmpty());
@@ -951,7 +951,7 @@ void AnalyzeCommandTest::OpenResultsShowsAResultsFileOrSaysWhyNot() {
   QCOMPARE(driver.messageBoxes, 2);
 }
 
-void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine_data() {
+void AnalyseCommandTest::ExportsWriteTheFilesOfTheCommandLine_data() {
   QTest::addColumn<bool>("openResults");  // the window of File > Open results, else of Analyze
   QTest::addColumn<bool>("extended");     // Options > Extended accuracy
   QTest::newRow("after Analyze") << false << false;
@@ -960,7 +960,7 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine_data() {
   QTest::newRow("results opened, extended accuracy") << true << true;
 }
 
-void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
+void AnalyseCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
   QFETCH(bool, openResults);
   QFETCH(bool, extended);
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
@@ -984,7 +984,7 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
     QFile::copy(tool.chopped(3) + QStringLiteral(".spv"), structure.chopped(3) + QStringLiteral(".spv"));
     frame_->Action(kCmOpenResults)->trigger();
   } else {
-    TriggerAnalyze();
+    TriggerAnalyse();
   }
   QCOMPARE(driver.messageBoxes, 0);
   const QList<TResultsWindow*> windows = ShownResultsWindows();
@@ -1016,7 +1016,7 @@ void AnalyzeCommandTest::ExportsWriteTheFilesOfTheCommandLine() {
   QCOMPARE(ReadFile(results), before);
 }
 
-void AnalyzeCommandTest::ExportsWithoutAUsableStructureFileSayWhy() {
+void AnalyseCommandTest::ExportsWithoutAUsableStructureFileSayWhy() {
   const QString structure = CopyFixture("cli/small.iv", QStringLiteral("small.iv"));
   const QString tool = RunCommandLineTool(structure);
   QVERIFY(!tool.isEmpty());
@@ -1056,6 +1056,6 @@ void AnalyzeCommandTest::ExportsWithoutAUsableStructureFileSayWhy() {
   QVERIFY(window->ExportTouchstoneAction()->isEnabled());
 }
 
-int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyzeCommandTest>(argc, argv); }
+int main(int argc, char** argv) { return testing_support::RunShellTests<AnalyseCommandTest>(argc, argv); }
 
-#include "analyze_command_test.moc"
+#include "analyse_command_test.moc"
