@@ -91,7 +91,9 @@ check_parameters() {
   fi
   if ! command -v "$KORVANE" >/dev/null; then
     problem "KORVANE=$KORVANE: no such program"
-  elif ! "$KORVANE" tolerance --help 2>/dev/null | grep -q -- '--fingerprint'; then
+  # The help is read whole before it is searched: grep -q would stop reading early, and the program
+  # reports a standard output it could not write in full as an error, which would fail the pipe.
+  elif ! grep -q -- '--fingerprint' <<<"$("$KORVANE" tolerance --help 2>/dev/null)"; then
     problem "KORVANE=$KORVANE: the program has no tolerance command with --shard and --fingerprint"
   elif [ ${#problems[@]} -eq 0 ]; then
     # The fingerprint of what every part depends on: the files' contents, the options, the version.
@@ -143,7 +145,7 @@ run_shard() {
     return 0
   fi
   tolerance_options
-  if "$KORVANE" tolerance --help 2>/dev/null | grep -q -- '--jobs'; then options+=(--jobs "$CPUS_PER_TASK"); fi
+  if grep -q -- '--jobs' <<<"$("$KORVANE" tolerance --help 2>/dev/null)"; then options+=(--jobs "$CPUS_PER_TASK"); fi
   local partial=$table.partial-${SLURM_JOB_ID:-$$}
   echo "shard $shard of $SHARDS: $KORVANE tolerance ${options[*]} --shard $shard/$SHARDS --table $table"
   if ! "$KORVANE" tolerance "${options[@]}" --shard "$shard/$SHARDS" --table "$partial"; then
