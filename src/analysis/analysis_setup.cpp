@@ -13,9 +13,11 @@ namespace korvane {
 
 namespace {
 
-// The options a structure runs with: the caller's, or the extended analysis a structure description
-// asks for when the caller did not choose it.
-RunOptions EffectiveOptions(const StructureDescription& structure, const RunOptions& options) {
+// The options a structure runs with: the caller's, or the extended analysis and the walls' roughness a
+// structure description asks for when the caller did not choose them.
+RunOptions EffectiveOptions(const StructureDescription& structure, const RunOptions& given) {
+  RunOptions options = given;
+  if (options.roughnessUm == 0.0) options.roughnessUm = structure.requested.roughnessUm;
   if (options.extended || !(structure.requested.extended || options.cornerRadiusMm > 0.0)) return options;
   RunOptions effective = options;
   effective.extended = true;

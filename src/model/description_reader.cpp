@@ -364,7 +364,7 @@ class Compiler {
     static const toml::table kEmpty;
     const toml::table* walls = OptionalTable("walls");
     const toml::table& w = walls != nullptr ? *walls : kEmpty;
-    CheckKeys(w, "walls", {"conductivity", "expansion"});
+    CheckKeys(w, "walls", {"conductivity", "expansion", "roughness"});
     const toml::node* conductivity = w.get("conductivity");
     const auto* lossless = conductivity != nullptr ? conductivity->as_string() : nullptr;
     s_.conductivity =
@@ -373,6 +373,12 @@ class Compiler {
             : Store("conductivity", Quantity(w, "walls", "conductivity", QuantityKind::kConductivity, "0 S/m"));
     s_.expansionCoefficient =
         Store("expansion", Quantity(w, "walls", "expansion", QuantityKind::kExpansion, "0 ppm/degC"));
+    // The analysis's --roughness, carried beside the text as accuracy = "extended" is (mm read, um kept).
+    const DescribedValue roughness = Quantity(w, "walls", "roughness", QuantityKind::kLength, "0 mm");
+    if (!(roughness.value >= 0.0 && roughness.value <= 1.0)) {
+      Fail(LineOf(*w.get("roughness")), "walls.roughness", "must be from 0 to 1000 um");
+    }
+    accuracy_.roughnessUm = roughness.value * 1000.0;
     const toml::table* air = OptionalTable("air");
     const toml::table& a = air != nullptr ? *air : kEmpty;
     CheckKeys(a, "air", {"temperature", "pressure", "humidity"});

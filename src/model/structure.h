@@ -51,6 +51,7 @@ struct RequestedAccuracy {
   int basis = 0;
   int kernel = 0;
   int modes = 0;
+  double roughnessUm = 0.0;  // the walls' RMS roughness (µm), which a structure file cannot hold
 };
 
 // Where one number stood in the text of a structure file: text[begin, end).

@@ -281,6 +281,21 @@ TEST(Description, TheExtendedAccuracyIsCarriedBesideTheText) {
   EXPECT_EQ(s.requested.kernel, 900);
 }
 
+// The walls' roughness, which a structure file cannot hold, is carried beside its text as the analysis's
+// --roughness, and refused out of its range with the key.
+TEST(Description, TheWallsRoughnessIsCarriedBesideTheText) {
+  CollectingMessageSink sink;
+  const std::string walls = "[walls]\nconductivity = \"58 MS/m\"\nroughness = \"0.8 um\"\n";
+  const std::optional<CompiledDescription> compiled =
+      CompileDescription(Small("width = \"w\"\nlength = \"2 mm\"", walls), "r.kvs.toml", sink);
+  ASSERT_TRUE(compiled) << FirstMessageLine(sink);
+  EXPECT_NEAR(compiled->accuracy.roughnessUm, 0.8, 1e-12);
+  EXPECT_FALSE(CompileDescription(Small("width = \"w\"\nlength = \"2 mm\"",
+                                        "[walls]\nconductivity = \"58 MS/m\"\nroughness = \"2 mm\"\n"),
+                                  "r.kvs.toml", sink));
+  EXPECT_NE(FirstMessageLine(sink).find("key walls.roughness"), std::string::npos) << FirstMessageLine(sink);
+}
+
 TEST(Description, OutputsAreNamedAfterTheStemOfEitherKindOfPath) {
   EXPECT_EQ(OutputStem("dir/f1.iv"), "dir/f1");
   EXPECT_EQ(OutputStem("dir/f1.kvs.toml"), "dir/f1");
