@@ -9,6 +9,7 @@
 
 #include "base/file_identity.h"
 #include "cli/analysis_options.h"
+#include "cli/batch.h"
 #include "cli/command_parse.h"
 #include "cli/safe_paths.h"
 #include "extract/extraction.h"
@@ -28,9 +29,7 @@ namespace {
 using namespace korvane::extract;
 
 constexpr const char* kPrefix = "korvane extract: ";
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitFailed = kExitAnalysisFailed;
 
 struct ExtractRequest {
   std::string input;
